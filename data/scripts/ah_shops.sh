@@ -158,8 +158,13 @@ item_icons clothings/girl_set '#80c0c0' shirt_1 shirt_2
 # sub-folders; the language's data folder is walked as well and a name
 # found there alone is added with its path in the base data, so each room
 # stands in both.
-room() { # room <building> <English name> <wall colour> <floor colour>
-  local name=$1 label=$2 wall=$3 floor=$4
+# A room given a point "<x> <y>" has the object "character_node" there: the
+# building screen stands the hero's picture on it (its feet, centred), as
+# the atelier does while the clothes are tried on. The room has no camera:
+# the screen turns the scene's y over, so the point stands at -y, itself
+# turned over so that the picture drawn through it stands upright.
+room() { # room <building> <English name> <wall colour> <floor colour> [<hero x> <hero y>]
+  local name=$1 label=$2 wall=$3 floor=$4 hero_x=${5:-} hero_y=${6:-}
   local folder=$AH/data_en/game/levels/main/buildings/interiors
   png "$folder/${name}_room.png" -size 1280x768 gradient:"$wall-#f4ead8" \
     -fill "$floor" -draw 'rectangle 0,560 1279,767' -fill '#00000030' -draw 'rectangle 0,560 1279,574' \
@@ -167,7 +172,12 @@ room() { # room <building> <English name> <wall colour> <floor colour>
     -fill '#c8e0f0' -stroke '#7a5a38' -strokewidth 6 -draw 'rectangle 170,180 410,380' \
     -stroke none -fill '#fff8e8' -draw 'roundrectangle 120,100 470,180 12,12' \
     -fill '#402810' -font "$SERIF_BOLD" -pointsize 40 -gravity northwest -annotate +135+115 "$label"
-  "$A3D" layers "$(out "$folder/$name.a3d")" "${name}_room.png" 0 0 1280 768
+  if [ -n "$hero_x" ]; then
+    "$A3D" objects "$(out "$folder/$name.a3d")" room "${name}_room.png" 0 0 1280 768 \
+      character_node ^ "$hero_x" "-$hero_y" 1 1
+  else
+    "$A3D" layers "$(out "$folder/$name.a3d")" "${name}_room.png" 0 0 1280 768
+  fi
   local base=$AH/data/game/levels/main/buildings/interiors
   mkdir -p "$DATA/$base"
   cp "$DATA/$folder/${name}_room.png" "$(out "$base/${name}_room.png")"
@@ -182,7 +192,7 @@ room mebel 'Furniture' '#c8a888' '#9a7a58'
 room lavka 'Market' '#e0c870' '#9a7a58'
 room konushnya 'Stable' '#b08858' '#b09860'
 room teatr 'Theatre' '#d87890' '#804050'
-room atelie 'Atelier' '#80c0c0' '#8a7a68'
+room atelie 'Atelier' '#80c0c0' '#8a7a68' 300 720
 room lavka_chudes 'Wonder shop' '#c0d060' '#7a7050'
 room stadion 'Arena' '#e07060' '#c0a070'
 

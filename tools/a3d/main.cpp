@@ -21,7 +21,10 @@
 //       the objects by (a room's items to find or gather); the texture "-"
 //       makes an invisible point object placed at (x, y) on the screen
 //       (w and h unused), which the game reads a position from, and a
-//       texture written "~<texture>" an object hidden until the game shows it
+//       texture written "~<texture>" an object hidden until the game shows it;
+//       the texture "^" makes such a point that a picture drawn through its
+//       transformation stands upright on (the screen's y turned over, as
+//       the drawing turns it back), at (x, -y)
 #include "A3dWriter.h"
 
 #include <cstdio>
@@ -165,11 +168,13 @@ int main(int argc, char** argv)
                 texture.erase(0, 1);
             const float x = std::strtof(argv[i + 2], nullptr), y = std::strtof(argv[i + 3], nullptr);
             const float w = std::strtof(argv[i + 4], nullptr), h = std::strtof(argv[i + 5], nullptr);
-            if (texture == "-") {
+            if (texture == "-" || texture == "^") {
                 // A point: its placement carries the screen position as the
                 // game reads it (no turn of y), and it is never drawn.
                 a3dwriter::Object point = a3dwriter::screen_quad(name, "", 0, 0, 1, 1);
                 point.placement.position = {x, y, 0};
+                if (texture == "^")
+                    point.placement.scale = {1, -1, 1};
                 point.visibility = 0;
                 scene.objects.push_back(point);
                 continue;

@@ -11,6 +11,7 @@
 #include "ash_hollow/hud/AHInterfaceSceneObject.h"
 #include "ash_hollow/scene/AHScene.h"
 #include "ash_hollow/screens/PopupKit.h"
+#include "ash_hollow/screens/building/MakeCharacterRun.h"
 #include "ash_hollow/tasks/AHTutorialSceneObject.h"
 #include "game/core/ActionDispatcher.h"
 #include "game/core/LogicActions.h"
@@ -289,8 +290,10 @@ AHHomeScreenCustomizeClient::AHHomeScreenCustomizeClient(orvel::kiln::Control* h
         d.relax_animation.set_animation(scene->scene_resources->animation(animation));
     const auto at = relax_design.value("position", orvel::math::Point2<int>(0, 0));
     d.relax_animation.set_position(float(at.x), float(at.y));
+    if (scene)
+        MakeCharacterRun::offer_at_home(*scene);
     if (const auto tutorial = AHTutorialSceneObject::find(scene))
-        tutorial->add_action("home-activated");
+        tutorial->add_action(MakeCharacterRun::home_note);
     if (home_screen)
         home_screen->attach(this);
 }

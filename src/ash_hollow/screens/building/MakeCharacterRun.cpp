@@ -1,12 +1,15 @@
 #include "ash_hollow/screens/building/MakeCharacterRun.h"
 
+#include "ash_hollow/app/LayerRegistrations.h"
 #include "ash_hollow/hero/PlayerProfileObject.h"
 #include "ash_hollow/screens/building/AHMakeCharacterScreenControl.h"
 #include "ash_hollow/screens/building/MakeCharacterControl.h"
+#include "ash_hollow/tasks/AHTutorialSceneObject.h"
 #include "game/core/ActionDispatcher.h"
 #include "game/core/User.h"
 #include "game/gui/screens/GameActions.h"
 #include "game/logic/ActionLanguage.h"
+#include "game/logic/CustomAction.h"
 #include "game/logic/Game.h"
 #include "game/logic/GameSession.h"
 #include "properties/KilnPropertyHolder.h"
@@ -20,6 +23,7 @@
 #include <boost/make_shared.hpp>
 #include <boost/pointer_cast.hpp>
 
+#include <cstdlib>
 #include <map>
 
 namespace orvel::kiln_game::ash_hollow {
@@ -41,9 +45,51 @@ void complete_default_furnitures(sun_vale::FurnituresSceneObject& furnitures, co
             furnitures.placed_items[sub_group] = name;
 }
 
+// The character is made at the home's first visit, often after the atelier:
+// the made picture comes in its set's plain clothes, and the defaults
+// recorded from it would take off what the player bought and wears. The
+// picture puts the worn pieces back on, in the colours they were bought in
+// (pieces are named "<part>_<set from 1>"; one the picture cannot show is
+// left out).
+void wear_worn_clothes(const sun_vale::ClothingsSceneObject& clothings, sun_vale::SubjectImage& image)
+{
+    for (const auto& [group, worn] : clothings.worn_items())
+        for (const std::string& name : worn) {
+            const std::size_t cut = name.rfind('_');
+            if (cut == std::string::npos || cut == 0)
+                continue;
+            const std::string part = name.substr(0, cut);
+            const int number = std::atoi(name.c_str() + cut + 1);
+            if (number < 1 || image.part_set(part) == -1 || number > image.part_set_count(part))
+                continue;
+            image.set_part_set(part, number - 1);
+            const int index = clothings.item_index(group, name);
+            if (index != -1 && !clothings.owned_colors_at(group, unsigned(index)).empty())
+                image.set_part_colors(part, clothings.owned_colors_at(group, unsigned(index)));
+        }
+}
+
 } // namespace
 
 MakeCharacterRun::MakeCharacterRun(sun_vale::Scene& scene) : scene_(&scene) {}
+
+bool MakeCharacterRun::made(const sun_vale::Scene& scene)
+{
+    return scene.has_mark(made_mark);
+}
+
+void MakeCharacterRun::offer_at_home(sun_vale::Scene& scene)
+{
+    if (made(scene))
+        return;
+    const auto tutorial = AHTutorialSceneObject::find(&scene);
+    const bool tutorial_runs = tutorial && layer_config::tutorial_enabled.get() && tutorial->enabled();
+    // The note shows now, or at a later visit when another note is on
+    // display, and brings the window when it closes.
+    if (tutorial_runs && !tutorial->is_action_complete(home_note))
+        return;
+    scene.action_dispatcher().dispatch(sun_vale::CustomAction(NamedProperties("show_make_character_screen")));
+}
 
 MakeCharacterRun::~MakeCharacterRun()
 {
@@ -86,12 +132,15 @@ bool MakeCharacterRun::update()
     }
     const boost::shared_ptr<sun_vale::SubjectImage> image = control_->character()->current_image();
     const std::string set = control_->character()->character_set();
+    if (scene_->clothings && image)
+        wear_worn_clothes(*scene_->clothings, *image);
     if (scene_->hero) {
         scene_->hero->set_image(image, set);
         scene_->hero->name = control_->name();
     }
     control_->detach();
     control_.reset();
+    scene_->marks.insert(made_mark);
     if (scene_->clothings)
         sun_vale::set_default_clothings(scene_->clothings, image);
     if (scene_->furnitures)

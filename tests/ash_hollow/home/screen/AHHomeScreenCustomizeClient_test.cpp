@@ -13,8 +13,14 @@
 #include "ash_hollow/home/screen/BuyFurnituresControl.h"
 #include "ash_hollow/home/screen/HomePetsView.h"
 #include "ash_hollow/home/screen/SubjectImageControl.h"
+#include "ash_hollow/app/LayerRegistrations.h"
 #include "ash_hollow/screens/PopupKit.h"
+#include "ash_hollow/screens/building/AHMakeCharacterScreenControl.h"
+#include "ash_hollow/screens/building/MakeCharacterControl.h"
+#include "ash_hollow/screens/building/MakeCharacterRun.h"
 #include "kiln/graphics/MemoryImage.h"
+#include "orvel_kiln/Config.h"
+#include "orvel_kiln/ConfigValue.h"
 #include "orvel_kiln_gui/widgets/Tooltip.h"
 #include "sun_vale/characters/SubjectImage.h"
 #include "sun_vale/hero/HeroSceneObject.h"
@@ -24,6 +30,8 @@
 
 #include <boost/make_shared.hpp>
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 namespace {
 
@@ -122,6 +130,49 @@ TEST(AHHomeScreenCustomizeClient, ThePersonFollowsTheHeroMadeWhileTheHomeIsOpen)
     ASSERT_TRUE(client->person()->skills_tooltip());
     EXPECT_NE(client->person()->skills_tooltip(), tooltip) << "a tooltip with the new name";
     EXPECT_FALSE(client->person()->skills_tooltip()->visible());
+}
+
+// Two games in one profile, the tutorial switched off (as the new-game box
+// leaves it): each game's first home visit asks for the make-character
+// window, which names that game's hero; once made, the home asks no more.
+// Before, the window came only with the tutorial's home note, so a second
+// game with the tutorial off kept a nameless hero.
+TEST(AHHomeScreenCustomizeClient, EachGamesFirstHomeVisitMakesItsCharacterWithoutTheTutorial)
+{
+    // Switched off as the player's choice switches it off; the
+    // configuration's switch may have been loaded on by a test before.
+    auto& tutorial = ah::layer_config::tutorial_enabled;
+    const bool was_enabled = tutorial.get();
+    orvel::kiln::detail::config_set(*orvel::kiln::application_config(), tutorial.key(), false);
+    tutorial.load();
+    const auto visit = [](HomeTown& home) {
+        home.hud.town.log.clear();
+        ah::AHHomeScreenControl screen(&home.scene());
+        auto client = boost::make_shared<ah::AHHomeScreenCustomizeClient>(&screen, &home.scene());
+        screen.set_client(client);
+        const auto& log = home.hud.town.log;
+        return std::count(log.begin(), log.end(), "show_make_character_screen");
+    };
+    for (const wchar_t* name : {L"Runa", L"Bram"}) {
+        HomeTown home; // a new game: a new town
+        EXPECT_EQ(visit(home), 1) << "the first visit of the game";
+        ah::MakeCharacterRun run(home.scene());
+        run.show({1024, 768});
+        const auto window = run.control();
+        ASSERT_TRUE(window);
+        window->character()->set_name_text(name);
+        for (int i = 0; i < 10; ++i)
+            window->on_update(0.1f);
+        window->on_next();
+        window->on_update(0.1f);
+        window->on_update(0.1f);
+        ASSERT_TRUE(run.update());
+        EXPECT_EQ(home.scene().hero->name, name);
+        EXPECT_TRUE(ah::MakeCharacterRun::made(home.scene()));
+        EXPECT_EQ(visit(home), 0) << "the character of this game is made";
+    }
+    orvel::kiln::detail::config_set(*orvel::kiln::application_config(), tutorial.key(), was_enabled);
+    tutorial.load();
 }
 
 // Sleep with a day's time units left: the relax costs its share, then the

@@ -28,6 +28,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
 #include <functional>
 #include <memory>
 
@@ -167,6 +169,42 @@ TEST(AHMainBuildingScreenInterior, TheHeroPictureMovesByItsOffsetThenTheGameArea
         float x, y, screen_x, screen_y;
     };
     for (const Case c : {Case{0, 0, 96, 18}, Case{10, 20, 116, 58}, Case{5, 20, 106, 58}}) {
+        const math::Vec3 p = m.transform_point({c.x, c.y, 0});
+        EXPECT_FLOAT_EQ(p.x, c.screen_x) << c.x << "," << c.y;
+        EXPECT_FLOAT_EQ(p.y, c.screen_y) << c.x << "," << c.y;
+    }
+}
+
+// The sample content's atelier, as data/scripts made it: the hero stands in
+// the room while the clothes are tried on, upright, its feet centred at
+// (300, 720). Before, the room had no node and the hero was drawn off the
+// screen.
+TEST(AHMainBuildingScreenInterior, TheSampleAtelierStandsTheHeroUprightOnTheFloor)
+{
+    namespace math = orvel::math;
+    const std::filesystem::path checkout = std::filesystem::path(__FILE__).parent_path() / "../../../..";
+    const std::filesystem::path rooms = checkout / "data/ash_hollow/data/game/levels/main/buildings/interiors";
+    ash_hollow_test::BuildingTown place(ash_hollow_test::BuildingTown::Interiors{[&rooms] {
+        const std::filesystem::path folder = sun_vale_test::LevelFolder::level("main") + "/buildings/interiors";
+        std::filesystem::create_directories(folder);
+        for (const char* file : {"atelie.a3d", "atelie_room.png"})
+            std::filesystem::copy_file(rooms / file, folder / file,
+                                       std::filesystem::copy_options::overwrite_existing);
+    }});
+    Screen screen(place.town.scene.get(), "taverna");
+    screen.load_interior("atelie");
+    ASSERT_TRUE(screen.interior());
+    const auto& animation = *screen.interior()->animation();
+    ASSERT_TRUE(std::any_of(animation.objects.begin(), animation.objects.end(),
+                            [](const auto& object) { return object && object->name() == "character_node"; }));
+    // A picture of 40 x 100, placed as the screen places the hero's.
+    const math::Matrix4 m = Screen::hero_matrix(
+        {-20, -100}, {0, 0}, screen.interior()->animation()->object_transformation("character_node", 0.0f));
+    struct Case
+    {
+        float x, y, screen_x, screen_y;
+    };
+    for (const Case c : {Case{0, 0, 280, 620}, Case{40, 100, 320, 720}, Case{20, 100, 300, 720}}) {
         const math::Vec3 p = m.transform_point({c.x, c.y, 0});
         EXPECT_FLOAT_EQ(p.x, c.screen_x) << c.x << "," << c.y;
         EXPECT_FLOAT_EQ(p.y, c.screen_y) << c.x << "," << c.y;

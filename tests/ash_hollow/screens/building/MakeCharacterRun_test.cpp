@@ -2,6 +2,7 @@
 // screen with the scroll off, and its completion giving the hero the made
 // look and name and running the scene's "on_complete" list.
 #include "ash_hollow/screens/building/MakeCharacterRun.h"
+#include "../clothing/ClothingShopTestSupport.h"
 
 #include "ash_hollow/hero/PlayerProfileObject.h"
 #include "ash_hollow/screens/building/AHMakeCharacterScreenControl.h"
@@ -17,6 +18,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 
 namespace {
@@ -132,6 +134,47 @@ TEST(MakeCharacterRun, TheDefaultFurnitureLeavesWhatThePlayerPlacedInItsPlace)
     EXPECT_EQ(furnitures.placed_items,
               (std::map<std::string, std::string>{{"lamp", "lamp2"}, {"table", "table1"}}))
         << "the bought lamp stays, the empty place takes its default";
+}
+
+// The silk shirt bought and recoloured in the atelier before the home's
+// first visit: the made character wears it in its colours, and the default
+// clothes recorded keep it on. Before, the made picture came in the set's
+// plain shirt and the defaults took the bought one off.
+TEST(MakeCharacterRun, TheMadeCharacterKeepsTheClothesWornBefore)
+{
+    ash_hollow_test::ClothingShop shop;
+    shop.shop->on_select("shirt_2");
+    shop.tint("shirt", 0.4f);
+    shop.shop->on_buy();
+    ah::MakeCharacterRun run(*shop.town.scene);
+    run.show({1024, 768});
+    const auto window = run.control();
+    ASSERT_TRUE(window);
+    // The window's look, in the plain first shirt of the picture.
+    const auto made = window->character()->current_image();
+    ASSERT_TRUE(made);
+    ASSERT_TRUE(made->create(character_test::kid_folder, "doll", "kid", &shop.kid.loader));
+    made->set_part_set("body", 0);
+    made->set_part_set("shirt", 0);
+    for (int i = 0; i < 10; ++i)
+        window->on_update(0.1f);
+    window->on_next();
+    window->on_update(0.1f);
+    window->on_update(0.1f);
+    ASSERT_TRUE(run.update());
+    const auto& hero_image = *shop.hero().image;
+    EXPECT_EQ(hero_image.part_set("shirt"), 1) << "the bought shirt";
+    std::vector<orvel::kiln_game::sun_vale::PartColor> colors;
+    ASSERT_TRUE(hero_image.part_colors("shirt", colors));
+    ASSERT_FALSE(colors.empty());
+    EXPECT_TRUE(colors.front().use_hsb);
+    EXPECT_FLOAT_EQ(colors.front().hsb_hue_shift, 0.4f) << "in its colour";
+    auto& clothings = shop.clothings();
+    std::vector<std::string> worn;
+    for (unsigned i = 0; i < clothings.worn_count("atelie"); ++i)
+        worn.push_back(clothings.worn_at("atelie", i));
+    EXPECT_NE(std::find(worn.begin(), worn.end(), "shirt_2"), worn.end());
+    EXPECT_EQ(std::find(worn.begin(), worn.end(), "shirt_1"), worn.end());
 }
 
 } // namespace
