@@ -144,11 +144,10 @@ character_xml() {
   echo '<head_title position="350; 84" dimensions="140; 30" rect_alignment_hor="center"/>'
   arrow_xml prev_head left 300 108
   arrow_xml next_head right 500 108
-  if [ "$1" = girl_set ]; then
-    echo '<hair_title position="350; 170" dimensions="140; 30" rect_alignment_hor="center"/>'
-    arrow_xml prev_hair left 300 194
-    arrow_xml next_hair right 500 194
-  fi
+  # Both sets: the window asks for the hair's arrows whatever the set holds.
+  echo '<hair_title position="350; 170" dimensions="140; 30" rect_alignment_hor="center"/>'
+  arrow_xml prev_hair left 300 194
+  arrow_xml next_hair right 500 194
   echo '<enter_name><edit position="300; 300" dimensions="260; 34" max_chars="12" background_color="255; 252; 244; 255" outline_color="154; 74; 28; 255"/></enter_name>'
   echo "</character></$1>"
 }
@@ -169,7 +168,7 @@ title_en() {
   echo '<root><gui><make_character>'
   for set in boy_set girl_set; do
     echo "<$set><character>$(title_en head_title)"
-    [ $set = girl_set ] && title_en hair_title
+    title_en hair_title
     echo "<enter_name><edit font=\"main_16\" text_color=\"$INK\" hilite_color=\"224; 138; 60; 255\" hilite_text_color=\"255; 255; 255; 255\"/></enter_name>"
     echo "</character></$set>"
   done
