@@ -98,10 +98,12 @@ designs_common() {
       <hero_name><text position="260; 53" h_align="center" max_width="480"/></hero_name>
       $(design_mini_windows_layout)
     </menu_and_buttons>
-    <current_task position="12; 718" dimensions="330; 34" scroll_offset_k="60" check_time_k="3" check_time_delay="1">
+    <!-- Left of the menu bar, tall enough for a task's text in two lines
+         (each line centred on the plate's middle). -->
+    <current_task position="10; 714" dimensions="340; 48" scroll_offset_k="60" check_time_k="3" check_time_delay="1">
       $(design_image_states back gui/interface/current_task_back 0 0)
-      $(design_button_text text 14 8 '' '' 'max_width="306"')
-      $(design_button_text all_complete_text 14 8 '' '' 'max_width="306"')
+      $(design_button_text text 12 24 '' '' 'max_width="316" v_align="center"')
+      $(design_button_text all_complete_text 12 24 '' '' 'max_width="316" v_align="center"')
     </current_task>
   </interface>
   <game_screens>

@@ -62,7 +62,7 @@ png $LEVEL/gui/interface/bars/frame.png -size 164x20 xc:none -fill none -stroke 
   -strokewidth 2 -draw 'rectangle 1,1 162,18'
 label_box $LEVEL/gui/interface/menu_and_buttons_back.png 520 68 '#d8c8a0' '' '#907850'
 # The current task's plate, left of the menu bar.
-label_box $LEVEL/gui/interface/current_task_back.png 330 34 '#f4e8c8' '' '#e0cfa0'
+label_box $LEVEL/gui/interface/current_task_back.png 340 48 '#f4e8c8' '' '#e0cfa0'
 # The mini windows' pictures: the tasks' check boxes and the race's podium
 # (places 2, 1, 3 and 4 from the left, the heads standing on the steps).
 png $LEVEL/gui/windows/chek_box_not_complete.png -size 16x16 xc:'#f8f0dc' -fill none -stroke '#402810' \

@@ -604,7 +604,7 @@ XML
   screens_texts
   dialogs_texts
   # The storm's tooltips: the peasants' crowd and the salon under its clouds.
-  echo "    <common $(screens_common_texts) $(shops_common_texts) peasants_tooltip=\"Angry peasants block the street. A storm wind would send them home.\" remove_clouds_task_tooltip_hint=\"Black storm clouds hide the salon: cast the storm wind to blow them away.\"/>"
+  echo "    <common $(screens_common_texts) $(shops_common_texts) peasants_tooltip=\"Angry peasants block the street. A storm wind would send them home.\" remove_clouds_task_tooltip_hint=\"Black storm clouds hide the salon: cast the storm wind to blow them away.\"><tooltips altar=\"The blood altar: its light heals you.\"/></common>"
   echo '</root>'
 
 } | text xml_en/en.xml
