@@ -82,6 +82,22 @@ design_mini_windows_style() {
 XML
 }
 
+# The work side of a job's building: what the hero's job pays and how far
+# it is to expert, a line each under the panel's title, the words left and
+# the values right.
+design_work_info_layout() {
+  cat <<XML
+<work_info><back position="0; 0"/>
+  <job_title_text position="0; 50"/><job_title position="240; 50" max_width="380"/>
+  <wage_text position="0; 84"/><wage position="240; 84" max_width="380"/>
+  <expert_progress_text position="0; 118"/><expert_progress_frame position="240; 122"/>
+  <expert_progress image="gui/windows/card_progress" position="240; 122"/><expert_progress_prc position="412; 118"/>
+  <until_expert_text position="0; 152"/><until_expert position="240; 152" max_width="380"/>
+  <carrier_progression_text position="0; 186"/><carrier_progression position="240; 186" max_width="380"/>
+</work_info>
+XML
+}
+
 designs_common() {
   cat <<XML
 <root>
@@ -90,7 +106,14 @@ designs_common() {
   <tooltips><tooltip frame_image="gui/windows/tooltip_frame"><border left="6" top="6" right="6" bottom="6"/>
     <padding left="10" top="8" right="10" bottom="8"/></tooltip></tooltips>
   <building_info_tooltip>$(design_building_tooltips)</building_info_tooltip>
+  <!-- The layer has no faculties; the intro's pages keep the times the
+       program gives them (five seconds, a click skipping after one). -->
+  <faculties faculties=""/>
+  <intro $(for n in $(seq 1 9); do printf 'page_time_%d="5" smart_skip_time_%d="1" ' $n $n; done)/>
 </common>
+<!-- The best players' table a new profile starts with: twenty records, the
+     best first. -->
+<highscores>$(for n in $(seq 1 20); do printf '<record_%d points="%d" days="%d"/>' $n $((23000 - 900 * n)) $((96 + 5 * n)); done)</highscores>
 <gui>
   <interface>
     <menu_and_buttons>
@@ -119,8 +142,9 @@ designs_common() {
         <not_available position="0; 0" max_width="260"/><disabled_reason position="0; 26" max_width="300"/>
       </building_info>
     </game>
-    <main><operation_impossible position="650; 712" h_align="center" max_width="440" time_to_hide="4"/></main>
-    <food><tooltip><name position="0; 0"/><price_text position="0; 24"/><desc position="0; 44" max_width="300"/></tooltip></food>
+    <main><operation_impossible position="650; 712" h_align="center" max_width="440" time_to_hide="4"/>
+      $(design_work_info_layout)</main>
+    <food><tooltip center_bottom_pos="512; 500"><name position="0; 0"/><price_text position="0; 24"/><desc position="0; 44" max_width="300"/></tooltip></food>
     <furnitures><tooltip><group_text position="0; 0"/><price_text position="0; 24"/><desc position="0; 44" max_width="300"/></tooltip></furnitures>
     <spells><button_complete>$(design_image_states complete gui/windows/galka 140 8)</button_complete></spells>
     <duel_2><effects><damage_after_attack_delay><hero_opponent fire="0" wind="0"/><opponent_hero fire="0" wind="0"/></damage_after_attack_delay></effects></duel_2>
@@ -158,7 +182,10 @@ designs_language() {
       <task_info font="main_16" color="$DESIGN_WARN"/><work_here font="small_12" color="$DESIGN_INK"/>
       <progress_not_complete font="small_12" color="$DESIGN_INK"/><not_available font="main_16" color="$DESIGN_WARN"/>
       <disabled_reason font="small_12" color="$DESIGN_INK"/></building_info></game>
-    <main><operation_impossible font="main_16" color="$DESIGN_WARN"/></main>
+    <main><operation_impossible font="main_16" color="$DESIGN_WARN"/>
+      <work_info>$(for spot in job_title_text wage_text expert_progress_text until_expert_text carrier_progression_text; do
+        echo "<$spot font=\"main_16\" color=\"$DESIGN_TITLE\"/>"; done)$(for spot in job_title wage expert_progress_prc until_expert carrier_progression; do
+        echo "<$spot font=\"main_16\" color=\"$DESIGN_INK\"/>"; done)</work_info></main>
     <food><tooltip><name font="main_16" color="$DESIGN_TITLE"/><price_text font="small_12" color="$DESIGN_INK"/><desc font="small_12" color="$DESIGN_INK"/></tooltip></food>
     <furnitures><tooltip><group_text font="main_16" color="$DESIGN_TITLE"/><price_text font="small_12" color="$DESIGN_INK"/><desc font="small_12" color="$DESIGN_INK"/></tooltip></furnitures>
   </game_screens>

@@ -118,7 +118,7 @@ building_screens_layout() {
             $(btn shop 240 700 160 44 $B)
             $(btn work 240 640 160 44 $B)
             $(btn do_work 170 620 160 44 $B | sed 's|</do_work>|<icon normal_position="120; 6" active_position="120; 6" selected_position="120; 6" disabled_position="120; 6"/></do_work>|')
-            <work_info position="440; 640" dimensions="400; 50"><title><text position="0; 0"/></title></work_info>
+            <work_info position="180; 150" dimensions="640; 260"><title><text position="0; 0"/></title></work_info>
         </main>
         <spells position="140; 84" dimensions="1000; 600" button_offset="12; 12" cols="4">
             <title><text position="40; 20"/></title>$TOOLTIP
@@ -580,7 +580,10 @@ XML
 
 # The building screen's own buttons (inside en.xml's building_screens).
 screens_building_texts() {
-  echo '        <do_work do_work_button="Work a shift" work_button="Work" back_button="Back" go_sleep_button="Sleep" exit_button="Leave"/>'
+  echo '        <do_work do_work_button="Work a shift" work_button="Work" back_button="Back" go_sleep_button="Sleep" exit_button="Leave"'
+  echo '                 job_title="Your job:" wage_text="Wage:" wage="%wage% coins a shift" expert_progress="Towards expert:"'
+  echo '                 expert_progress_prc="%percent%%" until_expert="Shifts until expert:" expert_done="You are an expert."'
+  echo '                 carrier_progression="It leads to:" none_carrier="No job beyond it."/>'
 }
 
 # The texts under root/common (merged into en.xml's common element).
