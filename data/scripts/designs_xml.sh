@@ -109,6 +109,8 @@ designs_common() {
   <!-- The layer has no faculties; the intro's pages keep the times the
        program gives them (five seconds, a click skipping after one). -->
   <faculties faculties=""/>
+  <!-- The gold a catch of the gold rain gains, drawn over its coin. -->
+  <gather_gold><float_value><value position="0; 0"/></float_value></gather_gold>
   <intro $(for n in $(seq 1 9); do printf 'page_time_%d="5" smart_skip_time_%d="1" ' $n $n; done)/>
 </common>
 <!-- The best players' table a new profile starts with: twenty records, the
@@ -171,7 +173,8 @@ XML
 designs_language() {
   cat <<XML
 <root>
-<common><tooltips><tooltip font="main_16" color="$DESIGN_INK"/></tooltips></common>
+<common><tooltips><tooltip font="main_16" color="$DESIGN_INK"/></tooltips>
+  <gather_gold><float_value><value font="title_24" color="250; 220; 60; 255"/></float_value></gather_gold></common>
 <gui>
   <interface>
     <menu_and_buttons><hero_name><text font="small_12" color="$DESIGN_INK"/></hero_name>$(design_mini_windows_style)</menu_and_buttons>
