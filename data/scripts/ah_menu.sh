@@ -116,10 +116,10 @@ XML
 
 # The windows' panels and buttons.
 label_box $GUI/select_character_set/background.png 600 380 "$PAPER_TOP" "" "$PAPER_BOTTOM"
-# A set's card: its hero standing on the card, plain or ringed in ember.
+# A set's card: its hero standing on the card, plain or ringed in ember,
+# with the head a new hero of the set starts with.
 card() {
   local path=$1 ring=$2 set=$3 face=1
-  [ "$set" = girl_set ] && face=3
   local hero=$DATA/data/gui/character/hero/$set
   local skirt=$hero/pantaloons/pantaloons1/cloth.png legs='+90+124'
   [ "$set" = girl_set ] && skirt=$hero/skirt/skirt1/cloth.png legs='+82+122'
