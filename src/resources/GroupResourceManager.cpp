@@ -385,6 +385,23 @@ void GroupResourceManager::finish_wait()
     }
 }
 
+void GroupResourceManager::finish_jobs()
+{
+    const bool served = !threads_.empty() && loader_thread_count_ > 0;
+    // The ruler refills the background jobs from changed requests in its own
+    // time, and until it has, the jobs look done: they are refilled here.
+    if (requests_changed_.exchange(false))
+        rebuild_background_jobs();
+    while (!is_idle()) {
+        if (served)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        // A step that finds its job cached loads nothing; the queues tell
+        // whether any is left.
+        else if (!load_step() && is_wait_done() && background_job_count() == 0)
+            return;
+    }
+}
+
 float GroupResourceManager::wait_progress()
 {
     std::shared_lock<std::shared_mutex> guard(awaited_urgent_lock_);

@@ -118,6 +118,9 @@ public:
     // threads serve it, or, when none run, this thread loads the urgent
     // jobs itself. Main.
     void finish_wait();
+    // Blocks until is_idle: the loader threads serve the jobs, or, when none
+    // run, this thread loads them itself. Main.
+    void finish_jobs();
     // True when every resource of the group is cached or has failed.
     bool is_group_loaded(const std::string& name);
     // Nothing queued (urgent or background), awaited or being loaded. Main.
