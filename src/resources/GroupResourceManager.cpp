@@ -378,6 +378,11 @@ void GroupResourceManager::finish_wait()
 {
     const bool served = !threads_.empty() && loader_thread_count_ > 0;
     while (!is_wait_done()) {
+        // The waiting thread takes urgent jobs beside the loaders: they run
+        // below normal priority, and on a busy machine a wait that only
+        // watched them would last as long as others let them run.
+        if (load_step(true))
+            continue;
         if (served)
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
         else if (!load_step())
