@@ -352,6 +352,8 @@ void GroupResourceManager::begin_wait(WaitInfo* info)
     awaited.swap(awaited_groups_);
     for (const auto& group : awaited)
         request(group->name(), 3);
+    if (count != 0)
+        wake_loaders();
     if (info) {
         info->jobs_pending = !urgent_jobs_.empty();
         const uint64_t threads = loader_thread_count_ > 0 ? static_cast<uint64_t>(loader_thread_count_) : 1;

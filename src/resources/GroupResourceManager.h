@@ -177,6 +177,8 @@ public:
     std::map<std::string, std::shared_ptr<Group>> groups() const { return groups_; }
 
 private:
+    // Wakes the loaders that pause for want of work.
+    void wake_loaders();
     // load_step, or with `urgent_only` a step that leaves background jobs.
     bool load_step(bool urgent_only);
     // Takes the next job, urgent first (only urgent with `urgent_only`), and
@@ -268,6 +270,9 @@ private:
     std::mutex stop_lock_;
     std::condition_variable stop_wake_;
     bool stopping_ = false;
+    // Counts the times jobs were queued: a loader pausing for want of work
+    // wakes when it changes.
+    uint64_t jobs_posted_ = 0;
 };
 
 } // namespace orvel::resources

@@ -85,16 +85,34 @@ bool GroupResourceManager::pause_unless_stopped(int ms)
     return !stop_wake_.wait_for(guard, std::chrono::milliseconds(ms), [this] { return stopping_; });
 }
 
+void GroupResourceManager::wake_loaders()
+{
+    {
+        std::lock_guard<std::mutex> guard(stop_lock_);
+        ++jobs_posted_;
+    }
+    stop_wake_.notify_all();
+}
+
 void GroupResourceManager::loader_thread(int /*index*/)
 {
     lower_thread_priority();
     for (;;) {
+        uint64_t seen = 0;
         {
             std::lock_guard<std::mutex> guard(stop_lock_);
             if (stopping_)
                 return;
+            seen = jobs_posted_;
         }
-        if (!load_step() && !pause_unless_stopped(10))
+        if (load_step())
+            continue;
+        // Jobs posted since `seen` (even while the step looked) end the
+        // pause at once; the pause only bounds how long other changes wait.
+        std::unique_lock<std::mutex> guard(stop_lock_);
+        stop_wake_.wait_for(guard, std::chrono::milliseconds(10),
+                            [this, seen] { return stopping_ || jobs_posted_ != seen; });
+        if (stopping_)
             return;
     }
 }
@@ -241,6 +259,8 @@ void GroupResourceManager::rebuild_background_jobs()
             background_jobs_.push_back(desc);
         }
     }
+    if (background_job_count() != 0)
+        wake_loaders();
 }
 
 size_t GroupResourceManager::background_job_count()
