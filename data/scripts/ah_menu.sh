@@ -71,7 +71,7 @@ label_fonts_xml() {
 # The menu's background: a dusk over the hollow, ash trees on its rims and
 # the lit windows of the town below; its left side stays clear for the
 # welcome and the hero of the last game.
-png $GUI/main_menu/background.png -size 1280x768 gradient:'#3a3450'-'#d8884a' \
+flat_png $GUI/main_menu/background.png -size 1280x768 gradient:'#3a3450'-'#d8884a' \
   -fill '#f4d49a' -draw 'circle 1040,520 1040,470' \
   -fill '#4a4250' -draw 'ellipse 200,800 520,330 180,360' -draw 'ellipse 1100,800 560,300 180,360' \
   -fill '#2e2a34' -draw 'ellipse 640,860 760,240 180,360' \

@@ -352,6 +352,8 @@ void GroupResourceManager::begin_wait(WaitInfo* info)
     awaited.swap(awaited_groups_);
     for (const auto& group : awaited)
         request(group->name(), 3);
+    if (count != 0)
+        wake_loaders();
     if (info) {
         info->jobs_pending = !urgent_jobs_.empty();
         const uint64_t threads = loader_thread_count_ > 0 ? static_cast<uint64_t>(loader_thread_count_) : 1;
@@ -378,6 +380,11 @@ void GroupResourceManager::finish_wait()
 {
     const bool served = !threads_.empty() && loader_thread_count_ > 0;
     while (!is_wait_done()) {
+        // The waiting thread takes urgent jobs beside the loaders: they run
+        // below normal priority, and on a busy machine a wait that only
+        // watched them would last as long as others let them run.
+        if (load_step(true))
+            continue;
         if (served)
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
         else if (!load_step())
