@@ -100,7 +100,7 @@ fragment level <<XML
     </set_6>
     <set_7>
       <tasks tasks="buy_furniture; buy_pet; buy_vehicle; buy_clothing; spend_money; sleep" opponent_days_1="3" opponent_days_2="4" opponent_days_3="5" opponent_days_4="6">
-        <buy_furniture furniture_group="mebel" furniture_name="oil_lamp"/>
+        <buy_furniture furniture_group="mebel" furniture_name="lamp2"/>
         <buy_pet pet_group="zoopark" pet_name="cat"/>
         <buy_vehicle vehicle_group="konushnya" vehicle_name="pony"/>
         <buy_clothing clothing_group="atelie" clothing_name="shirt_2"/>
@@ -169,7 +169,8 @@ XML
 
 fragment texts <<XML
 <root>
-  <tasks relax_taverna="Drink a cup of spice tea at the Tavern"/>
+  <tasks relax_taverna="Drink a cup of spice tea at the Tavern" buy_furniture_lamp2="Buy an Oil lamp at the Furniture shop"/>
+  <tasks_short buy_furniture_lamp2="Buy an Oil lamp"/>
   <subjects teacher="the teacher"/>
   <subject_names teacher="the teacher"/>
   <map_item_info clerk_seal="Clerk's seal" chalk="Chalk" laurel="Laurel wreath" cushion="Cushion"/>
