@@ -167,8 +167,19 @@ fragment properties_en <<XML
 </root>
 XML
 
+# The spend-money task's label over each of its buildings while coins are
+# still to be spent there: a framed line above the building's task mark.
+SPEND_TEXT=""
+for state in normal active selected disabled; do
+  SPEND_TEXT+=" ${state}_position=\"0; 0\" ${state}_font=\"main_16\" ${state}_color=\"40; 28; 16; 255\""
+done
+fragment properties <<XML
+<root><common><spend_money_task offset="24; -34"><text$SPEND_TEXT/></spend_money_task></common></root>
+XML
+
 fragment texts <<XML
 <root>
+  <common spend_money="%money% coins to spend"/>
   <tasks relax_taverna="Drink a cup of spice tea at the Tavern" buy_furniture_lamp2="Buy an Oil lamp at the Furniture shop"/>
   <tasks_short buy_furniture_lamp2="Buy an Oil lamp"/>
   <subjects teacher="the teacher"/>
