@@ -6,6 +6,7 @@
 #include "kiln/graphics/SoftwarePixels.h"
 #include "kiln/graphics/TriangleRasterizer.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <vector>
@@ -343,6 +344,8 @@ bool StretchUp(const SourcePixels& sp, const Rect& Dc, int X0, int Y0, int NW, i
         double Wx = 0, Ww = 0;
         bool valid = false;
         std::vector<Tap> taps;
+        // Each column's two weights, f and 257 - f, four times over.
+        std::vector<uint16_t> first_weights, second_weights;
     };
     struct Rows
     {
@@ -362,6 +365,8 @@ bool StretchUp(const SourcePixels& sp, const Rect& Dc, int X0, int Y0, int NW, i
         columns.Ww = Ww;
         columns.valid = true;
         columns.taps.resize(size_t(DW));
+        columns.first_weights.resize(size_t(DW) * 4);
+        columns.second_weights.resize(size_t(DW) * 4);
         const double cstep = DW == 1 ? Ww / DW : (Ww - 1) / (DW - 1);
         for (int j = 0; j < DW; ++j) {
             const double p = Wx + j * cstep;
@@ -372,6 +377,8 @@ bool StretchUp(const SourcePixels& sp, const Rect& Dc, int X0, int Y0, int NW, i
                 break;
             }
             columns.taps[size_t(j)] = {std::clamp(i - X0, 0, NW - 1), std::clamp(i + 1 - X0, 0, NW - 1), f};
+            std::fill_n(&columns.first_weights[size_t(j) * 4], 4, uint16_t(f));
+            std::fill_n(&columns.second_weights[size_t(j) * 4], 4, uint16_t(257 - f));
         }
     }
     if (!columns.valid)
@@ -405,7 +412,31 @@ bool StretchUp(const SourcePixels& sp, const Rect& Dc, int X0, int Y0, int NW, i
     WithFetch(sp, [&](const auto& fetch) {
         for (int r = 0; r < NH; ++r) {
             uint16_t* line = &lines[size_t(r) * size_t(DW) * 4];
-            for (int j = 0; j < DW; ++j) {
+            int j = 0;
+#if defined(__SSE2__)
+            // Two pixels at once, a channel to each 16-bit lane: neither
+            // product nor their sum leaves the lane.
+            for (; j + 2 <= DW; j += 2) {
+                const Tap& t0 = columns.taps[size_t(j)];
+                const Tap& t1 = columns.taps[size_t(j) + 1];
+                const __m128i zero = _mm_setzero_si128();
+                const __m128i a =
+                    _mm_unpacklo_epi8(_mm_unpacklo_epi32(_mm_cvtsi32_si128(int(fetch(X0 + t0.a, Y0 + r))),
+                                                         _mm_cvtsi32_si128(int(fetch(X0 + t1.a, Y0 + r)))),
+                                      zero);
+                const __m128i b =
+                    _mm_unpacklo_epi8(_mm_unpacklo_epi32(_mm_cvtsi32_si128(int(fetch(X0 + t0.b, Y0 + r))),
+                                                         _mm_cvtsi32_si128(int(fetch(X0 + t1.b, Y0 + r)))),
+                                      zero);
+                const __m128i fa =
+                    _mm_loadu_si128(reinterpret_cast<const __m128i*>(&columns.first_weights[size_t(j) * 4]));
+                const __m128i fb =
+                    _mm_loadu_si128(reinterpret_cast<const __m128i*>(&columns.second_weights[size_t(j) * 4]));
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(line + 4 * j),
+                                 _mm_add_epi16(_mm_mullo_epi16(a, fa), _mm_mullo_epi16(b, fb)));
+            }
+#endif
+            for (; j < DW; ++j) {
                 const Tap& t = columns.taps[size_t(j)];
                 const uint32_t a = fetch(X0 + t.a, Y0 + r), b = fetch(X0 + t.b, Y0 + r);
                 // Two channels a word never carry into each other.
