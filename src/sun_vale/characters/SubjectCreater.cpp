@@ -423,18 +423,20 @@ constexpr long long creater_max_cells = 4096;
 
 bool creater_index_current(const HitIndex& index)
 {
-    if (!index.built)
-        return false;
-    for (const HitIndex::Entry& entry : index.entries)
-        if (entry.pixels->GetWidth() != entry.width || entry.pixels->GetHeight() != entry.height)
-            return false;
-    return true;
+    return index.built && index.size_changes == Kiln::Image::WatchedSizeChanges();
 }
 
 void creater_build_index(const SubjectCreater::SubjectData::Parts& parts, HitIndex& index)
 {
     index = HitIndex();
     index.built = true;
+    // The pictures are watched before their sizes are read: a change after
+    // the count is taken moves it, so the next look-up builds again.
+    for (const auto& [part, slots] : parts)
+        for (const auto& set : slots)
+            if (set && set->image)
+                set->image->WatchSize();
+    index.size_changes = Kiln::Image::WatchedSizeChanges();
     // The sets in hit_test's order: its stable sort of the hits keeps the
     // order of the parts and slots among equal levels, as this one does
     // among all sets.
@@ -533,24 +535,6 @@ void SubjectCreater::parts_at(const std::string& folder, const std::string& kind
             at.set_number = entry.set_number;
         }
     }
-}
-
-std::uint8_t SubjectCreater::PartAt::alpha_at(const orvel::math::Point2<int>& point) const
-{
-    if (!image)
-        return 0;
-    const long long x = static_cast<long long>(point.x) - offset.x;
-    const long long y = static_cast<long long>(point.y) - offset.y;
-    const int width = image->GetWidth();
-    const int height = image->GetHeight();
-    if (x < 0 || y < 0 || x >= width || y >= height)
-        return 0;
-    const std::uint32_t* bits = image->GetBits();
-    if (!bits)
-        return 0;
-    return static_cast<std::uint8_t>(bits[static_cast<std::size_t>(y) * static_cast<std::size_t>(width) +
-                                          static_cast<std::size_t>(x)] >>
-                                     24);
 }
 
 std::size_t SubjectCreater::loaded_count() const

@@ -306,9 +306,9 @@ TEST_F(SubjectCreaterTest, PartsAtAnswersAsTheHitTestOverEveryPoint)
         std::vector<SubjectCreater::PartAt> parts;
         creater.parts_at(folder, "home", "room", {45, 15}, parts);
         ASSERT_EQ(parts.size(), 3u);
-        EXPECT_EQ(parts[0].part + std::to_string(parts[0].set_number), "bed2");
-        EXPECT_EQ(parts[1].part + std::to_string(parts[1].set_number), "lamp1");
-        EXPECT_EQ(parts[2].part + std::to_string(parts[2].set_number), "bed1");
+        EXPECT_EQ(std::string(parts[0].part) + std::to_string(parts[0].set_number), "bed2");
+        EXPECT_EQ(std::string(parts[1].part) + std::to_string(parts[1].set_number), "lamp1");
+        EXPECT_EQ(std::string(parts[2].part) + std::to_string(parts[2].set_number), "bed1");
         EXPECT_EQ(parts[2].alpha_at({45, 15}), 0x10);
         EXPECT_EQ(parts[2].alpha_at({46, 15}), 0xF0);
         parts.clear();
@@ -319,9 +319,20 @@ TEST_F(SubjectCreaterTest, PartsAtAnswersAsTheHitTestOverEveryPoint)
     }
     expect_same("as loaded");
     // A picture grown and one emptied in place.
-    boost::static_pointer_cast<Kiln::MemoryImage>(images[base + "rug/rug2/contour"])->Create(50, 60);
-    boost::static_pointer_cast<Kiln::MemoryImage>(images[base + "far/far1/contour"])->Create(0, 0);
+    const auto pixels = [&](const char* path) {
+        return boost::static_pointer_cast<Kiln::MemoryImage>(images[base + path]);
+    };
+    pixels("rug/rug2/contour")->Create(50, 60);
+    pixels("far/far1/contour")->Create(0, 0);
     expect_same("after two pictures changed their size");
+    // Pixels of another size set, and handed over.
+    const std::vector<std::uint32_t> wide(size_t(70) * 12, 0xF0808080u);
+    pixels("bed/bed2/contour")->SetBits(wide.data(), 70, 12, true);
+    expect_same("after a picture was given pixels of another size");
+    auto tall = platform::make_zeroed_array<std::uint32_t>(size_t(25) * 90 + 1);
+    std::fill(tall.get(), tall.get() + 25 * 90, 0xF0808080u);
+    pixels("lamp/lamp1/contour")->TakeBits(std::move(tall), 25, 90, true);
+    expect_same("after a picture took pixels of another size");
     creater.release(folder, "home", "room");
 
     // Loaded anew, the same sets with other pictures.
