@@ -666,6 +666,51 @@ TEST(Raster, FilteredRunsMatchTheGeneralPipelineWhenTheyShareOrOutgrowTheirPatte
     }
 }
 
+// A picture of one colour blended by its alpha over the target (the town's
+// tint): every alpha between clear and opaque, with and without an alpha
+// test it passes or fails, on targets with and without alpha, in runs of
+// every length, gives the general pipeline's bits.
+TEST(Raster, OneColourPicturesBlendedByTheirAlphaMatchTheGeneralPipeline)
+{
+    std::mt19937 random(59);
+    constexpr UINT kW = 50, kH = 20;
+    std::vector<uint32_t> background(size_t(kW) * kH);
+    for (uint32_t& c : background)
+        c = uint32_t(random());
+    for (uint32_t alpha : {1u, 56u, 128u, 200u, 254u})
+        for (D3DFORMAT format : {D3DFMT_A8R8G8B8, D3DFMT_X8R8G8B8})
+            for (int test : {-1, int(alpha) - 1, int(alpha)}) {
+                const uint32_t word = alpha << 24 | (uint32_t(random()) & 0x00FFFFFFu);
+                SCOPED_TRACE(testing::Message() << "word " << std::hex << word << std::dec << " format "
+                                                << format << " alpha test " << test);
+                const std::vector<uint32_t> texels(64 * 64, word);
+                auto render = [&](bool general) {
+                    TestDevice t(kW, kH, false, format);
+                    IDirect3DDevice9* d = t.device;
+                    d->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
+                    t.fill(background);
+                    IDirect3DTexture9* tex = t.texture(64, 64, texels);
+                    d->SetTexture(0, tex);
+                    set_sampling(d, D3DTEXF_LINEAR, D3DTADDRESS_WRAP);
+                    set_blending(d, D3DBLEND_SRCALPHA, D3DBLEND_INVSRCALPHA, false, test >= 0,
+                                 DWORD(std::max(test, 0)));
+                    if (general)
+                        use_general_pipeline(d);
+                    t.quad(0.25f, 1, 37, 6, 0xFFFFFFFF);
+                    const TLVertex v[3] = {{-0.5f, 19.5f, 0, 1, 0xFFFFFFFF, 0, 1},
+                                           {49.5f, 7.5f, 0, 1, 0xFFFFFFFF, 1, 0},
+                                           {49.5f, 19.5f, 0, 1, 0xFFFFFFFF, 1, 1}};
+                    d->SetFVF(kTLVertexFVF);
+                    d->DrawPrimitiveUP(D3DPT_TRIANGLELIST, 1, v, sizeof(TLVertex));
+                    std::vector<uint32_t> out = t.pixels();
+                    tex->Release();
+                    return out;
+                };
+                const std::vector<uint32_t> fast = render(false);
+                ASSERT_EQ(fast, render(true));
+            }
+}
+
 // Filtered runs over a wide picture that is mostly clear (rain: streaks
 // over nothing) leave out the groups of pixels that read clear texels only:
 // at every scale, offset, addressing, blending and colour, and on targets

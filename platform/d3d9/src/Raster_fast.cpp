@@ -281,6 +281,35 @@ ORVEL_INLINE bool linear_row_by_columns(const FastSpan& s, const uint32_t* r0, c
     return true;
 }
 
+// A run of one source word of alpha a (0 < a < 255, passing the alpha
+// test) blended by its alpha: shade4's s * a + d * (255 - a) per channel,
+// with s * a + 128 worked out once, then div255_x8's high multiply; the
+// last pixels as run() shades them.
+inline void tint_run(const FastSpan& s, uint32_t word)
+{
+    uint32_t* const dst = s.dst;
+    const int count = s.count;
+    const uint32_t a = word >> 24;
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i source = _mm_unpacklo_epi8(_mm_cvtsi32_si128(int(word)), zero);
+    const __m128i lifted = _mm_add_epi16(
+        _mm_mullo_epi16(_mm_unpacklo_epi64(source, source), _mm_set1_epi16(short(a))), _mm_set1_epi16(128));
+    const __m128i keep = _mm_set1_epi16(short(255 - a)), scale = _mm_set1_epi16(257);
+    const __m128i alpha_or = _mm_set1_epi32(int(s.alpha_or));
+    int i = 0;
+    for (; i + 4 <= count; i += 4) {
+        __m128i* p = reinterpret_cast<__m128i*>(dst + i);
+        const __m128i d = _mm_loadu_si128(p);
+        const __m128i lo =
+            _mm_mulhi_epu16(_mm_add_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(d, zero), keep), lifted), scale);
+        const __m128i hi =
+            _mm_mulhi_epu16(_mm_add_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(d, zero), keep), lifted), scale);
+        _mm_storeu_si128(p, _mm_or_si128(_mm_packus_epi16(lo, hi), alpha_or));
+    }
+    for (; i < count; ++i)
+        dst[i] = blend_src_alpha(word, dst[i], a) | s.alpha_or;
+}
+
 // The first block at or after `from` whose bit in `bits` (two rows'
 // blocks, or'ed, each inverted where `clear`) is set; `blocks` or more
 // when none.
@@ -372,6 +401,11 @@ template <bool Linear, bool Wrap, bool Modulate, int Blend> void span(const Fast
             // colour everywhere: the weights of a sample sum to one exactly.
             const uint32_t word = tex.uniform_word;
             const __m128i words = _mm_set1_epi32(int(word));
+            const uint32_t a = word >> 24;
+            if (!Modulate && Blend == kSrcAlpha && a > 0 && a < 255 && s.alpha_ref < int(a)) {
+                tint_run(s, word);
+                return;
+            }
             run<Modulate, Blend>(
                 s, [&]() ORVEL_LAMBDA_INLINE { return word; }, [&]() ORVEL_LAMBDA_INLINE { return words; });
             return;
