@@ -12,7 +12,9 @@
 // process). Teardown stays out. The logos, shown for a set time, are turned
 // off in the program's settings for the compared starts (and timed once as
 // configured). The files are those a start under strace opened for reading
-// from its exec to a marker call at that frame. A second reference adds to
+// from its exec to a marker call at that frame; what the start read of them
+// (the archives are mapped, and only their directories and the entries
+// opened are read) is counted in one more start. A second reference adds to
 // those reads the start of the floor program (sun_vale_content/floor/):
 // SDL2 opening and presenting one window.
 
@@ -20,12 +22,16 @@
 
 #include "BenchCommon.h"
 
+#include "kiln/base/PakFile.h"
+#include "kiln/base/PakInterface.h"
+
 #include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <chrono>
 #include <cstdio>
 #include <cstdint>
@@ -71,6 +77,47 @@ std::int64_t steady_nanoseconds()
         .count();
 }
 
+// Asked for by the parent through the environment: what the start read
+// before its first menu frame. The archives are mapped, so a read of them
+// shows in no system call: their interface counts their directories and
+// the entries opened. Plain files are read through read calls (the
+// process's "rchar", the loader's reads of the libraries' headers
+// included). The pages of the program and its libraries that the start
+// brought into its memory are code, not content; they are printed beside.
+const char bytes_request[] = "ORVEL_BENCH_START_BYTES";
+const char archive_label[] = "start_archive_bytes ";
+const char read_calls_label[] = "start_read_call_bytes ";
+const char code_label[] = "start_code_resident_bytes ";
+
+void print_bytes_read()
+{
+    const auto* pak = dynamic_cast<const paklib::PakInterface*>(Kiln::find_pak_interface());
+    std::printf("%s%llu\n", archive_label, static_cast<unsigned long long>(pak ? pak->BytesTaken() : 0));
+    std::ifstream io("/proc/self/io");
+    for (std::string line; std::getline(io, line);)
+        if (line.rfind("rchar:", 0) == 0)
+            std::printf("%s%s\n", read_calls_label, line.c_str() + 7);
+    long code = 0;
+    std::ifstream smaps("/proc/self/smaps");
+    bool counted = false; // the mapping whose lines follow is a program or library file
+    for (std::string line; std::getline(smaps, line);) {
+        if (!line.empty() && std::isxdigit(static_cast<unsigned char>(line[0])) && line.find('-') < 16) {
+            const std::size_t slash = line.find('/');
+            counted = slash != std::string::npos && line.find(".pak", slash) == std::string::npos;
+        } else if (counted && line.rfind("Rss:", 0) == 0) {
+            code += std::strtol(line.c_str() + 4, nullptr, 10) * 1024;
+        }
+    }
+    std::printf("%s%ld\n", code_label, code);
+}
+
+// The number after `label` in `output`, or -1.
+long long labelled(const std::string& output, const char* label)
+{
+    const std::size_t at = output.find(label);
+    return at == std::string::npos ? -1 : std::strtoll(output.c_str() + at + std::strlen(label), nullptr, 10);
+}
+
 // From the program's first step to its first main-menu frame.
 StartTime timed_start(const Program& program, bool marked)
 {
@@ -85,6 +132,8 @@ StartTime timed_start(const Program& program, bool marked)
         time.seconds = double(time.reached - begin) / 1e9;
         if (marked)
             ::access(end_marker, F_OK);
+        if (marked && std::getenv(bytes_request))
+            print_bytes_read();
     });
     return time;
 }
@@ -119,7 +168,8 @@ double start_in_child(const Program& program)
 // One start of a new process of `program` (this one with "--start-once",
 // or the floor with no argument), from before its exec (so with the loading
 // of the program and its libraries) to its first frame; negative on failure.
-double start_in_new_process(const std::string& program, const char* argument = "--start-once")
+double start_in_new_process(const std::string& program, const char* argument = "--start-once",
+                            std::string* printed = nullptr)
 {
     int channel[2];
     if (::pipe(channel) != 0)
@@ -145,11 +195,10 @@ double start_in_new_process(const std::string& program, const char* argument = "
     int status = 0;
     if (child < 0 || ::waitpid(child, &status, 0) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
         return -1.0;
-    const std::size_t at = output.find(reached_label);
-    if (at == std::string::npos)
-        return -1.0;
-    const long long reached = std::strtoll(output.c_str() + at + std::strlen(reached_label), nullptr, 10);
-    return double(reached - begin) / 1e9;
+    if (printed)
+        *printed = output;
+    const long long reached = labelled(output, reached_label);
+    return reached < 0 ? -1.0 : double(reached - begin) / 1e9;
 }
 
 // Runs `arguments` and waits; true when it exited with 0.
@@ -377,6 +426,24 @@ void bench_program_start(const char* self, const Program& program)
         const double seconds = start_in_new_process(self_path);
         ours = seconds < 0 ? -1.0 : std::min(ours, seconds);
     }
+    // What the start read (ORVEL_BENCH_START_BYTES): one more start, logos off.
+    std::string read_line;
+    {
+        ::setenv(bytes_request, "1", 1);
+        std::string printed;
+        const bool counted = start_in_new_process(self_path, "--start-once", &printed) >= 0;
+        ::unsetenv(bytes_request);
+        const long long archives = labelled(printed, archive_label);
+        const long long calls = labelled(printed, read_calls_label);
+        char line[400] = "";
+        if (counted && archives >= 0 && calls >= 0)
+            std::snprintf(line, sizeof line,
+                          "%s_start: read before the menu: %lld bytes (the archives' directories and the entries "
+                          "opened %lld, read calls %lld); not counted, the program's and its libraries' pages "
+                          "brought in %lld bytes\n",
+                          tag, archives + calls, archives, calls, labelled(printed, code_label));
+        read_line = line;
+    }
     set_show_logo(settings, true);
     if (!traced || ours < 0 || in_process < 0 || with_logos < 0) {
         std::printf("%s_start: a start failed (%s)\n", tag,
@@ -394,6 +461,7 @@ void bench_program_start(const char* self, const Program& program)
                 "bytes), %d opened for writing\n",
                 tag, files.read.size(), files.after_first_step.size(), files.read_opens,
                 static_cast<unsigned long long>(bytes), files.written);
+    std::fputs(read_line.c_str(), stdout);
     bench::report(name + "_start_to_main_menu", ours, reference);
     // No program on this platform starts faster than a window of its
     // libraries opens: the floor program's start, plus the reads.

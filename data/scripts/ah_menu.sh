@@ -71,7 +71,7 @@ label_fonts_xml() {
 # The menu's background: a dusk over the hollow, ash trees on its rims and
 # the lit windows of the town below; its left side stays clear for the
 # welcome and the hero of the last game.
-png $GUI/main_menu/background.png -size 1280x768 gradient:'#3a3450'-'#d8884a' \
+flat_png $GUI/main_menu/background.png -size 1280x768 gradient:'#3a3450'-'#d8884a' \
   -fill '#f4d49a' -draw 'circle 1040,520 1040,470' \
   -fill '#4a4250' -draw 'ellipse 200,800 520,330 180,360' -draw 'ellipse 1100,800 560,300 180,360' \
   -fill '#2e2a34' -draw 'ellipse 640,860 760,240 180,360' \
@@ -116,10 +116,10 @@ XML
 
 # The windows' panels and buttons.
 label_box $GUI/select_character_set/background.png 600 380 "$PAPER_TOP" "" "$PAPER_BOTTOM"
-# A set's card: its hero standing on the card, plain or ringed in ember.
+# A set's card: its hero standing on the card, plain or ringed in ember,
+# with the head a new hero of the set starts with.
 card() {
   local path=$1 ring=$2 set=$3 face=1
-  [ "$set" = girl_set ] && face=3
   local hero=$DATA/data/gui/character/hero/$set
   local skirt=$hero/pantaloons/pantaloons1/cloth.png legs='+90+124'
   [ "$set" = girl_set ] && skirt=$hero/skirt/skirt1/cloth.png legs='+82+122'

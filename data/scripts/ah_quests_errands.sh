@@ -16,7 +16,9 @@
 #            (set_7), whose end plays the outro.
 #
 # Each quest's awards pay for the next set's purchases; a player may take an
-# item instead and earn the difference at the town hall.
+# item instead and earn the difference at the town hall. The last quest gives
+# none: its end is the outro and the game-over box, and an awards panel would
+# arrive under the outro and stay under the box.
 source "$(dirname "$0")/ah_lib.sh"
 
 # The quest's offer: the character's question with an accept and a later
@@ -39,13 +41,17 @@ XML
 }
 
 # A quest's record: after which set, where and who, its medals' days and
-# its awards (coins, full morale or mana, or an item).
-# quest_record <quest> <after set> <building> <character> <coins> <item> <item's skill> <its value>
+# its awards (coins, full morale or mana, or an item), or none when no coins
+# are given.
+# quest_record <quest> <after set> <building> <character> [<coins> <item> <item's skill> <its value>]
 quest_record() {
-  local quest=$1 after=$2 building=$3 character=$4 coins=$5 item=$6 skill=$7 value=$8
+  local quest=$1 after=$2 building=$3 character=$4 coins=${5:-} item=${6:-} skill=${7:-} value=${8:-}
   cat <<XML
       <$quest activate_after_task="$after" building="$building" character="$character" interior="" time_gold="2" time_silver="3" time_bronze="5">
         <actions actions="show_dialog"><show_dialog name="$quest"/></actions>
+XML
+  if [ -n "$coins" ]; then
+    cat <<XML
         <awards actions="spend_money; set_max_morale; add_inventory_item">
           <spend_money value="-$coins"/>
           <set_max_morale/>
@@ -53,8 +59,9 @@ quest_record() {
             <inventory_use_actions actions="change_skills"><change_skills name="$skill" value="$value"/></inventory_use_actions>
           </add_inventory_item>
         </awards>
-      </$quest>
 XML
+  fi
+  echo "      </$quest>"
 }
 
 fragment level <<XML
@@ -100,7 +107,7 @@ fragment level <<XML
     </set_6>
     <set_7>
       <tasks tasks="buy_furniture; buy_pet; buy_vehicle; buy_clothing; spend_money; sleep" opponent_days_1="3" opponent_days_2="4" opponent_days_3="5" opponent_days_4="6">
-        <buy_furniture furniture_group="mebel" furniture_name="oil_lamp"/>
+        <buy_furniture furniture_group="mebel" furniture_name="lamp2"/>
         <buy_pet pet_group="zoopark" pet_name="cat"/>
         <buy_vehicle vehicle_group="konushnya" vehicle_name="pony"/>
         <buy_clothing clothing_group="atelie" clothing_name="shirt_2"/>
@@ -118,7 +125,7 @@ fragment level <<XML
 $(quest_record quest_3 set_3 cityhall mayor 120 clerk_seal morale 20)
 $(quest_record quest_4 set_4 cathedral teacher 120 chalk intellect 1)
 $(quest_record quest_5 set_5 stadion arena_master 150 laurel morale 30)
-$(quest_record quest_6 set_6 mebel furniture_maker 200 cushion morale 25)
+$(quest_record quest_6 set_6 mebel furniture_maker)
     </quests>
     <characters>
       <quest_3 position="420; 250" scale="1.0" mirror="false"/>
@@ -167,13 +174,25 @@ fragment properties_en <<XML
 </root>
 XML
 
+# The spend-money task's label over each of its buildings while coins are
+# still to be spent there: a framed line above the building's task mark.
+SPEND_TEXT=""
+for state in normal active selected disabled; do
+  SPEND_TEXT+=" ${state}_position=\"0; 0\" ${state}_font=\"main_16\" ${state}_color=\"40; 28; 16; 255\""
+done
+fragment properties <<XML
+<root><common><spend_money_task offset="24; -34"><text$SPEND_TEXT/></spend_money_task></common></root>
+XML
+
 fragment texts <<XML
 <root>
-  <tasks relax_taverna="Drink a cup of spice tea at the Tavern"/>
+  <common spend_money="%money% coins to spend"/>
+  <tasks relax_taverna="Drink a cup of spice tea at the Tavern" buy_furniture_lamp2="Buy an Oil lamp at the Furniture shop"/>
+  <tasks_short buy_furniture_lamp2="Buy an Oil lamp"/>
   <subjects teacher="the teacher"/>
   <subject_names teacher="the teacher"/>
-  <map_item_info clerk_seal="Clerk's seal" chalk="Chalk" laurel="Laurel wreath" cushion="Cushion"/>
-  <goods_names_tooltips clerk_seal="Clerk's seal" chalk="Chalk" laurel="Laurel wreath" cushion="Cushion"/>
+  <map_item_info clerk_seal="Clerk's seal" chalk="Chalk" laurel="Laurel wreath"/>
+  <goods_names_tooltips clerk_seal="Clerk's seal" chalk="Chalk" laurel="Laurel wreath"/>
   <dialogs><quests>
     <quest_3 text="The town hall is short of hands since the storm. Will you work as our clerk until you know the job, put some coins by, and keep your strength up at the Tavern?">
       <answers accept="I will start today." later="Not now."/>

@@ -8,7 +8,7 @@
 # The game plays the first animation up to the loaded share of its length
 # (a bar that fills) and loops the second (a turning star) over it.
 LOAD=$AH/data/loading
-png $LOAD/loading_not_cyclic/backdrop.png -size 1280x768 gradient:'#4a4438-#1c1a16' \
+flat_png $LOAD/loading_not_cyclic/backdrop.png -size 1280x768 gradient:'#4a4438-#1c1a16' \
   -fill '#e8dcc0' -font "$SERIF_BOLD" -pointsize 64 -gravity center -annotate +0-80 'Ash Hollow' \
   -font "$SANS" -pointsize 22 -annotate +0+0 'The town is waking up...' \
   -gravity northwest -fill '#201c16' -stroke '#8a7a5a' -strokewidth 2 -draw 'roundrectangle 436,556 844,592 8,8'

@@ -2,26 +2,29 @@
 # tips, each a page or a few with one speech balloon. Pages that wait for
 # the player to do something in the town (take a job, walk to work, work a
 # shift) cannot be clicked away and let clicks through to the town and the
-# building screens; the tutorial turns them itself. Every other page is
-# read and clicked away.
+# building screens; the tutorial turns them itself. Pages that send the
+# player to a building (the town hall, the tavern, the home) go away with
+# the click that goes there and let it through, so that the building is not
+# clicked twice. Every other page is read and clicked away.
 #
-# A page is "key|tip x,tip y|pointer x,pointer y|flip|waits": the balloon's
+# A page is "key|tip x,tip y|pointer x,pointer y|flip|kind": the balloon's
 # text key below root/dialogs/, the point it speaks about, where the
 # balloon's top-left corner lies from that point (the pointer offset: the
 # corner is the tip minus it), "v" to put the balloon above the tip (its
 # bottom edge then lies the pointer's y below the tip), and "waits" for a
-# page the tutorial turns.
+# page the tutorial turns, "passes" for one a click puts away and lets
+# through.
 
 # The tutorial's dialogs in the order a first day meets them.
 DIALOGS=(
   "tutorial/task_panel=tutorial/task_panel|200,130|-10,-10||"
-  "tutorial/visit_ratusha=tutorial/visit_ratusha|450,100|-10,-10||"
+  "tutorial/visit_ratusha=tutorial/visit_ratusha|450,100|-10,-10||passes"
   "tutorial/select_job=tutorial/select_job|640,40|200,0||waits"
   "tutorial/earn_money=tutorial/earn_money|640,300|180,-10||"
   "tutorial/go_work=tutorial/go_work|640,300|180,-10||waits;tutorial/at_work|640,300|180,-10||waits"
   "tutorial/do_work=tutorial/do_work|640,40|200,0||waits;tutorial/working|640,40|200,0||waits"
-  "tutorial/after_work_want_eat=tutorial/after_work_want_eat|1020,100|380,-20||"
-  "tutorial/go_sleep=tutorial/go_sleep|210,100|-10,-10||"
+  "tutorial/after_work_want_eat=tutorial/after_work_want_eat|1020,100|380,-20||passes"
+  "tutorial/go_sleep=tutorial/go_sleep|210,100|-10,-10||passes"
   "tutorial/dont_forget_eat_today=tutorial/dont_forget_eat_today|640,300|180,-10||"
   "tutorial/morale_desc=tutorial/morale_desc|640,300|180,-10||"
   "tutorial/mana_desc=tutorial/mana_desc|640,300|180,-10||"
@@ -67,13 +70,14 @@ dialog_pages() {
 }
 
 level_dialog() {
-  local name=$1 leaf=$2 n=0 key tip pointer flip waits count
+  local name=$1 leaf=$2 n=0 key tip pointer flip kind count
   count=$(dialog_pages "$name" | wc -l)
   printf '<%s pages_count="%s" deny_skip="0.3">' "$leaf" "$count"
-  while IFS='|' read -r key tip pointer flip waits; do
+  while IFS='|' read -r key tip pointer flip kind; do
     n=$((n + 1))
     local mode="non_transparent" skip="true" vertical="false"
-    [ "$waits" = waits ] && { mode="transparent"; skip="false"; }
+    [ "$kind" = waits ] && { mode="transparent"; skip="false"; }
+    [ "$kind" = passes ] && mode="transparent"
     [ "$flip" = v ] && vertical="true"
     printf '<page_%s spots="baloon" can_skip="%s" input_transparancy="%s">' "$n" "$skip" "$mode"
     printf '<baloon position="%s; %s" dimensions="0; 0" pointer_offset="%s; %s" flip_vertical="%s"' \

@@ -37,6 +37,21 @@ png() {
   "$CONVERT" "$@" -strip -define png:exclude-chunks=date,time,tEXt,zTXt "PNG32:$file"
 }
 
+# flat_png <path below data/> <convert arguments...>: as png, for a
+# full-screen picture of smooth rows (a gradient with a few shapes) that a
+# start decodes: its rows are written unfiltered, which decodes about three
+# times faster than the filters ImageMagick picks (undoing "Paeth" costs more
+# than the inflating) and is smaller for such pictures. ImageMagick 6 writes
+# every row unfiltered for this setting.
+flat_png() {
+  local path=$1
+  shift
+  local file
+  file=$(out "$path")
+  "$CONVERT" "$@" -strip -define png:exclude-chunks=date,time,tEXt,zTXt \
+    -define png:compression-filter=1 "PNG32:$file"
+}
+
 # overdraw <path below data/> <convert arguments...>: draws over a picture
 # made before (already recorded), in the same stable form.
 overdraw() {

@@ -352,6 +352,8 @@ void GroupResourceManager::begin_wait(WaitInfo* info)
     awaited.swap(awaited_groups_);
     for (const auto& group : awaited)
         request(group->name(), 3);
+    if (count != 0)
+        wake_loaders();
     if (info) {
         info->jobs_pending = !urgent_jobs_.empty();
         const uint64_t threads = loader_thread_count_ > 0 ? static_cast<uint64_t>(loader_thread_count_) : 1;
@@ -378,9 +380,31 @@ void GroupResourceManager::finish_wait()
 {
     const bool served = !threads_.empty() && loader_thread_count_ > 0;
     while (!is_wait_done()) {
+        // The waiting thread takes urgent jobs beside the loaders: they run
+        // below normal priority, and on a busy machine a wait that only
+        // watched them would last as long as others let them run.
+        if (load_step(true))
+            continue;
         if (served)
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
         else if (!load_step())
+            return;
+    }
+}
+
+void GroupResourceManager::finish_jobs()
+{
+    const bool served = !threads_.empty() && loader_thread_count_ > 0;
+    // The ruler refills the background jobs from changed requests in its own
+    // time, and until it has, the jobs look done: they are refilled here.
+    if (requests_changed_.exchange(false))
+        rebuild_background_jobs();
+    while (!is_idle()) {
+        if (served)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        // A step that finds its job cached loads nothing; the queues tell
+        // whether any is left.
+        else if (!load_step() && is_wait_done() && background_job_count() == 0)
             return;
     }
 }

@@ -114,10 +114,12 @@ public:
     void begin_wait(WaitInfo* info);
     bool is_wait_done();
     float wait_progress();
-    // Blocks until the wait that begin_wait began is done: the loader
-    // threads serve it, or, when none run, this thread loads the urgent
-    // jobs itself. Main.
+    // Blocks until the wait that begin_wait began is done: this thread loads
+    // urgent jobs beside the loader threads (alone when none run). Main.
     void finish_wait();
+    // Blocks until is_idle: the loader threads serve the jobs, or, when none
+    // run, this thread loads them itself. Main.
+    void finish_jobs();
     // True when every resource of the group is cached or has failed.
     bool is_group_loaded(const std::string& name);
     // Nothing queued (urgent or background), awaited or being loaded. Main.
@@ -149,7 +151,9 @@ public:
 
     // The thread bodies' single steps; the threads run them, and tests may
     // run them on their own thread instead of starting the threads.
-    // Takes one job (urgent first) and loads it; true when it loaded one.
+    // Takes jobs (urgent first) until one needs loading, and loads it; true
+    // when it loaded one. Jobs for what is cached, failed or being loaded by
+    // another thread are dropped on the way.
     // A job is a preload, so its failure is logged and remembered but not
     // cached: the load that later asks for the resource tries it itself,
     // and a group remembered from an older state file costs no load.
@@ -176,6 +180,13 @@ public:
     std::map<std::string, std::shared_ptr<Group>> groups() const { return groups_; }
 
 private:
+    // Wakes the loaders that pause for want of work.
+    void wake_loaders();
+    // load_step, or with `urgent_only` a step that leaves background jobs.
+    bool load_step(bool urgent_only);
+    // Takes the next job, urgent first (only urgent with `urgent_only`), and
+    // flags this thread busy with it (and urgent); false when there is none.
+    bool take_job(GroupResourceDesc& job, bool& urgent, bool urgent_only);
     static Creator& creator_slot()
     {
         static Creator creator;
@@ -262,6 +273,9 @@ private:
     std::mutex stop_lock_;
     std::condition_variable stop_wake_;
     bool stopping_ = false;
+    // Counts the times jobs were queued: a loader pausing for want of work
+    // wakes when it changes.
+    uint64_t jobs_posted_ = 0;
 };
 
 } // namespace orvel::resources

@@ -85,78 +85,112 @@ bool GroupResourceManager::pause_unless_stopped(int ms)
     return !stop_wake_.wait_for(guard, std::chrono::milliseconds(ms), [this] { return stopping_; });
 }
 
+void GroupResourceManager::wake_loaders()
+{
+    {
+        std::lock_guard<std::mutex> guard(stop_lock_);
+        ++jobs_posted_;
+    }
+    stop_wake_.notify_all();
+}
+
 void GroupResourceManager::loader_thread(int /*index*/)
 {
     lower_thread_priority();
     for (;;) {
+        uint64_t seen = 0;
         {
             std::lock_guard<std::mutex> guard(stop_lock_);
             if (stopping_)
                 return;
+            seen = jobs_posted_;
         }
-        if (!load_step() && !pause_unless_stopped(10))
+        if (load_step())
+            continue;
+        // Jobs posted since `seen` (even while the step looked) end the
+        // pause at once; the pause only bounds how long other changes wait.
+        std::unique_lock<std::mutex> guard(stop_lock_);
+        stop_wake_.wait_for(guard, std::chrono::milliseconds(10),
+                            [this, seen] { return stopping_ || jobs_posted_ != seen; });
+        if (stopping_)
             return;
     }
 }
 
 bool GroupResourceManager::load_step()
 {
+    return load_step(false);
+}
+
+bool GroupResourceManager::load_step(bool urgent_only)
+{
     const std::thread::id self = std::this_thread::get_id();
-    {
+    // Jobs outlive what they name: the ruler queues a requested group's
+    // resources while a wait loads them urgently, and a job may name what
+    // another thread is loading. Such jobs are dropped here on the way to
+    // one that needs loading, rather than one a step: a loader that finds
+    // no work pauses, and each stale job would cost it a pause.
+    const auto set_idle = [this, self] {
         std::unique_lock<std::shared_mutex> guard(thread_states_lock_);
         ThreadState& state = thread_states_[self];
         state.busy = false;
         state.urgent = false;
-    }
-    GroupResourceDesc job;
-    bool busy = false;
-    bool urgent = false;
-    {
-        ProfileScope find("load_step.find_job");
+    };
+    for (;;) {
+        set_idle();
+        GroupResourceDesc job;
+        bool urgent = false;
         {
-            std::unique_lock<std::shared_mutex> guard(awaited_urgent_lock_);
-            if (!urgent_jobs_.empty()) {
-                job = urgent_jobs_.front();
-                urgent_jobs_.pop_front();
-                busy = urgent = true;
-                expected_finished_ += expected_load_time(job.key);
-                // Flagged before the job leaves the lock, so that is_wait_done
-                // sees either the job or this thread's flag.
-                std::unique_lock<std::shared_mutex> states(thread_states_lock_);
-                ThreadState& state = thread_states_[self];
-                state.busy = true;
-                state.urgent = true;
+            ProfileScope find("load_step.find_job");
+            if (!take_job(job, urgent, urgent_only))
+                return false;
+            if (is_cached(job.key) || has_failed(job.key))
+                continue;
+            if (is_loading(job.key)) {
+                if (urgent)
+                    mark_loader_urgent(job.key);
+                continue;
             }
         }
-        if (!busy) {
-            std::unique_lock<std::shared_mutex> guard(background_jobs_lock_);
-            if (background_jobs_.empty())
-                return false;
-            job = background_jobs_.front();
-            background_jobs_.pop_front();
-            busy = true;
+        ProfileScope work("load_step.do_job");
+        // A load that throws does not end the thread (see load_resource).
+        load_resource(job, true);
+        // The resource is cached now. A thread that takes no further step
+        // (one that waited and loaded beside the loaders) is not left busy.
+        set_idle();
+        return true;
+    }
+}
+
+bool GroupResourceManager::take_job(GroupResourceDesc& job, bool& urgent, bool urgent_only)
+{
+    const std::thread::id self = std::this_thread::get_id();
+    {
+        std::unique_lock<std::shared_mutex> guard(awaited_urgent_lock_);
+        if (!urgent_jobs_.empty()) {
+            job = urgent_jobs_.front();
+            urgent_jobs_.pop_front();
+            urgent = true;
+            expected_finished_ += expected_load_time(job.key);
+            // Flagged before the job leaves the lock, so that is_wait_done
+            // sees either the job or this thread's flag.
             std::unique_lock<std::shared_mutex> states(thread_states_lock_);
-            thread_states_[self].busy = true;
-        }
-        if (is_cached(job.key) || has_failed(job.key)) {
-            busy = false;
-        } else if (is_loading(job.key)) {
-            if (urgent)
-                mark_loader_urgent(job.key);
-            busy = false;
-        }
-        if (!busy) {
-            std::unique_lock<std::shared_mutex> guard(thread_states_lock_);
             ThreadState& state = thread_states_[self];
-            state.busy = false;
-            state.urgent = false;
+            state.busy = true;
+            state.urgent = true;
+            return true;
         }
     }
-    if (!busy)
+    if (urgent_only)
         return false;
-    ProfileScope work("load_step.do_job");
-    // A load that throws does not end the thread (see load_resource).
-    load_resource(job, true);
+    std::unique_lock<std::shared_mutex> guard(background_jobs_lock_);
+    if (background_jobs_.empty())
+        return false;
+    job = background_jobs_.front();
+    background_jobs_.pop_front();
+    urgent = false;
+    std::unique_lock<std::shared_mutex> states(thread_states_lock_);
+    thread_states_[self].busy = true;
     return true;
 }
 
@@ -225,6 +259,8 @@ void GroupResourceManager::rebuild_background_jobs()
             background_jobs_.push_back(desc);
         }
     }
+    if (background_job_count() != 0)
+        wake_loaders();
 }
 
 size_t GroupResourceManager::background_job_count()

@@ -6,8 +6,7 @@
 // design they lack: the property holders log each such path on the
 // "design" channel before they make the node empty.
 
-#include "sun_vale_content/SampleContentPackages.h"
-#include "sun_vale_content/SampleContentTown.h"
+#include "sun_vale_content/ContentScreensFixture.h"
 
 #include "ash_hollow/app/AshHollowHooks.h"
 #include "ash_hollow/scene/AHGame.h"
@@ -15,40 +14,22 @@
 #include "ash_hollow/screens/building/AHBuildingScreensFactory.h"
 #include "ash_hollow/screens/building/AHMainBuildingScreenControl.h"
 #include "ash_hollow/screens/shops/ScrollControl.h"
-#include "game/gui/resources/GameResources.h"
-#include "game/logic/GameLayerHooks.h"
-#include "kiln/base/PakInterface.h"
 #include "kiln/graphics/Graphics.h"
 #include "kiln/graphics/MemoryImage.h"
 #include "kiln/widgets/WidgetManager.h"
 #include "orvel/LogCapture.h"
-#include "orvel_kiln_gui/screens/BasicScreen.h"
-#include "orvel_kiln_gui/screens/KilnScreenSystem.h"
-#include "orvel_kiln_gui/skin/LanguageText.h"
-#include "orvel_kiln_sound/ResourceSoundLoader.h"
-#include "orvel_kiln_sound/SoundResources.h"
-#include "properties/PropertyManagerSelecter.h"
 #include "sun_vale/hero/BuildingSceneObject.h"
-#include "sun_vale/hud/LayerControlMakers.h"
-#include "sun_vale/info/TaskWindows.h"
 
 #include <gtest/gtest.h>
 
 #include <regex>
 #include <set>
-#include <unistd.h>
 
 namespace {
 
 namespace fs = std::filesystem;
 namespace ah = orvel::kiln_game::ash_hollow;
 namespace sv = orvel::kiln_game::sun_vale;
-
-// The application's widget manager, which the engine keeps to itself.
-struct AHScreensWidgets : Kiln::KilnAppBase
-{
-    static Kiln::WidgetManager* of(Kiln::KilnAppBase& app) { return (app.*(&AHScreensWidgets::mWidgetManager)).get(); }
-};
 
 // The paths the "design" channel named.
 std::set<std::string> logged_designs(const std::string& log)
@@ -60,81 +41,33 @@ std::set<std::string> logged_designs(const std::string& log)
     return paths;
 }
 
-class AshHollowContentScreensTest : public ::testing::TestWithParam<int>
+class AshHollowContentScreensTest : public sun_vale_test::ContentScreensFixture<::testing::TestWithParam<int>>
 {
 protected:
     static void SetUpTestSuite() { ASSERT_EQ(sun_vale_test::pack_content(packages(), "ash_hollow"), ""); }
     static void TearDownTestSuite() { fs::remove_all(packages()); }
-    // A folder outside the checkout, so nothing is read from the disk.
-    static fs::path packages()
-    {
-        return fs::temp_directory_path() / ("ash_hollow_content_screens_" + std::to_string(::getpid()));
-    }
+    static fs::path packages() { return content_packages("ash_hollow_content_screens"); }
 
     void SetUp() override
     {
-        ASSERT_EQ(sun_vale_test::mount_content(packages(), own_pak_, pak_), "");
-        hooks_before_ = sv::game_layer_hooks();
-        screen_makers_before_ = sv::game_screen_makers();
-        ah::install_game_layer_hooks();
-        town_ = std::make_unique<sun_vale_test::SampleContentTown>(
-            false,
-            [this](sun_vale_test::RunningGame& running) {
-                resources_ = boost::make_shared<orvel::kiln_game::GameResources>("data", "data_en", "fonts", "gui",
-                                                                                 "sounds");
-                resources_->fill();
-                resources_->load_all();
-                running.session->set_game_resources(resources_);
-                running.session->stop_game();
-                auto game = boost::make_shared<ah::AHGame>();
-                game->set_input_enabled(true);
-                running.game = game;
-                running.session->start_game(running.game, false);
-            },
-            [] {
-                boost::shared_ptr<orvel::kiln_game::logic::BaseScene> made;
-                ah::AHGame::create_scene_builder()->build_scene(made, "main", &ah::AHGame::create_scene);
-                return made;
-            });
-        ASSERT_TRUE(town_->scene);
-        town_->level.app.mResourceManager->register_loader(
-            orvel::kiln::sound_resource_kind(),
-            boost::shared_ptr<orvel::resources::ResourceLoader>(new orvel::kiln::ResourceSoundLoader));
-        auto* selecter = orvel::kiln::PropertyManagerSelecter::instance();
-        selecter->register_property_manager("common_property_manager_id", "xml/properties.xml");
-        selecter->register_property_manager("lang_property_manager_id", "xml_en/properties_en.xml");
-        selecter->close_files();
-        orvel::kiln::Skin::instance()->disable_text_saving();
-        for (int i = 0; i < 5; ++i)
-            town_->update();
-        town_->level.app.mStepLength = 10;
+        sun_vale_test::ContentScreensLayer layer;
+        layer.install_hooks = &ah::install_game_layer_hooks;
+        layer.make_game = [] { return boost::make_shared<ah::AHGame>(); };
+        layer.build_scene = [] {
+            boost::shared_ptr<orvel::kiln_game::logic::BaseScene> made;
+            ah::AHGame::create_scene_builder()->build_scene(made, "main", &ah::AHGame::create_scene);
+            return made;
+        };
         // The window mode of the case: 4:3, or the wide window whose
         // designs carry "_wide".
-        town_->level.app.mWidth = GetParam();
-        town_->level.app.mHeight = 768;
-        system_ = std::make_unique<orvel::kiln::ScreenSystem>(AHScreensWidgets::of(town_->level.app));
-        shown_ = boost::make_shared<orvel::kiln::BasicScreen>();
-        system_->push(shown_);
-        system_->calculate();
-        shown_->control().set_dimensions({GetParam(), 768});
+        set_up_screens(packages(), layer, GetParam());
     }
-    void TearDown() override
-    {
-        if (system_)
-            system_->clear();
-        system_.reset();
-        shown_.reset();
-        town_.reset();
-        sv::game_layer_hooks() = hooks_before_;
-        sv::game_screen_makers() = screen_makers_before_;
-        sv::set_task_window_makers({});
-        sv::set_layer_control_makers({});
-    }
+    void TearDown() override { tear_down_screens(); }
 
     // A second of frames as the application runs them, then a draw.
     void run()
     {
-        Kiln::WidgetManager* widgets = AHScreensWidgets::of(town_->level.app);
+        Kiln::WidgetManager* widgets = widget_manager();
         for (int i = 0; i < 100; ++i) {
             town_->update(0.01f);
             system_->calculate();
@@ -147,15 +80,6 @@ protected:
     }
 
     ah::AHScene& scene() { return *dynamic_cast<ah::AHScene*>(town_->scene.get()); }
-
-    paklib::PakInterface* pak_ = nullptr;
-    std::unique_ptr<paklib::PakInterface> own_pak_;
-    sv::GameLayerHooks hooks_before_;
-    sv::GameScreenMakers screen_makers_before_;
-    boost::shared_ptr<orvel::kiln_game::GameResources> resources_;
-    std::unique_ptr<sun_vale_test::SampleContentTown> town_;
-    std::unique_ptr<orvel::kiln::ScreenSystem> system_;
-    boost::shared_ptr<orvel::kiln::BasicScreen> shown_;
 };
 
 TEST_P(AshHollowContentScreensTest, EveryBuildingScreenAndTabFindsItsDesigns)

@@ -411,4 +411,80 @@ TEST(AshHollowContentTourCoverage, EveryTaskKindHasATourOrAReason)
     EXPECT_EQ(task_kind_table.size(), orvel::kiln_game::sun_vale::task_kind_words().size());
 }
 
+// The names one of the level's catalogues lists in a group: every list
+// attribute of the group's element and of the elements inside it (the
+// atelier's clothes lie in a set per character set).
+std::set<std::string> catalogue_names(const std::string& level, const std::string& catalogue,
+                                      const std::string& list, const std::string& group)
+{
+    std::set<std::string> names;
+    const std::regex block("<" + catalogue + " (groups|" + catalogue + ")=\"[^\"]*\"[^>]*>([\\s\\S]*?)</" +
+                           catalogue + ">");
+    std::smatch found;
+    if (!std::regex_search(level, found, block))
+        return names;
+    const std::string body = found[2].str();
+    const std::regex group_block("<" + group + "\\b[^>]*>([\\s\\S]*?)</" + group + ">|<" + group + "\\b[^>]*/>");
+    std::smatch group_found;
+    if (!std::regex_search(body, group_found, group_block))
+        return names;
+    const std::string group_text = group_found[0].str();
+    const std::regex list_attribute("\\b" + list + "=\"([^\"]*)\"");
+    for (std::sregex_iterator it(group_text.begin(), group_text.end(), list_attribute), end; it != end; ++it) {
+        std::istringstream listed((*it)[1].str());
+        for (std::string name; std::getline(listed, name, ';');) {
+            name.erase(0, name.find_first_not_of(' '));
+            name.erase(name.find_last_not_of(' ') + 1);
+            if (!name.empty())
+                names.insert(name);
+        }
+    }
+    return names;
+}
+
+// A task that names an item of a catalogue names one the catalogue holds: a
+// name the shop does not sell leaves the task, and with it its set and every
+// quest after it, undone however the player plays.
+TEST(AshHollowContentTaskSets, EveryTaskNamesAnItemItsCatalogueHolds)
+{
+    struct Naming
+    {
+        std::string task, group_attribute, name_attribute, catalogue, list;
+    };
+    const std::vector<Naming> namings = {
+        {"buy_furniture", "furniture_group", "furniture_name", "furnitures", "furnitures"},
+        {"buy_pet", "pet_group", "pet_name", "pets", "pets"},
+        {"buy_vehicle", "vehicle_group", "vehicle_name", "vehicles", "vehicles"},
+        {"buy_clothing", "clothing_group", "clothing_name", "clothings", "clothings"},
+        {"buy_goods", "goods_group", "goods_name", "goods", "goods"},
+        {"eat_food", "food_group", "food_name", "foods", "foods"},
+        {"watch_performance", "performance_group", "performance_name", "performances", "performances"},
+        {"learn_spell", "spell_group", "spell_name", "spells", "spells"},
+        {"apply_spell", "spell_group", "spell_name", "spells", "spells"},
+        {"learn_skill_course", "course_group", "course_name", "skill_courses", "skill_courses"},
+    };
+    const std::string level = read_file(fs::path(ASH_HOLLOW_CONTENT_DIR) / "xml" / "levels" / "main.xml");
+    const std::regex set_block(R"(<(set_\w+)>([\s\S]*?)</\1>)");
+    int checked = 0;
+    for (std::sregex_iterator set(level.begin(), level.end(), set_block), end; set != end; ++set) {
+        const std::string body = (*set)[2].str();
+        for (const Naming& naming : namings) {
+            const std::regex task("<" + naming.task + "(_\\d+)?\\s([^>]*)>");
+            for (std::sregex_iterator it(body.begin(), body.end(), task); it != end; ++it) {
+                const std::string attributes = (*it)[2].str();
+                std::smatch group, name;
+                std::regex_search(attributes, group, std::regex(naming.group_attribute + "=\"([^\"]*)\""));
+                std::regex_search(attributes, name, std::regex(naming.name_attribute + "=\"([^\"]*)\""));
+                if (group.empty() || name.empty() || name[1].str().empty())
+                    continue;
+                ++checked;
+                EXPECT_TRUE(catalogue_names(level, naming.catalogue, naming.list, group[1].str()).count(name[1].str()))
+                    << (*set)[1].str() << ": " << naming.task << " names " << name[1].str() << ", which the "
+                    << naming.catalogue << " catalogue's group " << group[1].str() << " does not hold";
+            }
+        }
+    }
+    EXPECT_GT(checked, 5);
+}
+
 } // namespace

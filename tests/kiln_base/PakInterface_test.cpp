@@ -172,6 +172,28 @@ TEST_F(PakInterfaceTest, LaterArchivesOverrideEarlierOnes)
     EXPECT_EQ(ReadAll(pak, "LANG.PAK"), "language");
 }
 
+// A start's reads from the archives: their directories, then each entry
+// opened for reading, at every open; a damaged archive gives nothing.
+TEST_F(PakInterfaceTest, BytesTakenCountDirectoriesAndOpenedEntries)
+{
+    paklib::PakInterface pak;
+    EXPECT_EQ(pak.BytesTaken(), 0u);
+    const std::string path =
+        WriteArchive("base.pak", {{"xml\\a.xml", Bytes("twelve bytes"), 0}, {"b.png", Bytes("xyz"), 0}});
+    ASSERT_TRUE(pak.MountArchive(path));
+    // Header (8), a record per entry (flags, name length, name, size and
+    // two time words: 14 + the name) and the end mark.
+    const uint64_t directory = 8 + (14 + 9) + (14 + 5) + 1;
+    EXPECT_EQ(pak.BytesTaken(), directory);
+    EXPECT_EQ(ReadAll(pak, "xml/a.xml"), "twelve bytes");
+    EXPECT_EQ(pak.BytesTaken(), directory + 12);
+    EXPECT_EQ(ReadAll(pak, "xml/a.xml"), "twelve bytes");
+    EXPECT_EQ(ReadAll(pak, "missing.png"), "<missing>");
+    EXPECT_EQ(pak.BytesTaken(), directory + 24);
+    EXPECT_FALSE(pak.MountArchive(WriteRaw("damaged.pak", Header(0x12345678))));
+    EXPECT_EQ(pak.BytesTaken(), directory + 24);
+}
+
 TEST_F(PakInterfaceTest, NotAnArchiveIsNotMounted)
 {
     orvel::LogCapture refused("paklib.PakInterface");

@@ -654,10 +654,18 @@ TEST(MemoryImageDraw, HostileRequestsStayInsideThePixels)
 } // namespace
 
 // Filtered stretches that enlarge both ways take a shortcut; it must give
-// the general filter's bits over clear and drawn destinations, tinted or
-// not, replaced or blended, clipped or whole, from whole pictures and parts.
+// the general filter's bits over clear, drawn and partly clear destinations
+// (clear runs are written four pixels at once), tinted or not, replaced or
+// blended, clipped or whole, from whole pictures and parts, at widths with
+// and without a remainder of four, and again at a size drawn just before.
 TEST(MemoryImageDraw, EnlargingStretchShortcutMatchesTheGeneralFilter)
 {
+    enum Under
+    {
+        clear,
+        drawn,
+        patches // drawn, with clear runs of one to seven pixels
+    };
     struct Case
     {
         int sw, sh;     // source picture
@@ -666,16 +674,24 @@ TEST(MemoryImageDraw, EnlargingStretchShortcutMatchesTheGeneralFilter)
         Rect clip;
         Color tint;
         int mode;
-        bool drawn_under; // the destination holds a picture first
+        Under under;
     };
     const Case cases[] = {
-        {64, 8, Rect(0, 0, 64, 8), Rect(0, 0, 300, 38), Rect(0, 0, 300, 8), Color::White(), 0, false},
-        {64, 8, Rect(0, 0, 64, 8), Rect(0, 0, 300, 38), Rect(0, 0, 300, 8), Color::White(), 0, true},
-        {7, 5, Rect(0, 0, 7, 5), Rect(3, 2, 40, 23), Rect(0, 0, 64, 64), Color(200, 100, 50, 180), 0, true},
-        {7, 5, Rect(1, 1, 5, 3), Rect(-4, -3, 41, 29), Rect(2, 1, 30, 20), Color::White(), 3, true},
-        {16, 16, Rect(2, 3, 9, 7), Rect(5, 6, 33, 31), Rect(10, 12, 20, 15), Color::White(), 0, true},
-        {3, 2, Rect(0, 0, 3, 2), Rect(0, 0, 1000, 9), Rect(0, 0, 64, 64), Color(255, 255, 255, 90), 0, false},
-        {5, 9, Rect(0, 0, 5, 9), Rect(1, 0, 11, 61), Rect(0, 0, 64, 64), Color::White(), 3, false},
+        {64, 8, Rect(0, 0, 64, 8), Rect(0, 0, 300, 38), Rect(0, 0, 300, 8), Color::White(), 0, clear},
+        {64, 8, Rect(0, 0, 64, 8), Rect(0, 0, 300, 38), Rect(0, 0, 300, 8), Color::White(), 0, drawn},
+        {64, 8, Rect(0, 0, 64, 8), Rect(0, 0, 300, 38), Rect(0, 0, 300, 8), Color::White(), 0, patches},
+        {7, 5, Rect(0, 0, 7, 5), Rect(3, 2, 40, 23), Rect(0, 0, 64, 64), Color(200, 100, 50, 180), 0, drawn},
+        {7, 5, Rect(0, 0, 7, 5), Rect(3, 2, 41, 23), Rect(0, 0, 64, 64), Color(200, 100, 50, 180), 0,
+         patches},
+        {7, 5, Rect(1, 1, 5, 3), Rect(-4, -3, 41, 29), Rect(2, 1, 30, 20), Color::White(), 3, drawn},
+        {7, 5, Rect(1, 1, 5, 3), Rect(-4, -3, 41, 29), Rect(2, 1, 30, 20), Color::White(), 3, clear},
+        {16, 16, Rect(2, 3, 9, 7), Rect(5, 6, 33, 31), Rect(10, 12, 20, 15), Color::White(), 0, drawn},
+        {16, 16, Rect(2, 3, 9, 7), Rect(5, 6, 33, 31), Rect(10, 12, 21, 15), Color::White(), 0, patches},
+        {16, 16, Rect(2, 3, 9, 7), Rect(5, 6, 33, 31), Rect(11, 12, 22, 15), Color::White(), 1, patches},
+        {3, 2, Rect(0, 0, 3, 2), Rect(0, 0, 1000, 9), Rect(0, 0, 64, 64), Color(255, 255, 255, 90), 0, clear},
+        {3, 2, Rect(0, 0, 3, 2), Rect(0, 0, 1000, 9), Rect(0, 0, 63, 64), Color::White(), 0, patches},
+        {5, 9, Rect(0, 0, 5, 9), Rect(1, 0, 11, 61), Rect(0, 0, 64, 64), Color::White(), 3, clear},
+        {5, 9, Rect(0, 0, 5, 9), Rect(1, 0, 13, 61), Rect(0, 0, 64, 64), Color::White(), 0, clear},
     };
     std::mt19937 random(7);
     for (const Case& c : cases) {
@@ -685,11 +701,20 @@ TEST(MemoryImageDraw, EnlargingStretchShortcutMatchesTheGeneralFilter)
         // Some wholly clear and wholly opaque pixels too.
         pixels[0] = 0;
         pixels.back() |= 0xFF000000u;
+        if (c.sw * c.sh > 8)
+            pixels[size_t(c.sw) * c.sh / 2] = 0x00FFFFFFu;
         MemoryImage source(nullptr);
         source.SetBits(pixels.data(), c.sw, c.sh, true);
         std::vector<uint32_t> under(64 * 64);
-        for (uint32_t& p : under)
-            p = c.drawn_under ? uint32_t(random()) : 0u;
+        for (size_t i = 0; i < under.size();) {
+            if (c.under == patches && random() % 3 == 0) {
+                const size_t run = std::min<size_t>(1 + random() % 7, under.size() - i);
+                std::fill(under.begin() + std::ptrdiff_t(i), under.begin() + std::ptrdiff_t(i + run), 0u);
+                i += run;
+                continue;
+            }
+            under[i++] = c.under == clear ? 0u : uint32_t(random()) | 1u;
+        }
         auto draw = [&](bool shortcut) {
             Kiln::AllowStretchUpShortcut(shortcut);
             auto target = std::make_unique<MemoryImage>(nullptr);
@@ -699,7 +724,8 @@ TEST(MemoryImageDraw, EnlargingStretchShortcutMatchesTheGeneralFilter)
             return std::vector<uint32_t>(target->GetBits(), target->GetBits() + 64 * 64);
         };
         const std::vector<uint32_t> general = draw(false), quick = draw(true);
-        EXPECT_NE(general, under) << c.sw << "x" << c.sh << " to " << c.dest.mWidth << "x" << c.dest.mHeight;
-        EXPECT_EQ(general, quick) << c.sw << "x" << c.sh << " to " << c.dest.mWidth << "x" << c.dest.mHeight;
+        const std::ptrdiff_t index = &c - cases;
+        EXPECT_NE(general, under) << "case " << index;
+        EXPECT_EQ(general, quick) << "case " << index;
     }
 }

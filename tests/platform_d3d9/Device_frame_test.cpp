@@ -61,6 +61,65 @@ IDirect3DTexture9* sprite(TestDevice& t, std::vector<IDirect3DTexture9*>& kept, 
     return kept[index];
 }
 
+// An opaque picture over [x0, x1) x [y0, y1), one texel a pixel, drawn as
+// the town's map is: a fan of two triangles from its top-right corner,
+// turning counter-clockwise without culling, blended, with an alpha test
+// and a linear filter.
+void fan(TestDevice& t, IDirect3DTexture9* texture, float x0, float y0, float x1, float y1)
+{
+    t.device->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
+    set_blending(t.device, D3DBLEND_SRCALPHA, D3DBLEND_INVSRCALPHA, false, true, 0);
+    set_sampling(t.device, D3DTEXF_LINEAR, D3DTADDRESS_CLAMP);
+    t.device->SetTexture(0, texture);
+    const TLVertex v[4] = {{x1, y0, 0, 1, 0xFFFFFFFF, 1, 0},
+                           {x0, y0, 0, 1, 0xFFFFFFFF, 0, 0},
+                           {x0, y1, 0, 1, 0xFFFFFFFF, 0, 1},
+                           {x1, y1, 0, 1, 0xFFFFFFFF, 1, 1}};
+    t.device->SetFVF(kTLVertexFVF);
+    EXPECT_EQ(t.device->DrawPrimitiveUP(D3DPT_TRIANGLEFAN, 2, v, sizeof(TLVertex)), D3D_OK);
+    set_sampling(t.device, D3DTEXF_POINT, D3DTADDRESS_WRAP);
+    set_blending(t.device, D3DBLEND_SRCALPHA, D3DBLEND_INVSRCALPHA, false, false, 0);
+    t.device->SetRenderState(D3DRS_CULLMODE, D3DCULL_CCW);
+}
+
+// Triangles of one opaque picture, as a list, each given by its corners'
+// positions (the texture follows the position), turning either way.
+void opaque_triangles(TestDevice& t, IDirect3DTexture9* texture, std::vector<std::pair<float, float>> corners)
+{
+    t.device->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
+    set_blending(t.device, D3DBLEND_SRCALPHA, D3DBLEND_INVSRCALPHA, false, false, 0);
+    t.device->SetTexture(0, texture);
+    std::vector<TLVertex> v;
+    for (const auto& [x, y] : corners)
+        v.push_back({x, y, 0, 1, 0xFFFFFFFF, x / float(kWidth), y / float(kHeight)});
+    t.device->SetFVF(kTLVertexFVF);
+    EXPECT_EQ(t.device->DrawPrimitiveUP(D3DPT_TRIANGLELIST, UINT(v.size() / 3), v.data(), sizeof(TLVertex)),
+              D3D_OK);
+    t.device->SetRenderState(D3DRS_CULLMODE, D3DCULL_CCW);
+}
+
+// The town's frame: the scissor the last frame's HUD left on, so that the
+// clear at its start clears the scissor's rectangle only; the map over the
+// whole target; a passer-by walking down a pixel a frame; then the HUD in
+// its scissor.
+constexpr int kWalkerTop = 12, kWalkerSize = 8;
+void town_frame(TestDevice& t, int frame, std::vector<IDirect3DTexture9*>& kept)
+{
+    if (frame == 0) {
+        kept.push_back(t.texture(kWidth, kHeight, opaque_texels(kWidth * kHeight, 5)));
+        RECT hud = {4, 40, 60, 46};
+        t.device->SetScissorRect(&hud);
+        t.device->SetRenderState(D3DRS_SCISSORTESTENABLE, TRUE);
+    }
+    t.device->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF000000, 1.0f, 0);
+    t.device->SetRenderState(D3DRS_SCISSORTESTENABLE, FALSE);
+    fan(t, kept[0], 0, 0, float(kWidth), float(kHeight) - 0.5f);
+    t.device->SetTexture(0, sprite(t, kept, frame, 1));
+    t.quad(20, float(kWalkerTop + frame), kWalkerSize, kWalkerSize, 0xFFFFFFFF);
+    t.device->SetRenderState(D3DRS_SCISSORTESTENABLE, TRUE);
+    t.quad(0, 38, 64, 10, 0x80FFFFFF);
+}
+
 const FrameCase frame_cases[] = {
     {"a sprite moving over an opaque background",
      [](TestDevice& t, int frame, std::vector<IDirect3DTexture9*>& kept) {
@@ -134,6 +193,53 @@ const FrameCase frame_cases[] = {
          t.quad(0, 0, 64, 48, 0x40FFFF00);
          t.device->SetRenderState(D3DRS_SCISSORTESTENABLE, FALSE);
      }},
+    {"the town: a clear inside a scissor, a map as a fan of two triangles, a passer-by", town_frame},
+    {"opaque triangles leaving a sliver between them, a half-clear sprite over it",
+     [](TestDevice& t, int frame, std::vector<IDirect3DTexture9*>& kept) {
+         if (frame == 0)
+             kept.push_back(t.texture(kWidth, kHeight, opaque_texels(kWidth * kHeight, 9)));
+         t.device->SetTexture(0, sprite(t, kept, frame, 1));
+         opaque_triangles(t, kept[0],
+                          {{0, 0}, {64, 0}, {0, 48}, {64.3f, 0.2f}, {64.3f, 48.2f}, {0.3f, 48.2f}});
+         t.device->SetTexture(0, sprite(t, kept, frame, 1));
+         t.quad(28, 16, 8, 8, 0x80FFFFFF);
+         t.quad(float(frame), 40, 8, 8, 0xFFFFFFFF);
+     }},
+    {"opaque triangles of several slopes over one another, sprites moving across their edges",
+     [](TestDevice& t, int frame, std::vector<IDirect3DTexture9*>& kept) {
+         if (frame == 0)
+             kept.push_back(t.texture(kWidth, kHeight, opaque_texels(kWidth * kHeight, 13)));
+         t.device->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF102030, 1.0f, 0);
+         opaque_triangles(t, kept[0],
+                          {{40.25f, -3}, {70, 20.5f}, {10.75f, 30}, {-2, 47.5f}, {33.5f, 12.25f}, {50, 49}});
+         t.device->SetTexture(0, sprite(t, kept, frame, 0));
+         t.quad(float(2 + 7 * frame), float(3 + 5 * frame), 8, 8, 0xC0FFFFFF);
+         t.quad(40, float(20 + frame), 8, 8, 0xFFFFFFFF);
+     }},
+    {"pictures uploaded between the draws of a frame, one of them written again after a draw of it",
+     [](TestDevice& t, int frame, std::vector<IDirect3DTexture9*>& kept) {
+         background(t, kept, frame);
+         if (frame == 0) {
+             kept.push_back(t.texture(8, 8, sprite_texels(64, 21)));
+             kept.push_back(t.texture(8, 8, sprite_texels(64, 22)));
+         }
+         const auto write = [&](IDirect3DTexture9* texture, uint32_t texel) {
+             D3DLOCKED_RECT lr{};
+             EXPECT_EQ(texture->LockRect(0, &lr, nullptr, 0), D3D_OK);
+             static_cast<uint32_t*>(lr.pBits)[9] = texel;
+             texture->UnlockRect(0);
+         };
+         write(kept[2], 0xFF0000FFu);
+         t.device->SetTexture(0, kept[2]);
+         t.quad(30, 4, 8, 8, 0xFFFFFFFF);
+         write(kept[1], 0xFF000000u | uint32_t(frame % 2) * 0x808080u);
+         write(kept[2], 0xFF00FF00u | uint32_t(frame % 2));
+         t.device->SetTexture(0, kept[1]);
+         t.quad(6, 30, 8, 8, 0xFFFFFFFF);
+         t.device->SetTexture(0, kept[2]);
+         t.quad(40, 30, 8, 8, 0xFFFFFFFF);
+     }},
+
 };
 
 // Every frame of a case, as presented.
@@ -166,6 +272,41 @@ TEST(DeviceFrame, DrawnWhereChangedAsWhole)
         ASSERT_EQ(whole.size(), damaged.size());
         for (size_t frame = 0; frame < whole.size(); ++frame)
             EXPECT_EQ(whole[frame], damaged[frame]) << "frame " << frame;
+    }
+}
+
+// The rows drawn again in a frame of the town: those where the passer-by
+// was or is, give or take a row, however the frame begins and whatever is
+// uploaded before the passer-by's picture is drawn.
+TEST(DeviceFrame, TheTownDrawsAgainOnlyWhereThePasserByWalks)
+{
+    for (const bool upload : {false, true}) {
+        SCOPED_TRACE(upload ? "a picture uploaded within the frame" : "nothing uploaded");
+        TestDevice t(kWidth, kHeight);
+        auto* impl = static_cast<platform::d3d9::DeviceImpl*>(t.device);
+        std::vector<IDirect3DTexture9*> kept;
+        for (int frame = 0; frame < kFrames; ++frame) {
+            t.device->BeginScene();
+            town_frame(t, frame, kept);
+            if (upload) {
+                if (frame == 0)
+                    kept.push_back(t.texture(8, 8, sprite_texels(64, 31)));
+                D3DLOCKED_RECT lr{};
+                EXPECT_EQ(kept.back()->LockRect(0, &lr, nullptr, 0), D3D_OK);
+                static_cast<uint32_t*>(lr.pBits)[0] = 0xFF000000u | uint32_t(frame);
+                kept.back()->UnlockRect(0);
+            }
+            t.device->EndScene();
+            EXPECT_EQ(t.device->Present(nullptr, nullptr, nullptr, nullptr), D3D_OK);
+            if (frame == 0)
+                continue;
+            const std::vector<platform::d3d9::DeviceImpl::RowBand>& rows = impl->last_drawn_rows();
+            ASSERT_FALSE(rows.empty()) << "frame " << frame;
+            EXPECT_GE(rows.front().first, kWalkerTop + frame - 1 - 2) << "frame " << frame;
+            EXPECT_LE(rows.back().second, kWalkerTop + frame + kWalkerSize + 2) << "frame " << frame;
+        }
+        for (IDirect3DTexture9* texture : kept)
+            texture->Release();
     }
 }
 
@@ -215,8 +356,8 @@ TEST(DeviceFrame, BackBufferNotDrawnKeepsItsPictureAndDrawsWholeAfter)
         const auto play = [&](bool skip_unseen, std::vector<std::vector<uint32_t>>& target_pixels) {
             TestDevice t(kWidth, kHeight);
             IDirect3DTexture9* target = nullptr;
-            EXPECT_EQ(t.device->CreateTexture(8, 8, 1, D3DUSAGE_RENDERTARGET, D3DFMT_A8R8G8B8, D3DPOOL_DEFAULT,
-                                              &target, nullptr),
+            EXPECT_EQ(t.device->CreateTexture(8, 8, 1, D3DUSAGE_RENDERTARGET, D3DFMT_A8R8G8B8,
+                                              D3DPOOL_DEFAULT, &target, nullptr),
                       D3D_OK);
             IDirect3DSurface9* target_surface = nullptr;
             IDirect3DSurface9* back = nullptr;
@@ -258,7 +399,8 @@ TEST(DeviceFrame, BackBufferNotDrawnKeepsItsPictureAndDrawsWholeAfter)
         ASSERT_EQ(played.size(), drawn.size());
         for (size_t frame = 0; frame < played.size(); ++frame) {
             EXPECT_EQ(played[frame], drawn[frame]) << "frame " << frame;
-            EXPECT_EQ(targets[frame], std::vector<uint32_t>(64, 0xFF000000u + uint32_t(frame))) << "frame " << frame;
+            EXPECT_EQ(targets[frame], std::vector<uint32_t>(64, 0xFF000000u + uint32_t(frame)))
+                << "frame " << frame;
         }
     }
 }

@@ -557,9 +557,9 @@ TEST(Raster, AdditiveLoopsMatchTheGeneralPipelineOverRandomStates)
             return out;
         };
         std::vector<uint32_t> fast = render(false);
-        ASSERT_EQ(fast, render(true)) << "round " << round << " texture " << tw << "x" << th << " scale " << scale
-                                      << " filter " << filter << " address " << address << " separate "
-                                      << separate << " far 1/w " << far_rhw;
+        ASSERT_EQ(fast, render(true))
+            << "round " << round << " texture " << tw << "x" << th << " scale " << scale << " filter "
+            << filter << " address " << address << " separate " << separate << " far 1/w " << far_rhw;
         differing += fast != background;
     }
     EXPECT_GT(differing, 200);
@@ -664,6 +664,133 @@ TEST(Raster, FilteredRunsMatchTheGeneralPipelineWhenTheyShareOrOutgrowTheirPatte
             EXPECT_NE(fast, background);
         }
     }
+}
+
+// A picture of one colour blended by its alpha over the target (the town's
+// tint): every alpha between clear and opaque, with and without an alpha
+// test it passes or fails, on targets with and without alpha, in runs of
+// every length, gives the general pipeline's bits.
+TEST(Raster, OneColourPicturesBlendedByTheirAlphaMatchTheGeneralPipeline)
+{
+    std::mt19937 random(59);
+    constexpr UINT kW = 50, kH = 20;
+    std::vector<uint32_t> background(size_t(kW) * kH);
+    for (uint32_t& c : background)
+        c = uint32_t(random());
+    for (uint32_t alpha : {1u, 56u, 128u, 200u, 254u})
+        for (D3DFORMAT format : {D3DFMT_A8R8G8B8, D3DFMT_X8R8G8B8})
+            for (int test : {-1, int(alpha) - 1, int(alpha)}) {
+                const uint32_t word = alpha << 24 | (uint32_t(random()) & 0x00FFFFFFu);
+                SCOPED_TRACE(testing::Message() << "word " << std::hex << word << std::dec << " format "
+                                                << format << " alpha test " << test);
+                const std::vector<uint32_t> texels(64 * 64, word);
+                auto render = [&](bool general) {
+                    TestDevice t(kW, kH, false, format);
+                    IDirect3DDevice9* d = t.device;
+                    d->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
+                    t.fill(background);
+                    IDirect3DTexture9* tex = t.texture(64, 64, texels);
+                    d->SetTexture(0, tex);
+                    set_sampling(d, D3DTEXF_LINEAR, D3DTADDRESS_WRAP);
+                    set_blending(d, D3DBLEND_SRCALPHA, D3DBLEND_INVSRCALPHA, false, test >= 0,
+                                 DWORD(std::max(test, 0)));
+                    if (general)
+                        use_general_pipeline(d);
+                    t.quad(0.25f, 1, 37, 6, 0xFFFFFFFF);
+                    const TLVertex v[3] = {{-0.5f, 19.5f, 0, 1, 0xFFFFFFFF, 0, 1},
+                                           {49.5f, 7.5f, 0, 1, 0xFFFFFFFF, 1, 0},
+                                           {49.5f, 19.5f, 0, 1, 0xFFFFFFFF, 1, 1}};
+                    d->SetFVF(kTLVertexFVF);
+                    d->DrawPrimitiveUP(D3DPT_TRIANGLELIST, 1, v, sizeof(TLVertex));
+                    std::vector<uint32_t> out = t.pixels();
+                    tex->Release();
+                    return out;
+                };
+                const std::vector<uint32_t> fast = render(false);
+                ASSERT_EQ(fast, render(true));
+            }
+}
+
+// Filtered runs over a wide picture that is mostly clear (rain: streaks
+// over nothing) leave out the groups of pixels that read clear texels only:
+// at every scale, offset, addressing, blending and colour, and on targets
+// with and without alpha, they give the general pipeline's bits.
+TEST(Raster, FilteredRunsOverClearStretchesMatchTheGeneralPipeline)
+{
+    std::mt19937 random(53);
+    auto pick = [&random](int n) { return std::uniform_int_distribution<int>(0, n - 1)(random); };
+    constexpr UINT kTexW = 160, kTexH = 12, kW = 300, kH = 24;
+    std::vector<uint32_t> texels(size_t(kTexW) * kTexH, 0x00A0B0C0u);
+    for (UINT y = 0; y < kTexH; ++y) {
+        if (y % 5 == 3)
+            continue; // a wholly clear row
+        for (int streak = 0; streak < 5; ++streak) {
+            const int x = pick(int(kTexW)), length = 1 + pick(6);
+            for (int i = x; i < std::min(int(kTexW), x + length); ++i)
+                texels[size_t(y) * kTexW + size_t(i)] = uint32_t(random()) | 0x01000000u;
+        }
+    }
+    // Shown texels at the edges of blocks of eight, and at the picture's ends.
+    for (UINT x : {0u, 7u, 8u, 63u, 64u, 65u, kTexW - 1})
+        texels[size_t(4) * kTexW + x] = 0x80FF8040u;
+    std::vector<uint32_t> background(size_t(kW) * kH);
+    for (uint32_t& c : background)
+        c = uint32_t(random());
+    struct Blending
+    {
+        DWORD src, dest;
+        bool max_alpha, alpha_test;
+    };
+    const Blending blendings[] = {{D3DBLEND_SRCALPHA, D3DBLEND_INVSRCALPHA, false, false},
+                                  {D3DBLEND_SRCALPHA, D3DBLEND_INVSRCALPHA, true, false},
+                                  {D3DBLEND_SRCALPHA, D3DBLEND_ONE, false, false},
+                                  {D3DBLEND_ONE, D3DBLEND_INVSRCALPHA, false, false},
+                                  {D3DBLEND_ONE, D3DBLEND_INVSRCALPHA, false, true}};
+    for (D3DFORMAT format : {D3DFMT_A8R8G8B8, D3DFMT_X8R8G8B8})
+        for (DWORD address : {DWORD(D3DTADDRESS_CLAMP), DWORD(D3DTADDRESS_WRAP)})
+            for (const Blending& blending : blendings)
+                for (float span : {0.4f, 0.95f, 1.8f}) {
+                    const DWORD color = pick(2) ? 0xFFFFFFFFu : uint32_t(random()) | 0x20000000u;
+                    const float u0 =
+                        address == D3DTADDRESS_CLAMP ? -0.05f * float(pick(3)) : 0.01f * float(pick(5));
+                    const float x = float(pick(8)) / 8.0f;
+                    SCOPED_TRACE(testing::Message()
+                                 << "format " << format << " address " << address << " blend " << blending.src
+                                 << "/" << blending.dest << " span " << span << " u0 " << u0 << " x " << x);
+                    auto render = [&](bool general) {
+                        TestDevice t(kW, kH, false, format);
+                        IDirect3DDevice9* d = t.device;
+                        d->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
+                        t.fill(background);
+                        IDirect3DTexture9* tex = t.texture(kTexW, kTexH, texels);
+                        d->SetTexture(0, tex);
+                        d->SetTextureStageState(0, D3DTSS_ALPHAOP, D3DTOP_MODULATE);
+                        set_sampling(d, D3DTEXF_LINEAR, address);
+                        set_blending(d, blending.src, blending.dest, blending.max_alpha, blending.alpha_test,
+                                     0);
+                        if (blending.src == D3DBLEND_SRCALPHA && blending.dest == D3DBLEND_ONE)
+                            d->SetRenderState(D3DRS_SEPARATEALPHABLENDENABLE, FALSE);
+                        if (general)
+                            use_general_pipeline(d);
+                        // A rectangle, and a pair of triangles whose rows start along a slope.
+                        t.quad(x, 1, float(kW) - 2, 10, color, u0, 0, u0 + span, 1);
+                        const float right = float(kW) - 0.5f, top = 11.5f, bottom = float(kH) - 0.5f;
+                        const TLVertex v[6] = {{-0.5f, bottom, 0, 1, color, u0, 1},
+                                               {right, top, 0, 1, color, u0 + span, 0},
+                                               {right, bottom, 0, 1, color, u0 + span, 1},
+                                               {-0.5f, bottom, 0, 1, color, u0, 1},
+                                               {-0.5f, top, 0, 1, color, u0, 0},
+                                               {right, top, 0, 1, color, u0 + span, 0}};
+                        d->SetFVF(kTLVertexFVF);
+                        d->DrawPrimitiveUP(D3DPT_TRIANGLELIST, 2, v, sizeof(TLVertex));
+                        std::vector<uint32_t> out = t.pixels();
+                        tex->Release();
+                        return out;
+                    };
+                    const std::vector<uint32_t> fast = render(false);
+                    ASSERT_EQ(fast, render(true));
+                    EXPECT_NE(fast, background);
+                }
 }
 
 // Triangles whose u changes across but not down (u = a * x + b) and whose
@@ -931,7 +1058,8 @@ TEST(Raster, StretchedTrianglePairsMatchTheGeneralPipeline)
         if ((c & 3) == 0)
             c &= 0x00FFFFFF;
     }
-    auto render = [&](const std::vector<uint32_t>& texels, int w, int h, DWORD address, DWORD color, bool general) {
+    auto render = [&](const std::vector<uint32_t>& texels, int w, int h, DWORD address, DWORD color,
+                      bool general) {
         TestDevice t(40, 30, false, D3DFMT_A8R8G8B8);
         IDirect3DDevice9* d = t.device;
         d->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);

@@ -535,3 +535,56 @@ TEST_F(GroupManagerTest, IdleOnlyWithNothingAwaitedOrQueued)
     drain();
     EXPECT_TRUE(manager.is_idle());
 }
+
+// A job names what was to be loaded when it was queued; by its turn it may
+// be cached or have failed. A step drops such jobs on its way to the next
+// load instead of ending empty-handed, for which a loader thread would
+// pause once per stale job.
+TEST_F(GroupManagerTest, AStepDropsStaleJobsOnItsWayToTheNextLoad)
+{
+    struct Case
+    {
+        const char* name;
+        bool urgent;
+    };
+    for (const Case& c : {Case{"background", false}, Case{"urgent", true}}) {
+        SCOPED_TRACE(c.name);
+        GroupResourceManager fresh;
+        fresh.register_loader("fake", loader);
+        const std::string group = std::string(c.name) + "_group";
+        for (const char* path : {"a", "missing_b", "c"})
+            fresh.get_group(group)->add_resource("fake", path, "");
+        if (c.urgent) {
+            fresh.wait_group(group);
+            fresh.begin_wait(nullptr);
+        } else {
+            fresh.request(group, 2);
+            fresh.rebuild_background_jobs();
+        }
+        // Loaded, and failed, after the jobs were queued.
+        fresh.load("fake", "a", "");
+        EXPECT_TRUE(fresh.load("fake", "missing_b", "")->is_empty());
+        const int calls_of_c = loader->calls("c");
+
+        EXPECT_TRUE(fresh.load_step());
+        EXPECT_EQ(loader->calls("c"), calls_of_c + 1);
+        EXPECT_TRUE(fresh.is_cached(key("c")));
+        EXPECT_FALSE(fresh.load_step());
+        EXPECT_TRUE(fresh.is_idle());
+    }
+}
+
+// The thread that finished a wait by loading its jobs itself is not left
+// flagged busy, which would keep the manager from ever being idle (the main
+// menu shows only then).
+TEST_F(GroupManagerTest, AWaitFinishedOnTheWaitingThreadLeavesTheManagerIdle)
+{
+    for (const char* path : {"a", "b"})
+        manager.get_group("level")->add_resource("fake", path, "");
+    manager.wait_group("level");
+    manager.begin_wait(nullptr);
+    manager.finish_wait();
+    EXPECT_TRUE(manager.is_group_loaded("level"));
+    EXPECT_TRUE(manager.is_wait_done());
+    EXPECT_TRUE(manager.is_idle());
+}

@@ -121,6 +121,31 @@ TEST_F(GroupThreadsTest, ALoaderThatThrowsWakesTheWaitAndKeepsItsThread)
     EXPECT_FALSE(manager.has_failed(key("throw1")));
 }
 
+// The loaders run below normal priority; the thread that waits for them
+// takes urgent jobs itself rather than only watching, and is idle after.
+TEST_F(GroupThreadsTest, TheWaitingThreadLoadsUrgentJobsBesideTheLoaders)
+{
+    manager.set_loader_thread_count(1);
+    manager.start("", "", 0);
+    const std::shared_ptr<Gate> gate = loader->gate("a_slow");
+    for (const char* path : {"a_slow", "b_quick"})
+        manager.get_group("level")->add_resource("fake", path, "");
+    manager.wait_group("level");
+    manager.begin_wait(nullptr);
+    // Jobs go in key order: the only loader is held inside the first.
+    ASSERT_TRUE(gate->wait_arrival());
+
+    std::thread waiter([this] { manager.finish_wait(); });
+    const bool quick_loaded = eventually([this] { return manager.is_cached(key("b_quick")); });
+    EXPECT_TRUE(quick_loaded) << "the waiting thread left the urgent job to the held loader";
+    gate->open();
+    waiter.join();
+    EXPECT_TRUE(manager.is_group_loaded("level"));
+    EXPECT_EQ(loader->calls("b_quick"), 1);
+    ASSERT_TRUE(eventually([this] { return manager.is_idle(); }));
+    manager.shutdown();
+}
+
 TEST_F(GroupThreadsTest, RequestedGroupsAreLoadedInTheBackground)
 {
     manager.set_loader_thread_count(2);

@@ -8,8 +8,7 @@
 // changed text store is a missing text), and the pictures and animations it
 // names load.
 
-#include "sun_vale_content/SampleContentPackages.h"
-#include "sun_vale_content/SampleContentTown.h"
+#include "sun_vale_content/ContentScreensFixture.h"
 
 #include "game/gui/dialogs/DialogControl.h"
 #include "game/gui/dialogs/DialogPageBaloonSpot.h"
@@ -25,17 +24,12 @@
 #include "game/logic/GameScreenParts.h"
 #include "game/logic/GameSession.h"
 #include "a3d/AnimationRender.h"
-#include "kiln/base/PakInterface.h"
 #include "kiln/graphics/Graphics.h"
 #include "kiln/graphics/Image.h"
 #include "kiln/graphics/MemoryImage.h"
 #include "kiln/widgets/Widget.h"
 #include "kiln/widgets/WidgetManager.h"
-#include "orvel_kiln_gui/screens/BasicScreen.h"
-#include "orvel_kiln_gui/screens/KilnScreenSystem.h"
 #include "orvel_kiln_gui/skin/LanguageText.h"
-#include "orvel_kiln_sound/ResourceSoundLoader.h"
-#include "orvel_kiln_sound/SoundResources.h"
 #include "orvel_kiln_gui/widgets/Tooltip.h"
 #include "properties/KilnPropertyHolder.h"
 #include "properties/KilnPropertyManager.h"
@@ -103,21 +97,11 @@
 #include <regex>
 #include <optional>
 #include <set>
-#include <unistd.h>
 
 namespace {
 
 namespace fs = std::filesystem;
 namespace sv = orvel::kiln_game::sun_vale;
-
-// The application's widget manager, which the engine keeps to itself.
-struct ScreensContentWidgets : Kiln::KilnAppBase
-{
-    static Kiln::WidgetManager* of(Kiln::KilnAppBase& app)
-    {
-        return (app.*(&ScreensContentWidgets::mWidgetManager)).get();
-    }
-};
 
 // The design nodes of both skin files.
 std::set<std::string> screens_content_nodes()
@@ -188,79 +172,22 @@ double screens_drawn_share(orvel::kiln_game::gui::ButtonWithSpots& button)
     return total ? static_cast<double>(drawn) / static_cast<double>(total) : 0.0;
 }
 
-class SampleContentScreensTest : public ::testing::Test
+class SampleContentScreensTest : public sun_vale_test::ContentScreensFixture<::testing::Test>
 {
 protected:
-    static void SetUpTestSuite()
-    {
-        ASSERT_EQ(sun_vale_test::pack_content(packages()), "");
-    }
+    static void SetUpTestSuite() { ASSERT_EQ(sun_vale_test::pack_content(packages()), ""); }
     static void TearDownTestSuite() { fs::remove_all(packages()); }
-    // A folder outside the checkout, so nothing is read from the disk.
-    static fs::path packages()
-    {
-        return fs::temp_directory_path() / ("sun_vale_content_screens_" + std::to_string(::getpid()));
-    }
+    static fs::path packages() { return content_packages("sun_vale_content_screens"); }
 
     void SetUp() override
     {
-        ASSERT_EQ(sun_vale_test::mount_content(packages(), own_pak_, pak_), "");
-        hooks_before_ = sv::game_layer_hooks();
-        screen_makers_before_ = sv::game_screen_makers();
-        sv::install_game_layer_hooks();
-        town_ = std::make_unique<sun_vale_test::SampleContentTown>(false, [this](sun_vale_test::RunningGame& running) {
-            // The game's resources and a first-layer game, as the program has them.
-            resources_ = boost::make_shared<orvel::kiln_game::GameResources>("data", "data_en", "fonts", "gui",
-                                                                             "sounds");
-            resources_->fill();
-            resources_->load_all();
-            running.session->set_game_resources(resources_);
-            running.session->stop_game();
-            auto game = boost::make_shared<sv::Game>();
-            game->set_input_enabled(true);
-            running.game = game;
-            running.session->start_game(running.game, false);
-        });
-        ASSERT_TRUE(town_->scene);
-        // Sounds load as the application loads them (the purchases play theirs).
-        town_->level.app.mResourceManager->register_loader(
-            orvel::kiln::sound_resource_kind(),
-            boost::shared_ptr<orvel::resources::ResourceLoader>(new orvel::kiln::ResourceSoundLoader));
-        // The skin files as the application registers them.
-        auto* selecter = orvel::kiln::PropertyManagerSelecter::instance();
-        selecter->register_property_manager("common_property_manager_id", "xml/properties.xml");
-        selecter->register_property_manager("lang_property_manager_id", "xml_en/properties_en.xml");
-        // Nothing read from the archives is written back to the working folder.
-        selecter->close_files();
-        orvel::kiln::Skin::instance()->disable_text_saving();
-        orvel::kiln::LanguageText::set_create_missing_texts(true);
-        for (int i = 0; i < 5; ++i)
-            town_->update();
-        // The application's step, which controls take as their frame time,
-        // and the game's window, which the panels lay themselves out on.
-        town_->level.app.mStepLength = 10;
-        town_->level.app.mWidth = 1280;
-        town_->level.app.mHeight = 768;
-        system_ = std::make_unique<orvel::kiln::ScreenSystem>(ScreensContentWidgets::of(town_->level.app));
-        shown_ = boost::make_shared<orvel::kiln::BasicScreen>();
-        system_->push(shown_);
-        system_->calculate();
-        shown_->control().set_dimensions({sv::window_width(), sv::window_height()});
+        sun_vale_test::ContentScreensLayer layer;
+        layer.install_hooks = &sv::install_game_layer_hooks;
+        layer.make_game = [] { return boost::make_shared<sv::Game>(); };
+        layer.create_missing_texts = true;
+        set_up_screens(packages(), layer, screens_width);
     }
-    void TearDown() override
-    {
-        orvel::kiln::LanguageText::set_create_missing_texts(false);
-        if (system_)
-            system_->clear();
-        // The screen system leaves the application's widget manager before the application goes.
-        system_.reset();
-        shown_.reset();
-        town_.reset();
-        sv::game_layer_hooks() = hooks_before_;
-        sv::game_screen_makers() = screen_makers_before_;
-        sv::set_task_window_makers({});
-        sv::set_layer_control_makers({});
-    }
+    void TearDown() override { tear_down_screens(); }
 
     sv::Scene& scene() { return *town_->scene; }
     sv::HeroSceneObject& hero() { return *dynamic_cast<sv::HeroSceneObject*>(town_->scene->hero.get()); }
@@ -280,7 +207,7 @@ protected:
             shown_->control().attach(control.get());
         // Two seconds of frames as the application runs them, so that
         // windows slide in and panels build their buttons.
-        Kiln::WidgetManager* widgets = ScreensContentWidgets::of(town_->level.app);
+        Kiln::WidgetManager* widgets = widget_manager();
         for (int i = 0; i < 200; ++i) {
             town_->update(0.01f);
             system_->calculate();
@@ -357,14 +284,6 @@ protected:
         return sv::create_message_box(buttons, scene(), name, L"A question?", {});
     }
 
-    paklib::PakInterface* pak_ = nullptr;
-    std::unique_ptr<paklib::PakInterface> own_pak_;
-    sv::GameLayerHooks hooks_before_;
-    sv::GameScreenMakers screen_makers_before_;
-    boost::shared_ptr<orvel::kiln_game::GameResources> resources_;
-    std::unique_ptr<sun_vale_test::SampleContentTown> town_;
-    std::unique_ptr<orvel::kiln::ScreenSystem> system_;
-    boost::shared_ptr<orvel::kiln::BasicScreen> shown_;
 };
 
 TEST_F(SampleContentScreensTest, EveryNewerScreenOpensWithItsDesignTextsAndPictures)
@@ -893,7 +812,7 @@ TEST_F(SampleContentScreensTest, TheDuelScreenShowsTheHeroOnTheLeft)
     const boost::shared_ptr<orvel::kiln::Control> duel = sv::duel_screen_maker()(&scene());
     ASSERT_TRUE(duel);
     shown_->control().attach(duel.get());
-    Kiln::WidgetManager* widgets = ScreensContentWidgets::of(town_->level.app);
+    Kiln::WidgetManager* widgets = widget_manager();
     for (int i = 0; i < 100; ++i) {
         town_->update(0.01f);
         system_->calculate();

@@ -28,6 +28,10 @@
 #include "kiln/graphics/Graphics.h"
 #include "kiln/graphics/MemoryImage.h"
 #include "game/gui/resources/GameResources.h"
+#include "game/gui/dialogs/DialogControl.h"
+#include "orvel_kiln_gui/GuiTestSupport.h"
+#include "orvel_kiln_gui/controls/InputEvents.h"
+#include "sun_vale/hud/GameLayerServices.h"
 #include "sun_vale/home/HomeSceneObject.h"
 #include "sun_vale/home/SVHomeUpgradeSceneObject.h"
 #include "sun_vale/scene/ScenePaths.h"
@@ -242,6 +246,42 @@ TEST_F(SampleContentTownTest, TheLevelHoldsTheHudsPicturesMarkersAndSpellFigures
     const boost::shared_ptr<Kiln::Image> button = resources.image("gui/interface/buttons/menu");
     ASSERT_TRUE(button);
     EXPECT_EQ(button->GetWidth(), 3 * 56);
+}
+
+// A tutorial balloon that sends the player to a building (the town hall, the
+// tavern, the home) goes away with the click that goes there and lets that
+// click on to the town, so that the building is not clicked twice; one to
+// be read keeps the click that puts it away.
+TEST_F(SampleContentTownTest, TheTutorialsBalloonsThatSendToABuildingPassOnTheClickThatPutsThemAway)
+{
+    ASSERT_TRUE(town.scene);
+    // The dialogs take the window's size.
+    gui_test::TestApp app;
+    const std::pair<const char*, bool> cases[] = {
+        {"tutorial/visit_ratusha", true},
+        {"tutorial/after_work_want_eat", true},
+        {"tutorial/go_sleep", true},
+        {"tutorial/task_panel", false},
+        {"tutorial/morale_desc", false},
+    };
+    for (const auto& [dialog, passes] : cases) {
+        SCOPED_TRACE(dialog);
+        sv::show_dialog(dialog, *town.scene, 0.0f);
+        // Past the half second no click skips a page in.
+        for (int frame = 0; frame < 8; ++frame)
+            town.update(0.1f);
+        const boost::shared_ptr<orvel::kiln_game::gui::DialogControl>& shown =
+            town.scene->dialogs().current_dialog_control();
+        ASSERT_TRUE(shown);
+        ASSERT_EQ(shown->base_path().substr(shown->base_path().rfind("dialogs/") + 8), dialog);
+        orvel::kiln::Input input;
+        input.set_cursor_position(640, 400);
+        const orvel::kiln::SelectPressEvent press(input);
+        EXPECT_EQ(bool(shown->handle(press)), !passes);
+        EXPECT_TRUE(shown->finished()) << "the click puts the balloon away";
+        town.update(0.1f);
+        EXPECT_FALSE(town.scene->dialogs().has_dialog());
+    }
 }
 
 TEST_F(SampleContentTownTest, TheHeroStartsAtHomeWithTheStartValuesAndWalksToABuilding)

@@ -58,6 +58,12 @@ struct Level
     uint64_t uniform_palette = 0;
     bool uniform = false;
     uint32_t uniform_word = 0;
+    // Per row, a bit for each eight columns: set where one of them has an
+    // alpha above 0. Worked out once per version; empty when no eight
+    // columns of a row are clear.
+    std::vector<uint64_t> shown_blocks;
+    uint64_t shown_version = 0;
+    uint64_t shown_palette = 0;
 
     Level(UINT w, UINT h, D3DFORMAT f);
     uint8_t* row(UINT y) { return bytes.data() + size_t(y) * pitch; }
@@ -67,6 +73,9 @@ struct Level
     const uint32_t* sample_words(const uint32_t* palette, uint64_t palette_stamp);
     // Whether the words sample_words gave (`words`) are all `word`.
     bool one_word(const uint32_t* words, uint64_t palette_stamp, uint32_t& word);
+    // shown_blocks for the words sample_words gave, with the number of
+    // 64-bit words a row of them takes; null when no block is clear.
+    const uint64_t* shown(const uint32_t* words, uint64_t palette_stamp, int& row_words);
     // Reads one pixel as 0xAARRGGBB (X formats give alpha 255).
     uint32_t read_argb(UINT x, UINT y) const;
     void write_argb(UINT x, UINT y, uint32_t argb);

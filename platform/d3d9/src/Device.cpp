@@ -276,6 +276,10 @@ HRESULT WINAPI DeviceImpl::Present(const RECT* source, const RECT* dest, HWND de
 {
     std::vector<RowBand> rows;
     const bool some_rows = finish_frame(rows);
+    if (some_rows)
+        last_drawn_rows_ = rows;
+    else
+        last_drawn_rows_.assign(1, RowBand(0, int(back_buffer_->level().height)));
     if (core_->lost)
         return D3DERR_DEVICELOST;
     present_to_window(source, dest, dest_window ? dest_window : window_, some_rows ? &rows : nullptr);

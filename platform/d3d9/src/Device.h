@@ -76,6 +76,9 @@ public:
 
     // Rows [first, second) of the back buffer.
     using RowBand = std::pair<int, int>;
+    // The rows the last frame presented was drawn in: all of them when it
+    // was drawn whole. For tests, which check what a frame draws again.
+    const std::vector<RowBand>& last_drawn_rows() const { return last_drawn_rows_; }
 
 private:
     static constexpr int kStreams = 16;
@@ -134,10 +137,12 @@ private:
     // Ends the frame: draws what it holds back where it is needed and tells
     // the rows that may have changed; false when all may have.
     bool finish_frame(std::vector<RowBand>& rows);
-    // Rows whose pixels this frame replaced from the left edge on, and rows
-    // where a pixel may have blended with what the frame found there.
+    // Rows whose pixels this frame replaced from the left edge on (and a run
+    // of them further right, kept until that edge's run reaches it), and
+    // rows where a pixel may have blended with what the frame found there.
     void start_rows();
     void note_overwritten(int left, int right, int top, int bottom);
+    void note_row_overwritten(int y, int left, int right);
     void note_blended(int left, int right, int top, int bottom);
     // Whether every texel of the texture at stage 0 has alpha 255 (known per level version).
     bool texture_opaque();
@@ -200,8 +205,14 @@ private:
     bool frame_broken_ = false;   // this frame's keys do not describe the back buffer
     bool call_replaces_ = false;  // the call being keyed draws opaque texels as they are
     std::vector<int> covered_;    // per row: pixels [0, covered_) replaced so far this frame
+    struct RowRun
+    {
+        int left = 0, right = 0;
+    };
+    std::vector<RowRun> islands_; // per row: further pixels replaced this frame, apart from those
     std::vector<uint8_t> dirty_;  // per row: a pixel blended with an earlier frame's
     std::map<uint64_t, std::pair<uint64_t, bool>> opaque_levels_; // level id -> version, all alpha 255
+    std::vector<RowBand> last_drawn_rows_;
     // The window surface the last frame went to, and what was copied there.
     void* presented_surface_ = nullptr;
     int presented_width_ = 0, presented_height_ = 0;

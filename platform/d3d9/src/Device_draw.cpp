@@ -279,6 +279,10 @@ bool DeviceImpl::make_raster_state(RasterState& st)
                 TextureView& view = stage.levels[i];
                 view = {words, int(level.width), int(level.height)};
                 view.uniform = level.one_word(words, stamp, view.uniform_word);
+                // Filtered runs skip what is clear in wide pictures (rain
+                // over the town: mostly clear).
+                if (m[D3DSAMP_MAGFILTER] >= D3DTEXF_LINEAR && level.width >= 64 && !view.uniform)
+                    view.shown = level.shown(words, stamp, view.shown_row_words);
             }
             stage.texture = stage.levels[0];
         }

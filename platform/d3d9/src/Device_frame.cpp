@@ -4,6 +4,7 @@
 // frame is drawn at once.
 
 #include "Device.h"
+#include "PolygonRows.h"
 
 #include <algorithm>
 #include <climits>
@@ -161,50 +162,33 @@ void DeviceImpl::emit(const RasterState& st, const RasterVertex* const* corners,
             k.bottom = std::max(k.bottom, bottom);
         }
         // Which pixels surely take the primitive's value whatever they held
-        // (the inside of an upright rectangle of one opaque colour over an
-        // opaque texture), and which may blend with what they held.
-        bool replaced = finite && n == 4 && call_replaces_;
-        float xl = corners[0]->x, xh = corners[0]->x;
-        for (int i = 0; i < n; ++i) {
-            xl = std::min(xl, corners[i]->x);
-            xh = std::max(xh, corners[i]->x);
-        }
-        for (int i = 0; i < n && replaced; ++i)
+        // (a polygon of one opaque colour over an opaque texture, drawn
+        // with a state that replaces), row by row as the rasteriser fills
+        // them; the other primitives may blend with what their pixels held.
+        bool replaced = finite && n >= 3 && call_replaces_ && !st.wireframe;
+        for (int i = 1; i < n && replaced; ++i)
             replaced = std::equal(corners[0]->color, corners[0]->color + 4, corners[i]->color) &&
-                       corners[i]->rhw == corners[0]->rhw && (corners[i]->x == xl || corners[i]->x == xh) &&
-                       (corners[i]->y == low || corners[i]->y == high);
+                       corners[i]->rhw == corners[0]->rhw;
         // The texture's alpha alone, or times a diffuse alpha of 255.
         replaced = replaced && ((st.fast_select_mask & 0xFF000000u) || corners[0]->color[3] == 255.0f);
         if (replaced) {
-            // Drawn at all: inside the rasteriser's range, not culled, not empty.
-            int64_t area = 0;
-            for (int i = 0; i < n; ++i) {
-                const RasterVertex& a = *corners[i];
-                const RasterVertex& b = *corners[(i + 1) % n];
-                replaced = replaced && std::fabs(a.x) <= 65536.0f && std::fabs(a.y) <= 65536.0f;
-                const auto fx = [](float v) { return int64_t(std::floor(double(v) * 256.0 + 0.5)); };
-                area += fx(a.x) * fx(b.y) - fx(b.x) * fx(a.y);
+            PolygonRows rows;
+            if (rows.place(st, corners, n) && rows.bound(st)) {
+                start_rows();
+                for (int y = rows.y_first; y <= rows.y_last; ++y) {
+                    int xl = 0, xr = -1;
+                    if (rows.row(y, xl, xr) && y >= 0 && y < int(covered_.size()))
+                        note_row_overwritten(y, xl, xr + 1);
+                }
             }
-            replaced = replaced && area != 0 && !(st.cull == D3DCULL_CCW && area < 0) &&
-                       !(st.cull == D3DCULL_CW && area > 0);
-        }
-        const bool bounded =
-            std::isfinite(xl) && std::isfinite(xh) && std::fabs(xl) < 1e6f && std::fabs(xh) < 1e6f;
-        if (replaced && bounded) {
-            // Pixel centres strictly inside the edges as the rasteriser
-            // places them (in 1/256 pixel): [after, before).
-            auto fixed = [](float v) { return int64_t(std::floor(double(v) * 256.0 + 0.5)); };
-            auto floor256 = [](int64_t e) { return e >= 0 ? e / 256 : -((-e + 255) / 256); };
-            auto after = [&](float v) { return int(floor256(fixed(v)) + 1); };
-            auto before = [&](float v) { return int(-floor256(-fixed(v))); };
-            const int left = std::max(after(xl), st.clip_left), right = std::min(before(xh), st.clip_right);
-            const int first = std::max(after(low), st.clip_top),
-                      last = std::min(before(high), st.clip_bottom);
-            if (left < right && first < last)
-                note_overwritten(left, right, first, last);
         } else if (top < bottom) {
+            float xl = corners[0]->x, xh = corners[0]->x;
+            for (int i = 0; i < n; ++i) {
+                xl = std::min(xl, corners[i]->x);
+                xh = std::max(xh, corners[i]->x);
+            }
             int left = -1, right = INT_MAX;
-            if (bounded) {
+            if (std::isfinite(xl) && std::isfinite(xh) && std::fabs(xl) < 1e6f && std::fabs(xh) < 1e6f) {
                 left = std::max(st.clip_left, int(std::floor(xl)) - 1);
                 right = std::min(st.clip_right, int(std::ceil(xh)) + 2);
             }
@@ -290,8 +274,23 @@ void DeviceImpl::draw_at_once(bool back_buffer_changed)
 void DeviceImpl::before_level_lock(const Level& level, bool read_only)
 {
     std::lock_guard<std::recursive_mutex> guard(frame_lock_);
-    // A lock of the back buffer may write it behind the keys' back.
-    draw_at_once(!read_only && back_buffer_ && &back_buffer_->level() == &level);
+    // A lock of the back buffer reads what the calls held back draw, or may
+    // write it behind the keys' back.
+    if (back_buffer_ && &back_buffer_->level() == &level) {
+        draw_at_once(!read_only);
+        return;
+    }
+    // A call held back samples its textures' texels when it runs: a write
+    // to one of them runs it first. Other levels (a picture uploaded for a
+    // later call) leave the frame held back.
+    if (read_only)
+        return;
+    for (TextureImpl* texture : held_)
+        for (UINT i = 0; i < texture->level_count(); ++i)
+            if (&texture->level(i) == &level) {
+                draw_at_once(false);
+                return;
+            }
 }
 
 void DeviceImpl::start_rows()
@@ -299,6 +298,7 @@ void DeviceImpl::start_rows()
     const size_t height = back_buffer_->level().height;
     if (covered_.size() != height) {
         covered_.assign(height, 0);
+        islands_.assign(height, RowRun{});
         dirty_.assign(height, 0);
     }
 }
@@ -309,8 +309,32 @@ void DeviceImpl::note_overwritten(int left, int right, int top, int bottom)
     top = std::max(top, 0);
     bottom = std::min(bottom, int(covered_.size()));
     for (int y = top; y < bottom; ++y)
-        if (left <= covered_[size_t(y)])
-            covered_[size_t(y)] = std::max(covered_[size_t(y)], right);
+        note_row_overwritten(y, left, right);
+}
+
+void DeviceImpl::note_row_overwritten(int y, int left, int right)
+{
+    if (left >= right)
+        return;
+    int& covered = covered_[size_t(y)];
+    RowRun& island = islands_[size_t(y)];
+    if (left <= covered) {
+        covered = std::max(covered, right);
+        if (island.left < island.right && island.left <= covered) {
+            covered = std::max(covered, island.right);
+            island = {};
+        }
+        return;
+    }
+    // Replaced apart from the run from the left edge (the right one of two
+    // triangles, a clear inside a scissor): one such run a row is kept
+    // until the run from the left edge reaches it.
+    if (island.left >= island.right)
+        island = {left, right};
+    else if (left <= island.right && right >= island.left)
+        island = {std::min(island.left, left), std::max(island.right, right)};
+    else if (right - left > island.right - island.left)
+        island = {left, right};
 }
 
 void DeviceImpl::note_blended(int left, int right, int top, int bottom)
@@ -428,6 +452,7 @@ bool DeviceImpl::finish_frame(std::vector<RowBand>& rows)
         run_pending_whole();
     }
     std::fill(covered_.begin(), covered_.end(), 0);
+    std::fill(islands_.begin(), islands_.end(), RowRun{});
     std::fill(dirty_.begin(), dirty_.end(), 0);
     previous_keys_.swap(keys_);
     previous_calls_.swap(calls_);

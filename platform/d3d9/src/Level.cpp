@@ -1,5 +1,7 @@
 #include "Common.h"
 
+#include <algorithm>
+
 namespace platform::d3d9 {
 
 bool same_iid(REFIID a, REFIID b)
@@ -177,6 +179,41 @@ bool Level::one_word(const uint32_t* words, uint64_t palette_stamp, uint32_t& wo
     }
     word = uniform_word;
     return uniform;
+}
+
+const uint64_t* Level::shown(const uint32_t* words, uint64_t palette_stamp, int& row_words)
+{
+    const size_t blocks = (size_t(width) + 7) / 8;
+    row_words = int((blocks + 63) / 64);
+    const uint64_t wanted_palette = format == D3DFMT_P8 ? palette_stamp : 0;
+    if (shown_version != version || shown_palette != wanted_palette) {
+        shown_blocks.assign(size_t(row_words) * height, 0);
+        bool any_clear = false;
+        for (UINT y = 0; y < height; ++y) {
+            const uint32_t* row = words + size_t(y) * width;
+            uint64_t* bits = shown_blocks.data() + size_t(y) * size_t(row_words);
+            for (size_t b = 0; b < blocks; ++b) {
+                const size_t end = std::min<size_t>(width, b * 8 + 8);
+                uint32_t alpha = 0;
+                for (size_t x = b * 8; x < end; ++x)
+                    alpha |= row[x];
+                alpha >>= 24;
+                if (alpha)
+                    bits[b / 64] |= uint64_t(1) << (b % 64);
+                else
+                    any_clear = true;
+            }
+            // The bits past the last block count as shown: no clear run
+            // reaches beyond the row.
+            for (size_t b = blocks; b < size_t(row_words) * 64; ++b)
+                bits[b / 64] |= uint64_t(1) << (b % 64);
+        }
+        if (!any_clear)
+            shown_blocks.clear();
+        shown_version = version;
+        shown_palette = wanted_palette;
+    }
+    return shown_blocks.empty() ? nullptr : shown_blocks.data();
 }
 
 uint32_t Level::read_argb(UINT x, UINT y) const

@@ -1,4 +1,5 @@
 #include "PixelOps.h"
+#include "PolygonRows.h"
 
 #include <algorithm>
 #include <atomic>
@@ -29,20 +30,6 @@ float fog_factor(DWORD mode, float distance, float density, float start, float e
 }
 
 namespace {
-
-constexpr int kSubBits = 8;
-constexpr int64_t kSub = 1 << kSubBits;
-
-int64_t floor_div(int64_t a, int64_t b) // b > 0
-{
-    int64_t q = a / b;
-    return (a % b != 0 && a < 0) ? q - 1 : q;
-}
-
-int64_t ceil_div(int64_t a, int64_t b) // b > 0
-{
-    return -floor_div(-a, b);
-}
 
 // Everything one pixel needs from the interpolators.
 struct PixelInputs
@@ -156,7 +143,8 @@ uint32_t apply_op(DWORD op, uint32_t a, uint32_t b, int first, int last)
 }
 
 // One texture stage's colour and alpha operations on the colour so far.
-uint32_t combine_stage(const StageState& stage, uint32_t diffuse, uint32_t current, uint32_t texel, uint32_t factor)
+uint32_t combine_stage(const StageState& stage, uint32_t diffuse, uint32_t current, uint32_t texel,
+                       uint32_t factor)
 {
     const uint32_t c1 = stage_arg(stage.color_arg1, diffuse, current, texel, factor);
     const uint32_t c2 = stage_arg(stage.color_arg2, diffuse, current, texel, factor);
@@ -429,71 +417,20 @@ void draw_triangle(const RasterState& st, const RasterVertex& va, const RasterVe
 
 void draw_polygon(const RasterState& st, const RasterVertex* const* corners, int n)
 {
-    const RasterVertex* v[4] = {};
-    int64_t X[4], Y[4];
-    for (int i = 0; i < n; ++i) {
-        v[i] = corners[i];
-        float x = v[i]->x, y = v[i]->y;
-        // The device clips everything into this guard band first; what is
-        // still outside (or not a number) is dropped rather than overflowing.
-        if (!(std::fabs(x) <= 65536.0f) || !(std::fabs(y) <= 65536.0f))
-            return;
-        X[i] = int64_t(std::floor(double(x) * kSub + 0.5));
-        Y[i] = int64_t(std::floor(double(y) * kSub + 0.5));
-    }
-    int64_t area = 0; // twice the signed area
-    for (int i = 0; i < n; ++i) {
-        int j = (i + 1) % n;
-        area += X[i] * Y[j] - X[j] * Y[i];
-    }
-    if (area == 0)
-        return;
-    // Clockwise on screen (y down) has a positive area.
-    if (st.cull == D3DCULL_CCW && area < 0)
-        return;
-    if (st.cull == D3DCULL_CW && area > 0)
+    PolygonRows rows;
+    if (!rows.place(st, corners, n))
         return;
     if (st.wireframe) {
         for (int i = 0; i < n; ++i)
-            draw_line(st, *v[i], *v[(i + 1) % n]);
+            draw_line(st, *corners[i], *corners[(i + 1) % n]);
         return;
     }
-    const RasterVertex& flat = *v[0];
-    if (area < 0) {
-        std::reverse(v + 1, v + n);
-        std::reverse(X + 1, X + n);
-        std::reverse(Y + 1, Y + n);
-        area = -area;
-    }
-
-    struct Edge
-    {
-        int64_t A, B, ax, ay, bias;
-    } edges[4];
-    for (int i = 0; i < n; ++i) {
-        int j = (i + 1) % n;
-        Edge& e = edges[i];
-        e.A = Y[i] - Y[j];
-        e.B = X[j] - X[i];
-        e.ax = X[i];
-        e.ay = Y[i];
-        bool top_left = e.A > 0 || (e.A == 0 && e.B > 0);
-        e.bias = top_left ? 0 : 1;
-    }
-
-    int64_t min_y = *std::min_element(Y, Y + n), max_y = *std::max_element(Y, Y + n);
-    int64_t min_x = *std::min_element(X, X + n), max_x = *std::max_element(X, X + n);
-    int y_first = int(std::max<int64_t>(ceil_div(min_y, kSub), st.clip_top));
-    int y_last = int(std::min<int64_t>(floor_div(max_y, kSub), st.clip_bottom - 1));
-    int x_lo = int(std::max<int64_t>(ceil_div(min_x, kSub), st.clip_left));
-    int x_hi = int(std::min<int64_t>(floor_div(max_x, kSub), st.clip_right - 1));
-    if (y_first > y_last || x_lo > x_hi)
+    const RasterVertex& flat = *corners[0];
+    if (!rows.bound(st))
         return;
-    // The attribute planes come from the first three corners; a quad is
-    // only drawn whole when its fourth corner lies on the same planes.
-    int64_t plane_area = (X[1] - X[0]) * (Y[2] - Y[0]) - (Y[1] - Y[0]) * (X[2] - X[0]);
-    if (plane_area <= 0)
-        return;
+    const RasterVertex* const* v = rows.v;
+    const int64_t* X = rows.X;
+    const int64_t* Y = rows.Y;
 
     Setup su;
     bool perspective = false;
@@ -511,7 +448,7 @@ void draw_polygon(const RasterState& st, const RasterVertex* const* corners, int
     }
     su.x0 = fx[0];
     su.y0 = fy[0];
-    float farea = float(plane_area) / float(kSub * kSub);
+    float farea = float(rows.plane_area) / float(kSub * kSub);
     float e1x = fx[1] - fx[0], e1y = fy[1] - fy[0], e2x = fx[2] - fx[0], e2y = fy[2] - fy[0];
     for (int k = 0; k < su.count; ++k) {
         float d1 = attr[1][k] - attr[0][k], d2 = attr[2][k] - attr[0][k];
@@ -609,45 +546,11 @@ void draw_polygon(const RasterState& st, const RasterVertex* const* corners, int
 
     uint32_t solid = 0;
     bool solid_drawn = true;
-    const bool is_solid = !fast && su.constant_color && solid_color(rst, pack_color(flat.color), solid, solid_drawn);
+    const bool is_solid =
+        !fast && su.constant_color && solid_color(rst, pack_color(flat.color), solid, solid_drawn);
     if (is_solid && !solid_drawn)
         return;
 
-    // Each sloped edge bounds a row on one side at floor((K - bias) / D),
-    // K growing by B * kSub per row; stepped without dividing per row.
-    struct Bound
-    {
-        bool left;
-        int64_t q, r, d, step_q, step_r;
-    } bounds[4];
-    int bound_count = 0;
-    // A level edge empties the rows where B * (py * kSub - ay) < bias: for
-    // B > 0 those with py * kSub < ay + bias, for B < 0 those with
-    // py * kSub > ay - bias (B * t, a multiple of B, is below a bias of 0 or
-    // 1 exactly when t is below the bias, or above minus it), for B = 0 all
-    // of them when the bias is 1. The rows left are [rows_from, rows_to].
-    int64_t rows_from = y_first, rows_to = y_last;
-    for (int i = 0; i < n; ++i) {
-        const Edge& e = edges[i];
-        if (e.A == 0) {
-            if (e.B > 0)
-                rows_from = std::max(rows_from, ceil_div(e.ay + e.bias, kSub));
-            else if (e.B < 0)
-                rows_to = std::min(rows_to, floor_div(e.ay - e.bias, kSub));
-            else if (e.bias > 0)
-                rows_to = int64_t(y_first) - 1;
-            continue;
-        }
-        Bound& b = bounds[bound_count++];
-        b.left = e.A > 0;
-        b.d = (e.A > 0 ? e.A : -e.A) * kSub;
-        int64_t n = e.B * (int64_t(y_first) * kSub - e.ay) - e.A * e.ax - e.bias;
-        b.q = floor_div(n, b.d);
-        b.r = n - b.q * b.d;
-        int64_t step = e.B * kSub;
-        b.step_q = floor_div(step, b.d);
-        b.step_r = step - b.step_q * b.d;
-    }
     int64_t fast_du = 0, fast_dv = 0;
     // With no change of u down the rows, u(x, y) is exactly u(x, y0): the
     // row term is a zero (of either sign), which leaves every sum alone.
@@ -660,24 +563,11 @@ void draw_polygon(const RasterState& st, const RasterVertex* const* corners, int
         fast_dv = to_fixed(su.dx[kTex + 1]);
     }
 
-    for (int py = y_first; py <= y_last; ++py) {
-        int64_t left = x_lo, right = x_hi;
-        for (int i = 0; i < bound_count; ++i) {
-            Bound& b = bounds[i];
-            if (b.left)
-                left = std::max(left, -b.q);
-            else
-                right = std::min(right, b.q);
-            b.q += b.step_q;
-            b.r += b.step_r;
-            if (b.r >= b.d) {
-                b.r -= b.d;
-                ++b.q;
-            }
-        }
-        if (left > right || py < rows_from || py > rows_to)
+    const int y_last = rows.y_last;
+    for (int py = rows.y_first; py <= y_last; ++py) {
+        int xl = 0, xr = -1;
+        if (!rows.row(py, xl, xr))
             continue;
-        int xl = int(left), xr = int(right);
         float fyc = float(py);
         if (is_solid) {
             solid_span(rst, rst.target + size_t(py) * rst.target_pitch + xl, xr - xl + 1, solid);

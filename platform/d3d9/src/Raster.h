@@ -30,6 +30,11 @@ struct TextureView
     // Every texel is `uniform_word`: filtered samples are that word too.
     bool uniform = false;
     uint32_t uniform_word = 0;
+    // Where filtered runs may skip: per row, a bit for each eight columns,
+    // set where one of them has an alpha above 0 (row_words 64-bit words a
+    // row). Null when no eight columns are clear, or not worked out.
+    const uint64_t* shown = nullptr;
+    int shown_row_words = 0;
 };
 
 struct StageState

@@ -281,6 +281,109 @@ ORVEL_INLINE bool linear_row_by_columns(const FastSpan& s, const uint32_t* r0, c
     return true;
 }
 
+// A run of one source word of alpha a (0 < a < 255, passing the alpha
+// test) blended by its alpha: shade4's s * a + d * (255 - a) per channel,
+// with s * a + 128 worked out once, then div255_x8's high multiply; the
+// last pixels as run() shades them.
+inline void tint_run(const FastSpan& s, uint32_t word)
+{
+    uint32_t* const dst = s.dst;
+    const int count = s.count;
+    const uint32_t a = word >> 24;
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i source = _mm_unpacklo_epi8(_mm_cvtsi32_si128(int(word)), zero);
+    const __m128i lifted = _mm_add_epi16(
+        _mm_mullo_epi16(_mm_unpacklo_epi64(source, source), _mm_set1_epi16(short(a))), _mm_set1_epi16(128));
+    const __m128i keep = _mm_set1_epi16(short(255 - a)), scale = _mm_set1_epi16(257);
+    const __m128i alpha_or = _mm_set1_epi32(int(s.alpha_or));
+    int i = 0;
+    for (; i + 4 <= count; i += 4) {
+        __m128i* p = reinterpret_cast<__m128i*>(dst + i);
+        const __m128i d = _mm_loadu_si128(p);
+        const __m128i lo =
+            _mm_mulhi_epu16(_mm_add_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(d, zero), keep), lifted), scale);
+        const __m128i hi =
+            _mm_mulhi_epu16(_mm_add_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(d, zero), keep), lifted), scale);
+        _mm_storeu_si128(p, _mm_or_si128(_mm_packus_epi16(lo, hi), alpha_or));
+    }
+    for (; i < count; ++i)
+        dst[i] = blend_src_alpha(word, dst[i], a) | s.alpha_or;
+}
+
+// The first block at or after `from` whose bit in `bits` (two rows'
+// blocks, or'ed, each inverted where `clear`) is set; `blocks` or more
+// when none.
+inline int64_t next_block(const uint64_t* a, const uint64_t* b, int row_words, int64_t from, bool clear)
+{
+    const int64_t end = int64_t(row_words) * 64;
+    for (int64_t at = from; at < end;) {
+        uint64_t word = a[at >> 6] | b[at >> 6];
+        if (clear)
+            word = ~word;
+        word >>= (at & 63);
+        if (word)
+            return at + __builtin_ctzll(word);
+        at = (at | 63) + 1;
+    }
+    return end;
+}
+
+// Draws the pixels [0, count) of a filtered run along texel rows y0 and y1
+// (u, the position less half a texel, growing by du > 0 a pixel) by parts,
+// leaving out every group of four pixels from the run's start all of whose
+// texels lie in clear blocks of both rows; part(first, n) draws n pixels
+// from first. Parts start on a group and only the last one ends off one,
+// so every pixel drawn is in the same group as in the whole run.
+template <class Part>
+ORVEL_INLINE void draw_shown_parts(const TextureView& tex, int y0, int y1, int64_t u, int64_t du, int count,
+                                   bool wrap, Part&& part)
+{
+    const int64_t width = tex.width, blocks = (width + 7) / 8;
+    // Wrapped columns are followed within the texture only.
+    if (wrap && (u < 0 || ((u + du * (count - 1)) >> 16) + 1 >= width)) {
+        part(0, count);
+        return;
+    }
+    const uint64_t* a = tex.shown + size_t(y0) * size_t(tex.shown_row_words);
+    const uint64_t* b = tex.shown + size_t(y1) * size_t(tex.shown_row_words);
+    const auto column = [&](int64_t pixel) {
+        const int64_t c = (u + du * pixel) >> 16;
+        return c < 0 ? 0 : (c >= width ? width - 1 : c);
+    };
+    // The first pixel whose left column is c or beyond (0 < c < width).
+    const auto first_pixel_at = [&](int64_t c) {
+        const int64_t distance = c * 65536 - u;
+        return distance <= 0 ? 0 : (distance + du - 1) / du;
+    };
+    const int64_t groups = count / 4;
+    int64_t drawn = 0; // pixels before this are drawn or left out
+    for (int64_t g = 0; g < groups;) {
+        const int64_t first = column(4 * g) >> 3;
+        const int64_t last = std::min(column(4 * g + 3) + 1, width - 1) >> 3;
+        const int64_t shown = next_block(a, b, tex.shown_row_words, first, false);
+        if (shown <= last) {
+            // A shown block under the group: the next group that may be
+            // clear begins in a clear block past it.
+            const int64_t clear = next_block(a, b, tex.shown_row_words, shown + 1, true);
+            if (clear >= blocks)
+                break;
+            g = std::max(g + 1, (first_pixel_at(clear * 8) + 3) / 4);
+            continue;
+        }
+        // Clear up to the shown block: every group whose right column lies
+        // before that block's first column.
+        int64_t end = groups;
+        if (shown < blocks)
+            end = std::max(g + 1, std::min(groups, first_pixel_at(shown * 8 - 1) / 4));
+        if (4 * g > drawn)
+            part(int(drawn), int(4 * g - drawn));
+        drawn = 4 * end;
+        g = end;
+    }
+    if (drawn < count)
+        part(int(drawn), int(count - drawn));
+}
+
 template <bool Linear, bool Wrap, bool Modulate, int Blend> void span(const FastSpan& s)
 {
     const TextureView tex = *s.texture; // a copy: stores to the target cannot alias it
@@ -298,6 +401,11 @@ template <bool Linear, bool Wrap, bool Modulate, int Blend> void span(const Fast
             // colour everywhere: the weights of a sample sum to one exactly.
             const uint32_t word = tex.uniform_word;
             const __m128i words = _mm_set1_epi32(int(word));
+            const uint32_t a = word >> 24;
+            if (!Modulate && Blend == kSrcAlpha && a > 0 && a < 255 && s.alpha_ref < int(a)) {
+                tint_run(s, word);
+                return;
+            }
             run<Modulate, Blend>(
                 s, [&]() ORVEL_LAMBDA_INLINE { return word; }, [&]() ORVEL_LAMBDA_INLINE { return words; });
             return;
@@ -311,27 +419,44 @@ template <bool Linear, bool Wrap, bool Modulate, int Blend> void span(const Fast
             point_row<Wrap, Modulate, Blend>(s, r0, u);
             return;
         }
-        int64_t tu = u - 32768;
-        if (linear_row_by_columns<Wrap, Modulate, Blend>(s, r0, r1, fy, tu))
-            return;
-        const __m128 wt = _mm_set1_ps(float(256 - fy)), wb = _mm_set1_ps(float(fy));
-        auto one = [&]() ORVEL_LAMBDA_INLINE {
-            uint32_t fx = uint32_t(tu >> 8) & 255;
-            int x0 = wrap_or_clamp(tu >> 16, tex.width, Wrap);
-            int x1 = wrap_or_clamp((tu >> 16) + 1, tex.width, Wrap);
-            tu += du;
-            return bilinear1(r0, r1, x0, x1, fx, wt, wb);
+        // A part of the run: its pixels from `first` on, `count` of them.
+        auto part = [&](int first, int count) ORVEL_LAMBDA_INLINE {
+            FastSpan p = s;
+            p.dst = s.dst + first;
+            p.count = count;
+            int64_t tu = u - 32768 + du * first;
+            if (linear_row_by_columns<Wrap, Modulate, Blend>(p, r0, r1, fy, tu))
+                return;
+            const __m128 wt = _mm_set1_ps(float(256 - fy)), wb = _mm_set1_ps(float(fy));
+            auto one = [&]() ORVEL_LAMBDA_INLINE {
+                uint32_t fx = uint32_t(tu >> 8) & 255;
+                int x0 = wrap_or_clamp(tu >> 16, tex.width, Wrap);
+                int x1 = wrap_or_clamp((tu >> 16) + 1, tex.width, Wrap);
+                tu += du;
+                return bilinear1(r0, r1, x0, x1, fx, wt, wb);
+            };
+            run<Modulate, Blend>(
+                p,
+                [&]() ORVEL_LAMBDA_INLINE {
+                    __m128i a = _mm_packs_epi32(one(), _mm_setzero_si128());
+                    return uint32_t(_mm_cvtsi128_si32(_mm_packus_epi16(a, a)));
+                },
+                [&]() ORVEL_LAMBDA_INLINE {
+                    __m128i a = one(), b = one(), c = one(), d = one();
+                    return _mm_packus_epi16(_mm_packs_epi32(a, b), _mm_packs_epi32(c, d));
+                });
         };
-        run<Modulate, Blend>(
-            s,
-            [&]() ORVEL_LAMBDA_INLINE {
-                __m128i a = _mm_packs_epi32(one(), _mm_setzero_si128());
-                return uint32_t(_mm_cvtsi128_si32(_mm_packus_epi16(a, a)));
-            },
-            [&]() ORVEL_LAMBDA_INLINE {
-                __m128i a = one(), b = one(), c = one(), d = one();
-                return _mm_packus_epi16(_mm_packs_epi32(a, b), _mm_packs_epi32(c, d));
-            });
+        // Groups of four pixels (counted from the run's start, as run()
+        // counts them) that read only clear texels would change nothing
+        // (GroupWriter skips them): the run is drawn in the parts between.
+        constexpr bool clear_skips = Blend == kSrcAlpha || Blend == kSrcAlphaMaxAlpha || Blend == kAdditive;
+        if (tex.shown && (clear_skips || s.alpha_ref >= 0) && du > 0 && s.count >= 16) {
+            const int y0 = wrap_or_clamp(tv >> 16, tex.height, Wrap);
+            const int y1 = wrap_or_clamp((tv >> 16) + 1, tex.height, Wrap);
+            draw_shown_parts(tex, y0, y1, u - 32768, du, s.count, Wrap, part);
+            return;
+        }
+        part(0, s.count);
         return;
     }
     run<Modulate, Blend>(s, [&]() ORVEL_LAMBDA_INLINE {

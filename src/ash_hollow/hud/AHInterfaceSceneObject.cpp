@@ -25,10 +25,10 @@
 #include "sun_vale/tasks/CurrentTasks.h"
 #include "sun_vale/tasks/TasksSceneObject.h"
 #include "webstats/WebStatistics.h"
+#include "win/debug.h"
 
 #include <boost/make_shared.hpp>
 
-#include <cstdlib>
 #include <map>
 
 namespace orvel::kiln_game::ash_hollow {
@@ -367,8 +367,10 @@ void AHInterfaceSceneObject::on_hint(const orvel::math::Point2<int>& start)
             present.emplace(name, item);
     if (present.empty())
         return;
+    // The game's generator, which a demo seeds, so that a played demo hints
+    // at the item its recording did.
     auto chosen = present.begin();
-    std::advance(chosen, std::rand() % static_cast<int>(present.size()));
+    std::advance(chosen, platform::rand() % static_cast<int>(present.size()));
     WebStatistics::instance().post_event("hint&item=" + chosen->first);
     const auto& picture = *chosen->second->renderable();
     const orvel::math::Point2<int> at = picture.position();

@@ -188,6 +188,7 @@ void PakInterface::MountDirectory(const PakArchive& archive, const std::string& 
 
     // The directory's length D; entry data starts there.
     const int64_t directory_length = static_cast<int64_t>(reader.position());
+    bytes_taken_.fetch_add(static_cast<uint64_t>(directory_length), std::memory_order_relaxed);
     const int64_t file_length = static_cast<int64_t>(archive.size());
     if (directory_length + data_offset > file_length) {
         for (const Record& record : records)
@@ -279,6 +280,7 @@ PakOpenFile* PakInterface::Open(const char* name, const char* mode)
         if (it != table_.end()) {
             auto file = std::make_unique<PakOpenFile>();
             file->entry = &it->second;
+            bytes_taken_.fetch_add(static_cast<uint64_t>(it->second.size), std::memory_order_relaxed);
             return file.release();
         }
     }

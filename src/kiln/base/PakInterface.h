@@ -16,6 +16,7 @@
 // bare file name, over the whole file) stays, as it is made before the
 // header is read.
 
+#include <atomic>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -88,6 +89,11 @@ public:
     // the current folder made relative. At most 255 characters.
     static std::string NormalizePath(const char* name);
 
+    // What the archives gave so far: the bytes of their directories read at
+    // mounting and of every entry opened for reading (again at each open).
+    // The rest of an archive's mapped file is never touched.
+    uint64_t BytesTaken() const { return bytes_taken_.load(std::memory_order_relaxed); }
+
 private:
     struct FindState;
 
@@ -103,6 +109,7 @@ private:
     uint8_t key_;
     std::vector<std::unique_ptr<PakArchive>> archives_;
     std::map<std::string, PakEntry> table_;
+    std::atomic<uint64_t> bytes_taken_{0};
 };
 
 } // namespace paklib

@@ -15,6 +15,7 @@
 
 #include <boost/shared_ptr.hpp>
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -119,6 +120,15 @@ public:
 
     int GetWidth() const { return mWidth; }
     int GetHeight() const { return mHeight; }
+
+    // Size changes of watched images, counted over the process. A holder of
+    // an index over some pictures' rectangles watches them and builds the
+    // index again when the count has moved, instead of asking every picture
+    // its size on each look-up. Every size change of a memory image goes
+    // through its Create, SetBits, TakeBits or SetParentRect, which count it;
+    // a watched image stays watched.
+    void WatchSize() { mSizeWatched.store(true, std::memory_order_relaxed); }
+    static uint64_t WatchedSizeChanges() { return sWatchedSizeChanges.load(std::memory_order_acquire); }
     int GetCelHeight() const { return mNumRows != 0 ? mHeight / mNumRows : mHeight; }
     void SetDrawingGraphics(Graphics* graphics) { mDrawingGraphics = graphics; }
     Graphics* GetDrawingGraphics() const { return mDrawingGraphics; }
@@ -146,6 +156,18 @@ public:
     std::unique_ptr<AnimInfo> mAnimInfo;
     Graphics* mDrawingGraphics = nullptr;
     bool mPremultipliedAlpha = false;
+
+protected:
+    // Called after the size has been set; counted when the image is watched.
+    void SizeChanged()
+    {
+        if (mSizeWatched.load(std::memory_order_relaxed))
+            sWatchedSizeChanges.fetch_add(1, std::memory_order_acq_rel);
+    }
+
+private:
+    std::atomic<bool> mSizeWatched{false};
+    static inline std::atomic<uint64_t> sWatchedSizeChanges{0};
 };
 
 // A drawing source resolved one level: a view is drawn from its parent with

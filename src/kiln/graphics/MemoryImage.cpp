@@ -121,29 +121,35 @@ uint32_t* MemoryImage::GetBits()
 {
     if (uint32_t* bits = mBits.load(std::memory_order_acquire))
         return bits;
-    AutoCriticalSection guard(mLock);
-    // Tested again under the lock: a second thread that waited here finds
-    // the pixels the first one restored.
-    if (uint32_t* bits = mBits.load(std::memory_order_acquire))
-        return bits;
-    const size_t n = PixelCount(mWidth, mHeight);
-    platform::ZeroedArray<uint32_t> bits = AllocateWords(mWidth, mHeight);
-    if (mPackedBits) {
-        orvel::ProfileScope scope("MemoryImage::GetBits::lz4_decompress");
-        int got = LZ4_decompress_safe(mPackedBits.get(), reinterpret_cast<char*>(bits.get()), mPackedSize,
-                                      int(n * 4));
-        if (got != int(n * 4))
-            std::memset(bits.get(), 0, n * 4);
-    } else if (mPalette) {
-        for (size_t i = 0; i < n; ++i)
-            bits[i] = mPalette[mPaletteIndices[i]];
-    } else if (mTextureData) {
-        if (!mTextureData->ReadPixels(bits.get(), mWidth, mHeight))
-            std::memset(bits.get(), 0, n * 4);
+    // The restore kept out of line: the call above, by far the common one,
+    // then saves no registers.
+    return [this]() __attribute__((noinline))
+    {
+        AutoCriticalSection guard(mLock);
+        // Tested again under the lock: a second thread that waited here finds
+        // the pixels the first one restored.
+        if (uint32_t* bits = mBits.load(std::memory_order_acquire))
+            return bits;
+        const size_t n = PixelCount(mWidth, mHeight);
+        platform::ZeroedArray<uint32_t> bits = AllocateWords(mWidth, mHeight);
+        if (mPackedBits) {
+            orvel::ProfileScope scope("MemoryImage::GetBits::lz4_decompress");
+            int got = LZ4_decompress_safe(mPackedBits.get(), reinterpret_cast<char*>(bits.get()), mPackedSize,
+                                          int(n * 4));
+            if (got != int(n * 4))
+                std::memset(bits.get(), 0, n * 4);
+        } else if (mPalette) {
+            for (size_t i = 0; i < n; ++i)
+                bits[i] = mPalette[mPaletteIndices[i]];
+        } else if (mTextureData) {
+            if (!mTextureData->ReadPixels(bits.get(), mWidth, mHeight))
+                std::memset(bits.get(), 0, n * 4);
+        }
+        // Otherwise the pixels stay as allocated: transparent black.
+        AdoptBits(std::move(bits));
+        return mBits.load(std::memory_order_relaxed);
     }
-    // Otherwise the pixels stay as allocated: transparent black.
-    AdoptBits(std::move(bits));
-    return mBits.load(std::memory_order_relaxed);
+    ();
 }
 
 SourcePixels MemoryImage::GetSourcePixels()
@@ -171,6 +177,7 @@ void MemoryImage::SetBits(const uint32_t* bits, int width, int height, bool scan
         AdoptBits(AllocateWords(width, height));
         mWidth = std::max(width, 0);
         mHeight = std::max(height, 0);
+        SizeChanged();
     }
     const size_t n = PixelCount(mWidth, mHeight);
     uint32_t* dest = mBitsStore.get();
@@ -195,6 +202,7 @@ void MemoryImage::TakeBits(platform::ZeroedArray<uint32_t> bits, int width, int 
     mPackedSize = 0;
     mWidth = std::max(width, 0);
     mHeight = std::max(height, 0);
+    SizeChanged();
     bits[PixelCount(mWidth, mHeight)] = kGuardWord;
     AdoptBits(std::move(bits));
     MarkBitsChanged();
@@ -211,6 +219,7 @@ void MemoryImage::Create(int width, int height)
     FreePalette();
     mWidth = std::max(width, 0);
     mHeight = std::max(height, 0);
+    SizeChanged();
     mPurgeWanted = false;
     mHasTrans = true;
     mHasAlpha = true;

@@ -6,9 +6,14 @@
 #include "kiln/graphics/SoftwarePixels.h"
 #include "kiln/graphics/TriangleRasterizer.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <vector>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace Kiln {
 
@@ -317,70 +322,185 @@ struct Tap
 // columns of two source rows. The general filter works out each column's
 // place for every source row and each row's for every column, and keeps
 // every column's sums down the rows; here each place is worked out once,
-// with the very same arithmetic, the column sums are kept for the source
-// rows read only, two channels to a word, and each pixel is mixed from them
-// as it is drawn: the same sums, so the same bits. False, with nothing
-// drawn, for a window whose weights would leave a channel's range (a source
+// with the very same arithmetic (and kept for the next draw of the same
+// geometry: a list redraws its pictures at one size), the column sums are
+// kept for the source rows read only, and each pixel is mixed from them as
+// it is drawn: the same sums, so the same bits. False, with nothing drawn,
+// for a window whose weights would leave a channel's range (a source
 // window starting left of its picture), which the general filter takes.
+//
+// put(d, B, G, R, A) draws one pixel. With `onto_clear`, a clear
+// destination pixel becomes the colour by its alpha alone (put's own rule
+// for it); four clear pixels in a row are then written at once.
 template <class Put>
 bool StretchUp(const SourcePixels& sp, const Rect& Dc, int X0, int Y0, int NW, int NH, double Wx, double Wy,
-               double Ww, double Wh, Put&& put)
+               double Ww, double Wh, uint32_t* bits, int pitch, bool onto_clear, Put&& put)
 {
     const int DW = Dc.mWidth, DH = Dc.mHeight;
-    static thread_local std::vector<Tap> columns, rows;
-    // Blue and red, green and alpha: 16 bits each.
-    struct Packed
+    // The places of the last draw, and whether they were in range.
+    struct Columns
     {
-        uint32_t br, ga;
+        int DW = -1, X0 = 0, NW = 0;
+        double Wx = 0, Ww = 0;
+        bool valid = false;
+        std::vector<Tap> taps;
+        // Each column's two weights, f and 257 - f, four times over.
+        std::vector<uint16_t> first_weights, second_weights;
     };
-    static thread_local std::vector<Packed> lines;
-    columns.resize(size_t(DW));
-    const double cstep = DW == 1 ? Ww / DW : (Ww - 1) / (DW - 1);
-    for (int j = 0; j < DW; ++j) {
-        const double p = Wx + j * cstep;
-        const int i = TruncSat(p);
-        const uint32_t f = uint32_t(TruncSat((1 - (p - i)) * 257));
-        if (f > 257)
-            return false;
-        columns[size_t(j)] = {std::clamp(i - X0, 0, NW - 1), std::clamp(i + 1 - X0, 0, NW - 1), f};
+    struct Rows
+    {
+        int DH = -1, NH = 0;
+        double Wy = 0, Wh = 0;
+        bool valid = false;
+        std::vector<Tap> taps;
+    };
+    static thread_local Columns columns;
+    static thread_local Rows rows;
+    if (columns.DW != DW || columns.X0 != X0 || columns.NW != NW || !(columns.Wx == Wx) ||
+        !(columns.Ww == Ww)) {
+        columns.DW = DW;
+        columns.X0 = X0;
+        columns.NW = NW;
+        columns.Wx = Wx;
+        columns.Ww = Ww;
+        columns.valid = true;
+        columns.taps.resize(size_t(DW));
+        columns.first_weights.resize(size_t(DW) * 4);
+        columns.second_weights.resize(size_t(DW) * 4);
+        const double cstep = DW == 1 ? Ww / DW : (Ww - 1) / (DW - 1);
+        for (int j = 0; j < DW; ++j) {
+            const double p = Wx + j * cstep;
+            const int i = TruncSat(p);
+            const uint32_t f = uint32_t(TruncSat((1 - (p - i)) * 257));
+            if (f > 257) {
+                columns.valid = false;
+                break;
+            }
+            columns.taps[size_t(j)] = {std::clamp(i - X0, 0, NW - 1), std::clamp(i + 1 - X0, 0, NW - 1), f};
+            std::fill_n(&columns.first_weights[size_t(j) * 4], 4, uint16_t(f));
+            std::fill_n(&columns.second_weights[size_t(j) * 4], 4, uint16_t(257 - f));
+        }
     }
-    rows.resize(size_t(DH));
-    const double rstep = DH == 1 ? Wh / DH : (Wh - 1) / (DH - 1);
-    const double frac = Wy - std::floor(Wy);
-    for (int r = 0; r < DH; ++r) {
-        const double p = frac + r * rstep;
-        const int i = TruncSat(p);
-        const uint32_t f = uint32_t(TruncSat((1 - (p - i)) * 256));
-        if (f > 256)
-            return false;
-        rows[size_t(r)] = {std::clamp(i, 0, NH - 1), std::clamp(i + 1, 0, NH - 1), f};
+    if (!columns.valid)
+        return false;
+    if (rows.DH != DH || rows.NH != NH || !(rows.Wy == Wy) || !(rows.Wh == Wh)) {
+        rows.DH = DH;
+        rows.NH = NH;
+        rows.Wy = Wy;
+        rows.Wh = Wh;
+        rows.valid = true;
+        rows.taps.resize(size_t(DH));
+        const double rstep = DH == 1 ? Wh / DH : (Wh - 1) / (DH - 1);
+        const double frac = Wy - std::floor(Wy);
+        for (int r = 0; r < DH; ++r) {
+            const double p = frac + r * rstep;
+            const int i = TruncSat(p);
+            const uint32_t f = uint32_t(TruncSat((1 - (p - i)) * 256));
+            if (f > 256) {
+                rows.valid = false;
+                break;
+            }
+            rows.taps[size_t(r)] = {std::clamp(i, 0, NH - 1), std::clamp(i + 1, 0, NH - 1), f};
+        }
     }
-    lines.resize(size_t(DW) * size_t(NH));
+    if (!rows.valid)
+        return false;
+    // Each source row's column sums, four 16-bit channels a pixel: blue,
+    // green, red, alpha. Each is a * f + b * (257 - f), at most 255 * 257.
+    static thread_local std::vector<uint16_t> lines;
+    lines.resize(size_t(DW) * size_t(NH) * 4);
     WithFetch(sp, [&](const auto& fetch) {
         for (int r = 0; r < NH; ++r) {
-            Packed* line = &lines[size_t(r) * size_t(DW)];
-            for (int j = 0; j < DW; ++j) {
-                const Tap& t = columns[size_t(j)];
+            uint16_t* line = &lines[size_t(r) * size_t(DW) * 4];
+            int j = 0;
+#if defined(__SSE2__)
+            // Two pixels at once, a channel to each 16-bit lane: neither
+            // product nor their sum leaves the lane.
+            for (; j + 2 <= DW; j += 2) {
+                const Tap& t0 = columns.taps[size_t(j)];
+                const Tap& t1 = columns.taps[size_t(j) + 1];
+                const __m128i zero = _mm_setzero_si128();
+                const __m128i a =
+                    _mm_unpacklo_epi8(_mm_unpacklo_epi32(_mm_cvtsi32_si128(int(fetch(X0 + t0.a, Y0 + r))),
+                                                         _mm_cvtsi32_si128(int(fetch(X0 + t1.a, Y0 + r)))),
+                                      zero);
+                const __m128i b =
+                    _mm_unpacklo_epi8(_mm_unpacklo_epi32(_mm_cvtsi32_si128(int(fetch(X0 + t0.b, Y0 + r))),
+                                                         _mm_cvtsi32_si128(int(fetch(X0 + t1.b, Y0 + r)))),
+                                      zero);
+                const __m128i fa =
+                    _mm_loadu_si128(reinterpret_cast<const __m128i*>(&columns.first_weights[size_t(j) * 4]));
+                const __m128i fb =
+                    _mm_loadu_si128(reinterpret_cast<const __m128i*>(&columns.second_weights[size_t(j) * 4]));
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(line + 4 * j),
+                                 _mm_add_epi16(_mm_mullo_epi16(a, fa), _mm_mullo_epi16(b, fb)));
+            }
+#endif
+            for (; j < DW; ++j) {
+                const Tap& t = columns.taps[size_t(j)];
                 const uint32_t a = fetch(X0 + t.a, Y0 + r), b = fetch(X0 + t.b, Y0 + r);
-                // Each channel's a * f + b * (257 - f) is at most 255 * 257,
-                // so the two in a word never carry into each other.
-                line[j].br = (a & 0xFF00FFu) * t.f + (b & 0xFF00FFu) * (257 - t.f);
-                line[j].ga = ((a >> 8) & 0xFF00FFu) * t.f + ((b >> 8) & 0xFF00FFu) * (257 - t.f);
+                // Two channels a word never carry into each other.
+                const uint32_t br = (a & 0xFF00FFu) * t.f + (b & 0xFF00FFu) * (257 - t.f);
+                const uint32_t ga = ((a >> 8) & 0xFF00FFu) * t.f + ((b >> 8) & 0xFF00FFu) * (257 - t.f);
+                line[4 * j] = uint16_t(br);
+                line[4 * j + 1] = uint16_t(ga);
+                line[4 * j + 2] = uint16_t(br >> 16);
+                line[4 * j + 3] = uint16_t(ga >> 16);
             }
         }
     });
-    // Two 16-bit channels in 32-bit halves: down the rows they reach 24 bits.
-    auto widen = [](uint32_t x) { return uint64_t(x & 0xFFFFu) | (uint64_t(x >> 16) << 32); };
+    // Down the rows a channel is top * f + bottom * (256 - f), below 2^24;
+    // the pixel's channel is its bits 16 to 23.
     for (int i = 0; i < DH; ++i) {
-        const Tap& t = rows[size_t(i)];
-        const Packed* top = &lines[size_t(t.a) * size_t(DW)];
-        const Packed* bottom = &lines[size_t(t.b) * size_t(DW)];
-        const int row = Dc.mY + i;
-        for (int j = 0; j < DW; ++j) {
-            const uint64_t br = widen(top[j].br) * t.f + widen(bottom[j].br) * (256 - t.f);
-            const uint64_t ga = widen(top[j].ga) * t.f + widen(bottom[j].ga) * (256 - t.f);
-            put(row, Dc.mX + j, uint32_t(br >> 16) & 0xFF, uint32_t(ga >> 16) & 0xFF, uint32_t(br >> 48) & 0xFF,
-                uint32_t(ga >> 48) & 0xFF);
+        const Tap& t = rows.taps[size_t(i)];
+        const uint16_t* top = &lines[size_t(t.a) * size_t(DW) * 4];
+        const uint16_t* bottom = &lines[size_t(t.b) * size_t(DW) * 4];
+        uint32_t* out = bits + size_t(Dc.mY + i) * size_t(pitch) + Dc.mX;
+        int j = 0;
+#if defined(__SSE2__)
+        // Eight channels at once in 16-bit halves: the high halves of both
+        // products, and one more where their low halves carry.
+        const __m128i ft = _mm_set1_epi16(short(t.f)), fb = _mm_set1_epi16(short(256 - t.f));
+        const __m128i ones = _mm_set1_epi16(1);
+        const __m128i alpha_lanes = _mm_set_epi16(-1, 0, 0, 0, -1, 0, 0, 0);
+        auto mix = [&](int at) {
+            const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(top + 4 * at));
+            const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bottom + 4 * at));
+            const __m128i la = _mm_mullo_epi16(a, ft), lb = _mm_mullo_epi16(b, fb);
+            const __m128i high = _mm_add_epi16(_mm_mulhi_epu16(a, ft), _mm_mulhi_epu16(b, fb));
+            const __m128i sum = _mm_add_epi16(la, lb);
+            // No carry where the saturated sum equals the wrapped one.
+            const __m128i no_carry = _mm_cmpeq_epi16(sum, _mm_adds_epu16(la, lb));
+            return _mm_add_epi16(_mm_add_epi16(high, ones), no_carry);
+        };
+        // The colour by its alpha, the alpha kept.
+        auto by_alpha = [&](__m128i c) {
+            const __m128i alpha = _mm_shufflehi_epi16(_mm_shufflelo_epi16(c, 0xFF), 0xFF);
+            const __m128i scaled = _mm_srli_epi16(_mm_mullo_epi16(c, alpha), 8);
+            return _mm_or_si128(_mm_andnot_si128(alpha_lanes, scaled), _mm_and_si128(alpha_lanes, c));
+        };
+        for (; j + 4 <= DW; j += 4) {
+            const __m128i c0 = mix(j), c1 = mix(j + 2);
+            __m128i* at = reinterpret_cast<__m128i*>(out + j);
+            if (onto_clear) {
+                const __m128i under = _mm_loadu_si128(at);
+                if (_mm_movemask_epi8(_mm_cmpeq_epi32(under, _mm_setzero_si128())) == 0xFFFF) {
+                    _mm_storeu_si128(at, _mm_packus_epi16(by_alpha(c0), by_alpha(c1)));
+                    continue;
+                }
+            }
+            alignas(16) uint16_t c[16];
+            _mm_store_si128(reinterpret_cast<__m128i*>(c), c0);
+            _mm_store_si128(reinterpret_cast<__m128i*>(c + 8), c1);
+            for (int k = 0; k < 4; ++k)
+                put(out[j + k], c[4 * k], c[4 * k + 1], c[4 * k + 2], c[4 * k + 3]);
+        }
+#endif
+        for (; j < DW; ++j) {
+            uint32_t c[4];
+            for (int ch = 0; ch < 4; ++ch)
+                c[ch] = (uint32_t(top[4 * j + ch]) * t.f + uint32_t(bottom[4 * j + ch]) * (256 - t.f)) >> 16;
+            put(out[j], c[0], c[1], c[2], c[3]);
         }
     }
     return true;
@@ -493,9 +613,7 @@ void MemoryImage::StretchBlt(Image* source, const Rect& D, const Rect& srcRect, 
     };
 
     if (Ww < DW && Wh < DH && stretch_up_shortcut.load(std::memory_order_relaxed) &&
-        StretchUp(sp, Dc, X0, Y0, NW, NH, Wx, Wy, Ww, Wh, [&](int y, int x, uint32_t B, uint32_t G, uint32_t R, uint32_t A) {
-            put(bits[size_t(y) * mWidth + x], B, G, R, A);
-        })) {
+        StretchUp(sp, Dc, X0, Y0, NW, NH, Wx, Wy, Ww, Wh, bits, mWidth, white && drawMode != 3, put)) {
         MarkBitsChanged();
         return;
     }

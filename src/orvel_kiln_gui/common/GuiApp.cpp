@@ -71,6 +71,12 @@ void set_app_loading_mode(bool loading)
         app->SetDemoSuspended(loading);
 }
 
+bool app_demo_in_use()
+{
+    const Kiln::KilnAppBase* app = gui_app();
+    return app && app->DemoInUse();
+}
+
 orvel::resources::GroupResourceManager* app_resource_manager()
 {
     return installed_manager;

@@ -34,6 +34,8 @@ bool app_shows_screen_areas();
 // The application's loading mode: the demo is held while a loading screen
 // loads.
 void set_app_loading_mode(bool loading);
+// Whether a demo is being recorded or played (held or not).
+bool app_demo_in_use();
 
 // The application's group resource manager, installed by the engine
 // application; null while none is installed.

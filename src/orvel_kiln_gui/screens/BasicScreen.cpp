@@ -101,6 +101,11 @@ void BasicScreen::on_open()
     m_basic->group_set.clear();
     collect_resource_groups(m_basic->group_set);
     if (!m_basic->group_set.empty()) {
+        // The loaders begin on the groups while the loading screen is made
+        // (it may load pictures of its own); its wait takes over from them.
+        if (orvel::resources::GroupResourceManager* manager = app_resource_manager())
+            for (const std::string& group : m_basic->group_set)
+                manager->request(group, 3);
         if (boost::shared_ptr<orvel::screens::Screen> loading = create_loading_screen()) {
             if (auto* grm = dynamic_cast<GrmLoadingScreen*>(loading.get())) {
                 grm->set_groups(m_basic->group_set);

@@ -107,8 +107,7 @@ bool GrmLoadingScreen::report_failed_loads()
 
 bool GrmLoadingScreen::demo_in_use()
 {
-    const Kiln::KilnAppBase* app = gui_app();
-    return app && app->DemoInUse();
+    return app_demo_in_use();
 }
 
 void GrmLoadingScreen::on_calculate()

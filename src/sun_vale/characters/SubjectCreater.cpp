@@ -20,6 +20,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdlib>
+#include <cstring>
 #include <exception>
 #include <functional>
 #include <set>
@@ -333,13 +334,57 @@ void SubjectCreater::release(const std::string& folder, const std::string& kind,
     }
 }
 
-const boost::shared_ptr<SubjectCreater::SubjectData>&
+namespace {
+
+// Whether two names are equal, compared in place with loads that may
+// overlap: the names of a subject are short, and a cursor move compares
+// three of them, where a call out to memcmp for each cost more than the
+// comparing.
+[[gnu::always_inline]] inline bool creater_same_name(const std::string& a, const std::string& b)
+{
+    const std::size_t size = a.size();
+    if (size != b.size())
+        return false;
+    const char* x = a.data();
+    const char* y = b.data();
+    const auto same = [x, y](std::size_t at, auto word) {
+        decltype(word) u, v;
+        std::memcpy(&u, x + at, sizeof u);
+        std::memcpy(&v, y + at, sizeof v);
+        return u == v;
+    };
+    if (size >= 8) {
+        for (std::size_t at = 0; at + 8 < size; at += 8)
+            if (!same(at, std::uint64_t()))
+                return false;
+        return same(size - 8, std::uint64_t());
+    }
+    if (size >= 4)
+        return same(0, std::uint32_t()) && same(size - 4, std::uint32_t());
+    for (std::size_t at = 0; at < size; ++at)
+        if (x[at] != y[at])
+            return false;
+    return true;
+}
+
+} // namespace
+
+// Inline, so that a look-up of the subject asked about last costs only the
+// comparing of its names.
+[[gnu::always_inline]] inline const boost::shared_ptr<SubjectCreater::SubjectData>&
 SubjectCreater::find(const std::string& folder, const std::string& kind, const std::string& subject) const
 {
-    static const boost::shared_ptr<SubjectData> none;
-    if (last_found_.data && *last_found_.subject == subject && *last_found_.kind == kind &&
-        *last_found_.folder == folder)
+    if (last_found_.data && creater_same_name(*last_found_.subject, subject) &&
+        creater_same_name(*last_found_.kind, kind) && creater_same_name(*last_found_.folder, folder))
         return *last_found_.data;
+    return find_in_registry(folder, kind, subject);
+}
+
+const boost::shared_ptr<SubjectCreater::SubjectData>&
+SubjectCreater::find_in_registry(const std::string& folder, const std::string& kind,
+                                 const std::string& subject) const
+{
+    static const boost::shared_ptr<SubjectData> none;
     auto folder_it = registry_.find(folder);
     if (folder_it == registry_.end())
         return none;
@@ -423,18 +468,20 @@ constexpr long long creater_max_cells = 4096;
 
 bool creater_index_current(const HitIndex& index)
 {
-    if (!index.built)
-        return false;
-    for (const HitIndex::Entry& entry : index.entries)
-        if (entry.pixels->GetWidth() != entry.width || entry.pixels->GetHeight() != entry.height)
-            return false;
-    return true;
+    return index.built && index.size_changes == Kiln::Image::WatchedSizeChanges();
 }
 
 void creater_build_index(const SubjectCreater::SubjectData::Parts& parts, HitIndex& index)
 {
     index = HitIndex();
     index.built = true;
+    // The pictures are watched before their sizes are read: a change after
+    // the count is taken moves it, so the next look-up builds again.
+    for (const auto& [part, slots] : parts)
+        for (const auto& set : slots)
+            if (set && set->image)
+                set->image->WatchSize();
+    index.size_changes = Kiln::Image::WatchedSizeChanges();
     // The sets in hit_test's order: its stable sort of the hits keeps the
     // order of the parts and slots among equal levels, as this one does
     // among all sets.
@@ -445,9 +492,14 @@ void creater_build_index(const SubjectCreater::SubjectData::Parts& parts, HitInd
             auto* pixels = set ? dynamic_cast<Kiln::MemoryImage*>(set->image.get()) : nullptr;
             if (!pixels)
                 continue;
-            sets.push_back(
-                {set->deep_level, HitIndex::Entry{pixels, &part, static_cast<std::int32_t>(slot + 1),
-                                                  set->position, pixels->GetWidth(), pixels->GetHeight()}});
+            HitIndex::Entry entry;
+            entry.at.image = pixels;
+            entry.at.offset = set->position;
+            entry.at.part = part;
+            entry.at.set_number = static_cast<std::int32_t>(slot + 1);
+            entry.width = pixels->GetWidth();
+            entry.height = pixels->GetHeight();
+            sets.push_back({set->deep_level, entry});
         }
     }
     std::stable_sort(sets.begin(), sets.end(),
@@ -458,7 +510,7 @@ void creater_build_index(const SubjectCreater::SubjectData::Parts& parts, HitInd
         index.entries.push_back(entry);
         if (entry.width <= 0 || entry.height <= 0)
             continue;
-        const long long x = entry.position.x, y = entry.position.y;
+        const long long x = entry.at.offset.x, y = entry.at.offset.y;
         left = any ? std::min(left, x) : x;
         top = any ? std::min(top, y) : y;
         right = any ? std::max(right, x + entry.width) : x + entry.width;
@@ -467,7 +519,9 @@ void creater_build_index(const SubjectCreater::SubjectData::Parts& parts, HitInd
     }
     if (!any)
         return;
-    int shift = 6;
+    // Cells small enough that most sets listed in a cell cover all of it
+    // and need no test of the point.
+    int shift = 4;
     while ((((right - left - 1) >> shift) + 1) * (((bottom - top - 1) >> shift) + 1) > creater_max_cells)
         ++shift;
     index.left = left;
@@ -476,26 +530,34 @@ void creater_build_index(const SubjectCreater::SubjectData::Parts& parts, HitInd
     index.columns = static_cast<int>(((right - left - 1) >> shift) + 1);
     index.rows = static_cast<int>(((bottom - top - 1) >> shift) + 1);
     const std::size_t cells = static_cast<std::size_t>(index.columns) * static_cast<std::size_t>(index.rows);
-    // Each entry's span of cells, counted first and then filled in order.
+    // Each entry's span of cells, with whether it covers the cell, counted
+    // first and then filled in order.
     const auto span = [&](const HitIndex::Entry& entry, auto&& visit) {
         if (entry.width <= 0 || entry.height <= 0)
             return;
-        const long long x = entry.position.x - left, y = entry.position.y - top;
-        for (long long row = y >> shift; row <= (y + entry.height - 1) >> shift; ++row)
-            for (long long column = x >> shift; column <= (x + entry.width - 1) >> shift; ++column)
+        const long long x = entry.at.offset.x - left, y = entry.at.offset.y - top;
+        const long long x_end = x + entry.width, y_end = y + entry.height;
+        for (long long row = y >> shift; row <= (y_end - 1) >> shift; ++row)
+            for (long long column = x >> shift; column <= (x_end - 1) >> shift; ++column) {
+                const long long cell_x = column << shift, cell_y = row << shift;
+                const bool covers = x <= cell_x && cell_x + (1ll << shift) <= x_end && y <= cell_y &&
+                                    cell_y + (1ll << shift) <= y_end;
                 visit(static_cast<std::size_t>(row) * static_cast<std::size_t>(index.columns) +
-                      static_cast<std::size_t>(column));
+                          static_cast<std::size_t>(column),
+                      covers);
+            }
     };
     index.cell_starts.assign(cells + 1, 0);
     for (const HitIndex::Entry& entry : index.entries)
-        span(entry, [&](std::size_t cell) { ++index.cell_starts[cell + 1]; });
+        span(entry, [&](std::size_t cell, bool) { ++index.cell_starts[cell + 1]; });
     for (std::size_t cell = 0; cell < cells; ++cell)
         index.cell_starts[cell + 1] += index.cell_starts[cell];
     index.cell_entries.resize(index.cell_starts[cells]);
     std::vector<std::uint32_t> next(index.cell_starts.begin(), index.cell_starts.end() - 1);
     for (std::size_t i = 0; i < index.entries.size(); ++i)
-        span(index.entries[i],
-             [&](std::size_t cell) { index.cell_entries[next[cell]++] = std::uint32_t(i); });
+        span(index.entries[i], [&](std::size_t cell, bool covers) {
+            index.cell_entries[next[cell]++] = std::uint32_t(i) | (covers ? HitIndex::covers_cell : 0u);
+        });
 }
 
 } // namespace
@@ -521,36 +583,18 @@ void SubjectCreater::parts_at(const std::string& folder, const std::string& kind
     const std::size_t cell =
         static_cast<std::size_t>(y >> index.shift) * static_cast<std::size_t>(index.columns) +
         static_cast<std::size_t>(x >> index.shift);
-    for (std::uint32_t i = index.cell_starts[cell]; i < index.cell_starts[cell + 1]; ++i) {
-        const HitIndex::Entry& entry = index.entries[index.cell_entries[i]];
-        const long long left = entry.position.x, top = entry.position.y;
-        if (left <= point.x && point.x < left + entry.width && top <= point.y &&
-            point.y < top + entry.height) {
-            PartAt& at = out.emplace_back();
-            at.image = entry.pixels;
-            at.offset = entry.position;
-            at.part = *entry.part;
-            at.set_number = entry.set_number;
+    const std::uint32_t* listed = index.cell_entries.data() + index.cell_starts[cell];
+    const std::uint32_t* const end = index.cell_entries.data() + index.cell_starts[cell + 1];
+    for (; listed != end; ++listed) {
+        const HitIndex::Entry& entry = index.entries[*listed & ~HitIndex::covers_cell];
+        if (!(*listed & HitIndex::covers_cell)) {
+            const long long left = entry.at.offset.x, top = entry.at.offset.y;
+            if (point.x < left || left + entry.width <= point.x || point.y < top ||
+                top + entry.height <= point.y)
+                continue;
         }
+        out.push_back(entry.at);
     }
-}
-
-std::uint8_t SubjectCreater::PartAt::alpha_at(const orvel::math::Point2<int>& point) const
-{
-    if (!image)
-        return 0;
-    const long long x = static_cast<long long>(point.x) - offset.x;
-    const long long y = static_cast<long long>(point.y) - offset.y;
-    const int width = image->GetWidth();
-    const int height = image->GetHeight();
-    if (x < 0 || y < 0 || x >= width || y >= height)
-        return 0;
-    const std::uint32_t* bits = image->GetBits();
-    if (!bits)
-        return 0;
-    return static_cast<std::uint8_t>(bits[static_cast<std::size_t>(y) * static_cast<std::size_t>(width) +
-                                          static_cast<std::size_t>(x)] >>
-                                     24);
 }
 
 std::size_t SubjectCreater::loaded_count() const

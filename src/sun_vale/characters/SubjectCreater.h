@@ -20,6 +20,7 @@
 // A damaged "layer_positions.xml" is read within limits: elements nested
 // deeper than 64 levels and set numbers above 4096 are skipped with a log
 // line, rather than exhausting the stack or the memory.
+#include "kiln/graphics/MemoryImage.h"
 #include "orvel/Math2D.h"
 #include "sun_vale/characters/SubjectColor.h"
 
@@ -29,12 +30,8 @@
 #include <map>
 #include <mutex>
 #include <string>
+#include <string_view>
 #include <vector>
-
-namespace Kiln {
-class Image;
-class MemoryImage;
-} // namespace Kiln
 
 namespace pugi {
 class xml_document;
@@ -50,6 +47,24 @@ namespace orvel::kiln_game::sun_vale {
 class SubjectCreater
 {
 public:
+    // A set under a point, as the home screens read it: the set's main image
+    // with its 32-bit pixels (alpha in the top byte), where the image stands
+    // in the subject, the part and the set number counted from 1.
+    //
+    // The image and the part's name are the description's own, so they last
+    // while the description is held.
+    struct PartAt
+    {
+        Kiln::MemoryImage* image = nullptr;
+        orvel::math::Point2<int> offset;
+        std::string_view part;
+        std::int32_t set_number = 0;
+
+        // The alpha of the image's pixel under the subject's point; 0 outside
+        // the image.
+        std::uint8_t alpha_at(const orvel::math::Point2<int>& point) const;
+    };
+
     struct SubjectData
     {
         struct PartData
@@ -81,27 +96,32 @@ public:
         boost::shared_ptr<orvel::kiln::KilnPropertyHolder> holder;
         std::int32_t users = 0;
         // parts_at's sets whose main image keeps its pixels in memory, in
-        // its order, with a grid of cells over their rectangles; built on
-        // the first look-up and again when one of the pictures has changed
-        // its size. Used under the creater's lock only.
+        // its order, each with the answer parts_at gives for it, and a grid
+        // of cells over their rectangles; built on the first look-up and
+        // again when a watched picture has changed its size (the index
+        // watches its own). Used under the creater's lock only.
         struct HitIndex
         {
             struct Entry
             {
-                Kiln::MemoryImage* pixels = nullptr;
-                const std::string* part = nullptr;
-                std::int32_t set_number = 0;
-                orvel::math::Point2<int> position;
+                PartAt at;
                 int width = 0, height = 0;
             };
 
+            // A cell's list holds indexes into entries; this bit is set on those
+            // whose rectangle covers the whole cell, so that a point in the cell
+            // lies in it without a test.
+            static constexpr std::uint32_t covers_cell = 0x80000000u;
+
             std::vector<Entry> entries;
-            // Cell c lists the entries cell_entries[cell_starts[c]] up to
+            // Cell c lists cell_entries[cell_starts[c]] up to
             // cell_entries[cell_starts[c + 1]], in the order of entries.
             std::vector<std::uint32_t> cell_starts, cell_entries;
             long long left = 0, top = 0;
             int shift = 0, columns = 0, rows = 0;
             bool built = false;
+            // Kiln::Image::WatchedSizeChanges() when the index was built.
+            std::uint64_t size_changes = 0;
         };
         HitIndex hit_index;
     };
@@ -114,23 +134,6 @@ public:
         boost::shared_ptr<const PartData> set;
         std::string part;
         std::int32_t set_number = 0;
-    };
-
-    // A set under a point, as the home screens read it: the set's main image
-    // with its 32-bit pixels (alpha in the top byte), where the image stands
-    // in the subject, the part and the set number counted from 1.
-    //
-    // The image is the set's own, so it lasts while the description is held.
-    struct PartAt
-    {
-        Kiln::MemoryImage* image = nullptr;
-        orvel::math::Point2<int> offset;
-        std::string part;
-        std::int32_t set_number = 0;
-
-        // The alpha of the image's pixel under the subject's point; 0 outside
-        // the image.
-        std::uint8_t alpha_at(const orvel::math::Point2<int>& point) const;
     };
 
     static constexpr const char* manager_id = "subjects";
@@ -182,6 +185,9 @@ private:
     // Null when not loaded; the reference is the registry's (read it under the lock).
     const boost::shared_ptr<SubjectData>& find(const std::string& folder, const std::string& kind,
                                                const std::string& subject) const;
+    // find past the entry it answered last: the registry's maps.
+    const boost::shared_ptr<SubjectData>& find_in_registry(const std::string& folder, const std::string& kind,
+                                                           const std::string& subject) const;
 
     Registry registry_;
     // The entry find answered last, for the look-ups of a cursor that asks
@@ -197,5 +203,24 @@ private:
     std::map<std::string, boost::shared_ptr<pugi::xml_document>> documents_;
     mutable std::recursive_mutex lock_;
 };
+
+// Inline: a cursor move asks it of every set under the point.
+inline std::uint8_t SubjectCreater::PartAt::alpha_at(const orvel::math::Point2<int>& point) const
+{
+    if (!image)
+        return 0;
+    const long long x = static_cast<long long>(point.x) - offset.x;
+    const long long y = static_cast<long long>(point.y) - offset.y;
+    const int width = image->GetWidth();
+    const int height = image->GetHeight();
+    if (x < 0 || y < 0 || x >= width || y >= height)
+        return 0;
+    const std::uint32_t* bits = image->GetBits();
+    if (!bits)
+        return 0;
+    return static_cast<std::uint8_t>(
+        bits[static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)] >>
+        24);
+}
 
 } // namespace orvel::kiln_game::sun_vale

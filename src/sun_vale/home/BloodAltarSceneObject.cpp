@@ -1,27 +1,12 @@
 #include "sun_vale/home/BloodAltarSceneObject.h"
 
-#include "game/core/ActionDispatcher.h"
-#include "game/core/PacketActionRegistrator.h"
 #include "game/gui/ways/SubjectPoint.h"
 #include "game/gui/ways/SubjectWay.h"
 #include "game/gui/ways/WayWalkController.h"
-#include "game/logic/ActionLanguage.h"
 #include "game/logic/GameClassFactories.h"
-#include "game/logic/SceneLookups.h"
-#include "orvel_kiln_gui/widgets/Tooltip.h"
 #include "orvel/IStream.h"
-#include "orvel/OStream.h"
 #include "orvel/Object.h"
-#include "orvel_kiln_gui/controls/RectanglePropertyHolder.h"
-#include "properties/ValueUpdaters.h"
 #include "sun_vale/hero/HeroSceneObject.h"
-#include "sun_vale/home/AltarParts.h"
-#include "sun_vale/home/AltarTooltip.h"
-#include "sun_vale/scene/A3dSceneObjectRenderable.h"
-#include "sun_vale/scene/Scene.h"
-#include "sun_vale/scene/SceneDispatch.h"
-
-#include <boost/make_shared.hpp>
 
 #include <algorithm>
 #include <cmath>
@@ -37,14 +22,6 @@ const logic::GameClassRegistration<BloodAltarSceneObject, 2>
 
 struct BloodAltarSceneObject::Impl
 {
-    explicit Impl(BloodAltarSceneObject& altar) : owner(&altar) {}
-
-    HeroSceneObject* hero() const
-    {
-        auto* town = dynamic_cast<Scene*>(owner->scene());
-        return town ? town->hero.get() : nullptr;
-    }
-
     // Ends the slow walk: the hero walks freely at his speed from before.
     void end_slow_walk(HeroSceneObject& walker_hero)
     {
@@ -55,66 +32,52 @@ struct BloodAltarSceneObject::Impl
         }
     }
 
-    void on_move(const logic::BaseAction& action)
-    {
-        AltarMoveRequest request;
-        if (!request.parse(action))
-            return;
-        const bool instantly = request.instantly;
-        HeroSceneObject* walker_hero = hero();
-        if (request.building != owner->name()) {
-            saved.target_point.clear();
-            if (walker_hero)
-                end_slow_walk(*walker_hero);
-            return;
-        }
-        saved.target_point = subject_point;
-        if (saved.target_point.empty() || !walker_hero)
-            return;
-        gui::WayWalkController& walker = walker_hero->subject_walker();
-        walker.go_to_point(saved.target_point, instantly);
-        walker.update(0);
-        if (!walker.way())
-            return;
-        const std::vector<std::string> points = way_points(*walker.way());
-        if (points.empty())
-            return;
-        saved.target_point = points[cut_index(points.size(), owner->way_stop_fraction)];
-        walker.go_to_point(saved.target_point, instantly);
-        walker.update(0);
-        walker_hero->set_free_walk(false);
-        // Slowed once per walk: a second request keeps the speed it found.
-        if (!slowed) {
-            speed_before = walker.speed();
-            slowed = true;
-        }
-        walker.set_speed(speed_before / 3.0f);
-        start_morale = walker_hero->params.morale;
-        start_magic_units = walker_hero->params.magic_units;
-    }
-
-    BloodAltarSceneObject* owner;
-    boost::function<void()> visit_callback;
-    boost::shared_ptr<logic::PacketActionRegistrator> registrator;
-    std::string subject_point;
-    AltarSavedFields saved;
     float start_morale = 0.0f;
     float start_magic_units = 0.0f;
     bool slowed = false;
     float speed_before = 0.0f;
-    boost::shared_ptr<orvel::kiln::Tooltip> tooltip;
 };
 
 BloodAltarSceneObject::BloodAltarSceneObject()
-    : MaterialSceneObject("blood_altar"), impl_(std::make_unique<Impl>(*this))
+    : BaseAltarSceneObject("blood_altar", io_version), impl_(std::make_unique<Impl>())
 {
 }
 
-BloodAltarSceneObject::~BloodAltarSceneObject()
+BloodAltarSceneObject::~BloodAltarSceneObject() = default;
+
+void BloodAltarSceneObject::on_move(const AltarMoveRequest& request)
 {
-    if (impl_->tooltip)
-        impl_->tooltip->detach();
-    impl_->registrator.reset();
+    const bool instantly = request.instantly;
+    HeroSceneObject* walker_hero = town_hero();
+    if (request.building != name()) {
+        saved_.target_point.clear();
+        if (walker_hero)
+            impl_->end_slow_walk(*walker_hero);
+        return;
+    }
+    saved_.target_point = subject_point_;
+    if (saved_.target_point.empty() || !walker_hero)
+        return;
+    gui::WayWalkController& walker = walker_hero->subject_walker();
+    walker.go_to_point(saved_.target_point, instantly);
+    walker.update(0);
+    if (!walker.way())
+        return;
+    const std::vector<std::string> points = way_points(*walker.way());
+    if (points.empty())
+        return;
+    saved_.target_point = points[cut_index(points.size(), way_stop_fraction)];
+    walker.go_to_point(saved_.target_point, instantly);
+    walker.update(0);
+    walker_hero->set_free_walk(false);
+    // Slowed once per walk: a second request keeps the speed it found.
+    if (!impl_->slowed) {
+        impl_->speed_before = walker.speed();
+        impl_->slowed = true;
+    }
+    walker.set_speed(impl_->speed_before / 3.0f);
+    impl_->start_morale = walker_hero->params.morale;
+    impl_->start_magic_units = walker_hero->params.magic_units;
 }
 
 std::vector<std::string> BloodAltarSceneObject::way_points(const gui::SubjectWay& way)
@@ -146,73 +109,29 @@ std::size_t BloodAltarSceneObject::cut_index(std::size_t count, float fraction)
     return static_cast<std::size_t>(static_cast<float>(count - 1) * clamped);
 }
 
-void BloodAltarSceneObject::set_visit_callback(const boost::function<void()>& callback)
-{
-    impl_->visit_callback = callback;
-}
-
-const std::string& BloodAltarSceneObject::target_point() const
-{
-    return impl_->saved.target_point;
-}
-
-bool BloodAltarSceneObject::complete() const
-{
-    return impl_->saved.complete;
-}
-
 void BloodAltarSceneObject::set_visited(bool visited)
 {
-    impl_->saved.reserved_flag_1 = visited;
+    saved_.reserved_flag_1 = visited;
 }
 
 bool BloodAltarSceneObject::visited() const
 {
-    return impl_->saved.reserved_flag_1;
-}
-
-boost::shared_ptr<SceneObjectRenderableInterface> BloodAltarSceneObject::create_renderable()
-{
-    return boost::make_shared<A3dSceneObjectRenderable>(altar_animation(*this, impl_->saved.complete));
-}
-
-void BloodAltarSceneObject::activate()
-{
-    MaterialSceneObject::activate();
-    activate_altar(*this, impl_->subject_point, impl_->registrator,
-                   [impl = impl_.get()](const logic::BaseAction& action) { impl->on_move(action); });
-}
-
-void BloodAltarSceneObject::deactivate()
-{
-    MaterialSceneObject::deactivate();
-    impl_->registrator.reset();
-    if (impl_->tooltip) {
-        impl_->tooltip->detach();
-        impl_->tooltip.reset();
-    }
+    return saved_.reserved_flag_1;
 }
 
 void BloodAltarSceneObject::on_update(float seconds)
 {
-    MaterialSceneObject::on_update(seconds);
-    if (impl_->saved.target_point.empty())
+    BaseAltarSceneObject::on_update(seconds);
+    if (saved_.target_point.empty())
         return;
-    HeroSceneObject* walker_hero = impl_->hero();
+    HeroSceneObject* walker_hero = town_hero();
     if (!walker_hero)
         return;
     gui::WayWalkController& walker = walker_hero->subject_walker();
-    if (walker.current_point() == impl_->saved.target_point) {
-        impl_->saved.target_point.clear();
+    if (walker.current_point() == saved_.target_point) {
+        saved_.target_point.clear();
         impl_->end_slow_walk(*walker_hero);
-        if (!impl_->visit_callback)
-            return;
-        if (run_to_end) {
-            impl_->saved.complete = true;
-            rebuild_renderable();
-        }
-        const boost::function<void()> callback = impl_->visit_callback;
-        callback();
+        report_visit(run_to_end);
         return;
     }
     if (walker.is_stopped() || !walker.way())
@@ -224,47 +143,11 @@ void BloodAltarSceneObject::on_update(float seconds)
     walker_hero->params.magic_units = mana_limit + impl_->start_magic_units * (1.0f - w);
 }
 
-void BloodAltarSceneObject::on_click(const orvel::math::Point2<int>& point)
-{
-    MaterialSceneObject::on_click(point);
-    request_altar_visit(*this);
-}
-
-void BloodAltarSceneObject::on_over()
-{
-    MaterialSceneObject::on_over();
-    if (impl_->tooltip)
-        impl_->tooltip->detach();
-    impl_->tooltip = show_altar_tooltip(*this);
-}
-
-void BloodAltarSceneObject::on_leave()
-{
-    MaterialSceneObject::on_leave();
-    if (impl_->tooltip) {
-        impl_->tooltip->detach();
-        impl_->tooltip.reset();
-    }
-}
-
-void BloodAltarSceneObject::create_fading_copy()
-{
-    leave_altar_fading_copy(*this, altar_animation(*this, impl_->saved.complete));
-}
-
-void BloodAltarSceneObject::write(orvel::io::OStream& stream) const
-{
-    stream.write_raw32(io_version);
-    MaterialSceneObject::write(stream);
-    impl_->saved.write(stream);
-}
-
 void BloodAltarSceneObject::read(orvel::io::IStream& stream)
 {
     orvel::io::read_version(stream, "IO", io_version);
-    MaterialSceneObject::read(stream);
-    // Every field: the blood altar\'s only block has them all.
-    impl_->saved.read(stream, AltarSavedFields::all_fields);
+    // Every field: the blood altar's only block has them all.
+    read_block(stream, AltarSavedFields::all_fields);
 }
 
 } // namespace orvel::kiln_game::sun_vale

@@ -1,16 +1,14 @@
 #pragma once
-// The blood altar of a blood-altar task: an altar ("blood_altar") towards
-// which the hero is drawn at a third of his speed and stopped part of the
-// way (the task's way stop fraction, clamped to 0..1), his morale and magic
-// units draining as he walks. The speed from before the slow walk comes back
-// when it ends; a second request does not slow him again.
+// The blood altar of a blood-altar task (BaseAltarSceneObject has what both
+// altar kinds do): an altar ("blood_altar") towards which the hero is drawn
+// at a third of his speed and stopped part of the way (the task's way stop fraction, clamped to 0..1), his
+// morale and magic units draining as he walks. The speed from before the slow walk comes back when it ends; a
+// second request does not slow him again.
 //
 // Saved: int32 version (0; a newer block throws), the material block, target
 // point, complete, two reserved floats and two reserved flags (the first is
 // the task's visit).
-#include "sun_vale/scene/MaterialSceneObject.h"
-
-#include <boost/function.hpp>
+#include "sun_vale/home/BaseAltarSceneObject.h"
 
 #include <memory>
 #include <vector>
@@ -21,7 +19,7 @@ class SubjectWay;
 
 namespace orvel::kiln_game::sun_vale {
 
-class BloodAltarSceneObject : public MaterialSceneObject
+class BloodAltarSceneObject : public BaseAltarSceneObject
 {
 public:
     static constexpr std::int32_t io_version = 0;
@@ -29,21 +27,8 @@ public:
     BloodAltarSceneObject();
     ~BloodAltarSceneObject() override;
 
-    void write(orvel::io::OStream& stream) const override;
     void read(orvel::io::IStream& stream) override;
     void on_update(float seconds) override;
-    void activate() override;
-    void deactivate() override;
-    boost::shared_ptr<SceneObjectRenderableInterface> create_renderable() override;
-    void on_over() override;
-    void on_leave() override;
-    void on_click(const orvel::math::Point2<int>& point) override;
-
-    void set_visit_callback(const boost::function<void()>& callback);
-    void create_fading_copy();
-
-    const std::string& target_point() const;
-    bool complete() const;
 
     // Whether the task counted the visit. Kept in the block's first reserved
     // flag, so that a visited blood altar still goes when the blood dusk ends
@@ -65,6 +50,9 @@ public:
     float mana_limit = 0.0f;
 
     struct Impl;
+
+protected:
+    void on_move(const AltarMoveRequest& request) override;
 
 private:
     std::unique_ptr<Impl> impl_;

@@ -1,24 +1,22 @@
 #pragma once
-// The task kind "blood_altar": cast the task's spell to raise its blood
-// altar; the hero's slow, draining walk towards it ends at the cut point,
-// which is the visit and completes the task whatever "run_to_end" says. The
-// visited blood altar fades away when the blood dusk ends. The task's walk
+// The task kind "blood_altar" (BaseAltarTaskSceneObject has what both altar
+// tasks do): cast the task's spell to raise its blood altar; the hero's
+// slow, draining walk towards it ends at the cut point, which is the visit
+// and completes the task whatever "run_to_end" says. The visited blood altar
+// fades away when the blood dusk ends ("enable_blood_dusk"). The task's walk
 // settings ("run_to_end", "way_percent_stop", "morale_limit", "mana_limit")
-// are written into the blood altar at each activation. The blood altar is
-// shared with the scene while it stands there; the task clears its callback
-// into it when it leaves the scene or goes.
+// are written into the blood altar at each activation. The spell and the
+// dusk count only while the task is active.
 //
 // Saved: int32 version (0; a newer block throws), the task's block, the blood
 // altar reference. The visit is kept in the blood altar's own block.
-#include "sun_vale/tasks/BaseTaskSceneObject.h"
-
-#include <memory>
+#include "sun_vale/home/BaseAltarTaskSceneObject.h"
 
 namespace orvel::kiln_game::sun_vale {
 
 class BloodAltarSceneObject;
 
-class BloodAltarTaskSceneObject : public BaseTaskSceneObject
+class BloodAltarTaskSceneObject : public BaseAltarTaskSceneObject
 {
 public:
     static constexpr std::int32_t io_version = 0;
@@ -29,20 +27,14 @@ public:
 
     void write(orvel::io::OStream& stream) const override;
     void read(orvel::io::IStream& stream) override;
-    void on_added() override;
-    void on_removed() override;
-    void activate() override;
-    void deactivate() override;
-    std::wstring text() const override;
-    std::string target_building() const override { return "blood_altar"; }
 
-    const boost::shared_ptr<BloodAltarSceneObject>& blood_altar() const;
-    bool visited() const;
+    boost::shared_ptr<BloodAltarSceneObject> blood_altar() const;
 
-    struct Impl;
-
-private:
-    std::unique_ptr<Impl> impl_;
+protected:
+    boost::shared_ptr<BaseAltarSceneObject> make_altar() const override;
+    bool takes_visit() override;
+    // Read once: later edits reach the blood altar at the next activation.
+    void read_design(orvel::kiln::KilnPropertyHolder& holder) override;
 };
 
 } // namespace orvel::kiln_game::sun_vale

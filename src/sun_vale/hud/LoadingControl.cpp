@@ -43,6 +43,12 @@ LoadingControl::LoadingControl(logic::BaseScene& owner, const std::string& group
     if (orvel::resources::GroupResourceManager* manager = orvel::kiln::app_resource_manager()) {
         manager->wait_group(group_);
         manager->begin_wait(nullptr);
+        // The updates this control waits step the game beneath it, and how
+        // many there are hangs on how fast the loads run and on what the
+        // state file named (nothing without it). A demo, recorded or played,
+        // waits for the loads here instead, so that it gives the same game.
+        if (orvel::kiln::app_demo_in_use())
+            manager->finish_jobs();
     }
     orvel::kiln::set_app_loading_mode(true);
     loading_mode_ = true;

@@ -3,8 +3,10 @@
 // its screen loads: a small looping animation follows the pointer in its
 // place, every pointer event is taken, and once the application's resource
 // manager has no loading work left the pointer comes back and the
-// completion callback runs, once, on the main thread. The application's
-// loading mode lasts from construction to destruction. Main thread only.
+// completion callback runs, once, on the main thread. While a demo is
+// recorded or played, the construction waits for that work instead, so the
+// first update calls back. The application's loading mode lasts from
+// construction to destruction. Main thread only.
 #include "orvel_kiln_gui/controls/Control.h"
 
 #include <boost/function.hpp>

@@ -22,10 +22,16 @@
 #include "sun_vale/home/InventoryActions.h"
 #include "sun_vale/map/MapItemSceneObject.h"
 #include "sun_vale/screens/SpellButtonsControl.h"
+#include "webstats/WebStatistics.h"
+#include "win/debug.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
+#include <set>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -335,6 +341,43 @@ TEST(AHInterfaceHint, TheHintOverlayCoversTheGameAreaNotTheWindow)
     app.mFullSizeHeight = 0;
     ASSERT_NE(hint, nullptr);
     EXPECT_EQ(hint->dimensions(), (orvel::math::Dimensions2<int>{1024, 768}));
+}
+
+// Which map item the hint points at is drawn from the game's generator, which
+// a demo seeds: one seed draws the same item whatever the C library's own
+// generator holds, and the seeds between them reach every item.
+TEST(AHInterfaceHint, TheHintedItemIsDrawnFromTheGeneratorADemoSeeds)
+{
+    const std::vector<std::string> names{"apple", "pear", "plum"};
+    ash_hollow_test::HudObjectTown h(
+        ash_hollow_test::hud_default_layout(),
+        R"(<tasks><set1><tasks tasks="map_items"><map_items items_name="apple; pear; plum"/></tasks></set1></tasks>)");
+    for (const std::string& name : names)
+        sun_vale_test::LevelFolder::picture("main", name, sun_vale_test::solid(10, 10, 0xffff0000u));
+    h.town.scene->scene_resources->load();
+    sun_vale_test::load_all(*h.town.scene->scene_resources);
+    for (const std::string& name : names)
+        h.town.scene->add_object(boost::make_shared<sv::MapItemSceneObject>(name));
+    h.town.custom("activate_task_set", {{"name", "set1"}});
+    for (int i = 0; i < 3; ++i)
+        h.town.update();
+    ASSERT_TRUE(h.object->current_map_items_task());
+
+    const auto hinted = [&h](unsigned seed, unsigned library_seed) {
+        std::srand(library_seed);
+        platform::srand(seed);
+        h.object->on_hint({0, 0});
+        const std::string event = WebStatistics::instance().queued_events().back();
+        const std::string::size_type at = event.find("&value=hint&item=");
+        return at == std::string::npos ? std::string() : event.substr(at + 17);
+    };
+    std::set<std::string> reached;
+    for (unsigned seed = 1; seed <= 12; ++seed) {
+        const std::string first = hinted(seed, 1);
+        EXPECT_EQ(hinted(seed, 1000 + seed * 7919), first) << "seed " << seed;
+        reached.insert(first);
+    }
+    EXPECT_EQ(reached, std::set<std::string>(names.begin(), names.end()));
 }
 
 } // namespace

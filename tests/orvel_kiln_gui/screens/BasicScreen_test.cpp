@@ -120,6 +120,42 @@ TEST_F(ScreenTest, GroupsOpenALoadingScreenThatActivatesTheScreenWhenLoaded)
     EXPECT_TRUE(loading->failed_loads().empty());
 }
 
+// The loaders may begin on a screen's groups while its loading screen is
+// made, which can take a while: that screen may decode pictures of its own.
+TEST_F(ScreenTest, TheGroupsAreQueuedForTheLoadersBeforeTheLoadingScreenIsMade)
+{
+    class Measuring : public LogScreen
+    {
+    public:
+        using LogScreen::LogScreen;
+        boost::shared_ptr<orvel::screens::Screen> create_loading_screen() override
+        {
+            manager->rebuild_background_jobs();
+            queued_then = manager->background_job_count();
+            return LogScreen::create_loading_screen();
+        }
+        orvel::resources::GroupResourceManager* manager = nullptr;
+        size_t queued_then = 0;
+    };
+    for (const char* path : {"a", "b", "c"})
+        manager.get_group("level")->add_resource("fake", path, "");
+    auto screen = boost::make_shared<Measuring>(log, "s");
+    screen->manager = &manager;
+    screen->extra_groups = {"level"};
+    system.push(screen);
+    system.calculate();
+    EXPECT_EQ(screen->queued_then, 3u);
+    auto loading = boost::dynamic_pointer_cast<GrmLoadingScreen>(system.top());
+    ASSERT_TRUE(loading);
+    loading->set_step_sleep_ms(0);
+    for (int step = 0; step < 100 && !loading->completed(); ++step) {
+        manager.load_step();
+        system.calculate();
+    }
+    EXPECT_TRUE(loading->completed());
+    EXPECT_TRUE(manager.is_group_loaded("level"));
+}
+
 TEST_F(ScreenTest, AFailedLoadEndsTheWaitAndIsReported)
 {
     manager.get_group("level")->add_resource("fake", "good", "");

@@ -242,7 +242,33 @@ TEST_F(SubjectCreaterTest, PartsAtAnswersAsTheHitTestOverEveryPoint)
     std::filesystem::create_directories(folder);
     // Overlapping sets, equal levels (kept in the parts' order), a piece far
     // off the others, an empty picture, a picture without pixels in memory
-    // and a fully transparent one.
+    // and a fully transparent one; and runs of sets whose edges fall on
+    // every pixel of a stretch, so that some edge of each side lies on,
+    // just before and just after a boundary of the index's cells.
+    struct Step
+    {
+        const char* part;
+        int x, y, width, height; // of set i: x + i * dx and so on
+        int dx, dy, dwidth, dheight;
+    };
+    const Step step_runs[] = {
+        {"wide", 0, 45, 10, 40, 0, 0, 1, 0},    // right edges
+        {"tall", 70, 0, 40, 10, 0, 0, 0, 1},    // bottom edges
+        {"shift", -12, 40, 40, 40, 1, 0, 0, 0}, // left edges
+        {"drop", 70, 40, 40, 40, 0, 1, 0, 0},   // top edges
+    };
+    constexpr int step_count = 17; // a stretch wider than a cell
+    std::string steps;
+    for (const Step& run : step_runs) {
+        steps += std::string("<") + run.part + ">";
+        for (int i = 1; i <= step_count; ++i) {
+            const std::string set = run.part + std::to_string(i);
+            steps += "<" + set + R"(><contour position=")" + std::to_string(run.x + i * run.dx) + "; " +
+                     std::to_string(run.y + i * run.dy) + R"(" deep_level=")" + std::to_string(i % 7 + 2) +
+                     R"("/></)" + set + ">";
+        }
+        steps += std::string("</") + run.part + ">";
+    }
     test_files::write_file(std::string(folder) + "/layer_positions.xml", R"(<root><room>
   <bed><bed1><contour position="0; 0" deep_level="3"/></bed1><bed2><contour position="40; 10" deep_level="7"/></bed2></bed>
   <lamp><lamp1><contour position="30; 5" deep_level="7"/></lamp1></lamp>
@@ -250,7 +276,7 @@ TEST_F(SubjectCreaterTest, PartsAtAnswersAsTheHitTestOverEveryPoint)
   <far><far1><contour position="700; 300" deep_level="3"/></far1></far>
   <glass><glass1><contour position="10; 10" deep_level="20"/></glass1></glass>
   <none><none1><contour position="0; 0" deep_level="30"/></none1></none>
-</room></root>)");
+)" + steps + "</room></root>");
     const auto stripes = [](int x, int y) { return ((x + y) % 3 == 0 ? 0x10u : 0xF0u) << 24 | 0x808080u; };
     const std::string base = "character/home/room/";
     TableImageLoader loader;
@@ -265,6 +291,10 @@ TEST_F(SubjectCreaterTest, PartsAtAnswersAsTheHitTestOverEveryPoint)
     auto without_pixels = boost::make_shared<Kiln::Image>();
     without_pixels->Create(100, 100);
     images[base + "none/none1/contour"] = without_pixels;
+    for (const Step& run : step_runs)
+        for (int i = 1; i <= step_count; ++i)
+            images[base + run.part + "/" + run.part + std::to_string(i) + "/contour"] =
+                picture(run.width + i * run.dwidth, run.height + i * run.dheight, stripes);
 
     const auto expect_same = [&](const char* when) {
         for (int y = -3; y < 110; ++y) {
@@ -306,9 +336,9 @@ TEST_F(SubjectCreaterTest, PartsAtAnswersAsTheHitTestOverEveryPoint)
         std::vector<SubjectCreater::PartAt> parts;
         creater.parts_at(folder, "home", "room", {45, 15}, parts);
         ASSERT_EQ(parts.size(), 3u);
-        EXPECT_EQ(parts[0].part + std::to_string(parts[0].set_number), "bed2");
-        EXPECT_EQ(parts[1].part + std::to_string(parts[1].set_number), "lamp1");
-        EXPECT_EQ(parts[2].part + std::to_string(parts[2].set_number), "bed1");
+        EXPECT_EQ(std::string(parts[0].part) + std::to_string(parts[0].set_number), "bed2");
+        EXPECT_EQ(std::string(parts[1].part) + std::to_string(parts[1].set_number), "lamp1");
+        EXPECT_EQ(std::string(parts[2].part) + std::to_string(parts[2].set_number), "bed1");
         EXPECT_EQ(parts[2].alpha_at({45, 15}), 0x10);
         EXPECT_EQ(parts[2].alpha_at({46, 15}), 0xF0);
         parts.clear();
@@ -319,9 +349,29 @@ TEST_F(SubjectCreaterTest, PartsAtAnswersAsTheHitTestOverEveryPoint)
     }
     expect_same("as loaded");
     // A picture grown and one emptied in place.
-    boost::static_pointer_cast<Kiln::MemoryImage>(images[base + "rug/rug2/contour"])->Create(50, 60);
-    boost::static_pointer_cast<Kiln::MemoryImage>(images[base + "far/far1/contour"])->Create(0, 0);
+    const auto pixels = [&](const char* path) {
+        return boost::static_pointer_cast<Kiln::MemoryImage>(images[base + path]);
+    };
+    pixels("rug/rug2/contour")->Create(50, 60);
+    pixels("far/far1/contour")->Create(0, 0);
     expect_same("after two pictures changed their size");
+    // Pixels of another size set, and handed over.
+    const std::vector<std::uint32_t> wide(size_t(70) * 12, 0xF0808080u);
+    pixels("bed/bed2/contour")->SetBits(wide.data(), 70, 12, true);
+    expect_same("after a picture was given pixels of another size");
+    auto tall = platform::make_zeroed_array<std::uint32_t>(size_t(25) * 90 + 1);
+    std::fill(tall.get(), tall.get() + 25 * 90, 0xF0808080u);
+    pixels("lamp/lamp1/contour")->TakeBits(std::move(tall), 25, 90, true);
+    expect_same("after a picture took pixels of another size");
+    {
+        // The shown sets change on an image of the subject, not the sets listed.
+        SubjectImage room;
+        ASSERT_TRUE(room.create(folder, "home", "room", &loader));
+        room.set_part_set("bed", 0);
+        room.set_part_set("rug", 1);
+        expect_same("after the shown sets changed");
+        room.release();
+    }
     creater.release(folder, "home", "room");
 
     // Loaded anew, the same sets with other pictures.
@@ -332,10 +382,64 @@ TEST_F(SubjectCreaterTest, PartsAtAnswersAsTheHitTestOverEveryPoint)
     creater.release(folder, "home", "room");
 }
 
+// parts_at remembers the subject it answered last; every other subject asked
+// after it, even one whose folder, kind or subject name differs from it in a
+// single character of any length of name, gets its own sets.
+TEST_F(SubjectCreaterTest, PartsAtTellsApartSubjectsOfNearlyTheSameNames)
+{
+    const std::vector<std::string> folders{"near_folder_names_a", "near_folder_names_b",
+                                           "near_xolder_names_a"};
+    const std::vector<std::string> kinds{"home", "homf", "hxme", "homes"};
+    const std::vector<std::string> subjects{
+        "r",        "s",        "roo",      "rop",          "rooms",        "roxms",
+        "room_one", "room_onf", "xoom_one", "bedroom_nine", "bedroom_ninf", "bedxoom_nine"};
+    std::string layout = "<root>";
+    for (const std::string& subject : subjects)
+        layout += "<" + subject +
+                  R"(><piece><piece1><contour position="0; 0" deep_level="1"/></piece1></piece></)" +
+                  subject + ">";
+    layout += "</root>";
+    struct Named
+    {
+        std::string folder, kind, subject;
+        Kiln::Image* image = nullptr;
+    };
+    std::vector<Named> named;
+    // The pictures' paths hold the kind and the subject, not the folder.
+    std::vector<TableImageLoader> loaders(folders.size());
+    for (std::size_t f = 0; f < folders.size(); ++f) {
+        std::filesystem::create_directories(folders[f]);
+        test_files::write_file(folders[f] + "/layer_positions.xml", layout);
+        for (const std::string& kind : kinds)
+            for (const std::string& subject : subjects) {
+                auto image = solid_picture(4, 4, 0xFF000000u);
+                loaders[f].images["character/" + kind + "/" + subject + "/piece/piece1/contour"] = image;
+                named.push_back(Named{folders[f], kind, subject, image.get()});
+                ASSERT_TRUE(creater.acquire(folders[f], kind, subject, &loaders[f]));
+            }
+    }
+    [&] {
+        for (const Named& first : named)
+            for (const Named& second : named)
+                for (const Named* asked : {&first, &second}) {
+                    std::vector<SubjectCreater::PartAt> parts;
+                    creater.parts_at(asked->folder, asked->kind, asked->subject, {1, 1}, parts);
+                    ASSERT_EQ(parts.size(), 1u);
+                    ASSERT_EQ(parts[0].image, asked->image)
+                        << asked->folder << "/" << asked->kind << "/" << asked->subject << " after "
+                        << first.folder << "/" << first.kind << "/" << first.subject;
+                }
+    }();
+    for (const Named& each : named)
+        creater.release(each.folder, each.kind, each.subject);
+    EXPECT_EQ(creater.loaded_count(), 0u);
+}
+
 TEST_F(SubjectCreaterTest, ImagesBindAndLetGoOnSeveralThreads)
 {
     // Binding, looking up and releasing all take the creater's lock: four
-    // threads sharing one description end with nothing loaded.
+    // threads sharing one description, its index of sets built by whichever
+    // looks first, end with nothing loaded.
     std::vector<std::thread> threads;
     std::vector<int> counts(4, 0);
     for (int t = 0; t < 4; ++t)
@@ -345,12 +449,16 @@ TEST_F(SubjectCreaterTest, ImagesBindAndLetGoOnSeveralThreads)
                 if (!image.create(kid_folder, "doll", "kid", &kid.loader))
                     continue;
                 counts[std::size_t(t)] += image.part_set_count("hat");
+                // Both shirts lie under the point.
+                std::vector<SubjectCreater::PartAt> parts;
+                creater.parts_at(kid_folder, "doll", "kid", {1, 5}, parts);
+                counts[std::size_t(t)] += int(parts.size());
                 image.release();
             }
         });
     for (std::thread& thread : threads)
         thread.join();
-    EXPECT_EQ(counts, (std::vector<int>{75, 75, 75, 75}));
+    EXPECT_EQ(counts, (std::vector<int>{125, 125, 125, 125}));
     EXPECT_EQ(creater.loaded_count(), 0u);
 }
 

@@ -9,6 +9,8 @@
 #include "game/logic/GameScreenParts.h"
 #include "kiln/graphics/Graphics.h"
 #include "kiln/graphics/MemoryImage.h"
+#include "orvel_kiln_gui/GuiTestSupport.h"
+#include "orvel_kiln_gui/common/GuiApp.h"
 #include "orvel_kiln_gui/controls/InputEvents.h"
 #include "sun_vale/hud/LayerControlMakers.h"
 #include "sun_vale/hud/LoadingControl.h"
@@ -62,6 +64,61 @@ TEST_F(LoadingControlTest, CallsBackOnTheFirstUpdateAfterTheGroupLoaded)
     loading.on_update(0.5f);
     EXPECT_EQ(calls, 1);
     EXPECT_FLOAT_EQ(loading.animation()->time(), frozen);
+}
+
+// While a demo is recorded or played, the control waits for the loads in
+// its construction and calls back on its first update, as with nothing to
+// load: the updates it would wait step the game beneath it, and their count
+// would follow the loads' speed and what the state file named. The loader
+// threads serve the wait; without any, the main thread loads. What other
+// groups asked for in the background is waited for too, since the control
+// waits for all the loading work.
+TEST_F(LoadingControlTest, WhileADemoIsInUseItCallsBackOnItsFirstUpdateWithTheLoadsDone)
+{
+    struct Case
+    {
+        const char* name;
+        bool playing;
+        bool recording;
+        int loader_threads;
+    };
+    for (const Case& c :
+         {Case{"playing, loader threads", true, false, 2}, Case{"recording, loader threads", false, true, 2},
+          Case{"playing, no loader thread", true, false, 0}}) {
+        SCOPED_TRACE(c.name);
+        gui_test::TestApp app;
+        app.mPlayingDemo = c.playing;
+        app.mRecordingDemo = c.recording;
+        orvel::resources::GroupResourceManager own;
+        own.register_loader("fake", boost::make_shared<sun_vale_test::InstalledGroupManager::Loader>());
+        own.set_loader_thread_count(c.loader_threads);
+        own.start("", "", 0);
+        orvel::kiln::set_app_resource_manager(&own);
+        std::vector<std::string> keys;
+        for (const char* path : {"a", "b", "c", "d", "e", "f"}) {
+            own.get_group("mill")->add_resource("fake", path, "");
+            keys.push_back(orvel::resources::GroupResourceDesc("fake", path, "").key);
+        }
+        for (const char* path : {"g", "h"}) {
+            own.get_group("forge")->add_resource("fake", path, "");
+            keys.push_back(orvel::resources::GroupResourceDesc("fake", path, "").key);
+        }
+        own.request("forge", 2);
+        {
+            sv::LoadingControl loading(*scene, "mill");
+            EXPECT_TRUE(app.mDemoSuspended) << "the loading mode lasts the control's life";
+            int calls = 0;
+            loading.set_callback([&calls] { ++calls; });
+            for (const std::string& key : keys)
+                EXPECT_TRUE(own.is_cached(key)) << key;
+            loading.on_update(0.1f);
+            EXPECT_TRUE(loading.is_done());
+            EXPECT_EQ(calls, 1);
+        }
+        EXPECT_FALSE(app.mDemoSuspended);
+        orvel::kiln::set_app_resource_manager(&groups.manager);
+        own.shutdown();
+    }
 }
 
 TEST_F(LoadingControlTest, TakesPointerEventsAndHidesThePointerWhileWaiting)

@@ -113,7 +113,7 @@ struct CustomizeFurnituresControl::Impl
         const auto& placed = furnitures.placed_names();
         std::string result;
         for (const auto& entry : entries) {
-            const std::string name = variant_name(entry.part, entry.set_number);
+            const std::string name = variant_name(std::string(entry.part), entry.set_number);
             if (std::find(placed.begin(), placed.end(), name) == placed.end())
                 continue;
             result = name;

@@ -3,6 +3,7 @@
 #include "ash_hollow/scene/AHScene.h"
 #include "ash_hollow/screens/shops/ScrollControl.h"
 #include "game/gui/spots/ButtonWithSpots.h"
+#include "kiln/widgets/Widget.h"
 #include "orvel/Profiler.h"
 #include "orvel_kiln_gui/controls/InputEvents.h"
 #include "properties/KilnPropertyHolder.h"
@@ -74,8 +75,11 @@ void FoodsScrollTreeControl::on_init_buttons()
         add_button(item->name, data->button, std::string());
         buttons_[item->name] = data;
     }
-    for (const auto& [name, data] : buttons_)
-        button_order_.push_back(data.get());
+    for (const auto& [name, data] : buttons_) {
+        gui::ButtonWithSpots& button = *data->button;
+        button_order_.push_back(OrderedButton{data.get(), &button, data->button, button.widget(),
+                                              typeid(button) == typeid(gui::ButtonWithSpots)});
+    }
     const std::string remembered = foods->selected_item(group_name_);
     if (!remembered.empty()) {
         pending_scroll_name_ = remembered;
@@ -146,32 +150,31 @@ FoodsScrollTreeControl::button_at(const orvel::math::Point2<int>& point) const
     // A hover asks this with the point alone. The plain button's inside
     // answers no for a point off its own rectangle before it asks its
     // parents, so the rectangle alone turns most buttons away; any other
-    // kind of button is asked in full. A button's place on the screen is
-    // its parent's plus its own offset: the parent the buttons share is
-    // asked once, not the whole chain of parents again for each button.
-    const orvel::kiln::Control* known_parent = nullptr;
-    orvel::math::Point2<int> parent_at;
-    for (ButtonData* data : button_order_) {
-        gui::ButtonWithSpots& button = *data->button;
-        if (typeid(button) == typeid(gui::ButtonWithSpots)) {
-            orvel::math::Point2<int> at;
-            if (const orvel::kiln::Control* up = button.parent()) {
+    // kind of button (or one put in its data's place since) is asked in
+    // full. The rectangle is read off the button's widget, whose place on
+    // the screen is its parent's plus its own offset (as the widget works
+    // out its absolute position): the parent the buttons share is asked
+    // once, not the whole chain of parents again for each button.
+    const Kiln::WidgetContainer* known_parent = nullptr;
+    int parent_x = 0, parent_y = 0;
+    for (const OrderedButton& entry : button_order_) {
+        gui::ButtonWithSpots& button = *entry.data->button;
+        if (entry.plain && &button == entry.button && !entry.made.expired()) {
+            const Kiln::WidgetContainer& widget = *entry.widget;
+            int x = widget.mX, y = widget.mY;
+            if (const Kiln::WidgetContainer* up = widget.mParent) {
                 if (up != known_parent) {
                     known_parent = up;
-                    parent_at = up->absolute_position();
+                    up->AbsolutePosition(parent_x, parent_y);
                 }
-                const orvel::math::Point2<int> own = button.position();
-                at = {parent_at.x + own.x, parent_at.y + own.y};
-            } else {
-                at = button.absolute_position();
+                x += parent_x;
+                y += parent_y;
             }
-            const orvel::math::Dimensions2<int> size = button.dimensions();
-            if (point.x < at.x || point.x >= at.x + size.width || point.y < at.y ||
-                point.y >= at.y + size.height)
+            if (point.x < x || point.x >= x + widget.mWidth || point.y < y || point.y >= y + widget.mHeight)
                 continue;
         }
         if (button.visible() && button.inside(point))
-            return data;
+            return entry.data;
     }
     return nullptr;
 }

@@ -13,6 +13,7 @@
 #include "sun_vale/catalogues/FoodsSceneObject.h"
 
 #include <boost/shared_ptr.hpp>
+#include <boost/weak_ptr.hpp>
 
 #include <map>
 #include <memory>
@@ -20,6 +21,9 @@
 #include <string>
 #include <vector>
 
+namespace Kiln {
+class WidgetContainer;
+} // namespace Kiln
 namespace orvel::kiln {
 class Control;
 class KilnPropertyHolder;
@@ -76,8 +80,20 @@ private:
     AHScene* scene_ = nullptr;
     std::string group_name_;
     std::map<std::string, boost::shared_ptr<ButtonData>> buttons_;
-    // buttons_ in its order, for button_at's scan on every hover.
-    std::vector<ButtonData*> button_order_;
+    // buttons_ in its order, for button_at's scan on every hover, each with
+    // the button it was made with (still its data's while that one lives and
+    // is held there) and that button's widget (a control's own for its life;
+    // its place and size are read there), and whether it is a plain
+    // ButtonWithSpots, whose inside is its rectangle cut by its parents'.
+    struct OrderedButton
+    {
+        ButtonData* data = nullptr;
+        const gui::ButtonWithSpots* button = nullptr;
+        boost::weak_ptr<gui::ButtonWithSpots> made;
+        const Kiln::WidgetContainer* widget = nullptr;
+        bool plain = false;
+    };
+    std::vector<OrderedButton> button_order_;
     ButtonData* tooltip_button_ = nullptr;
     std::unique_ptr<orvel::kiln::KilnPropertyHolder> properties_;
     ScrollItemKey selection_;

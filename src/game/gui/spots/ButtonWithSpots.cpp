@@ -107,11 +107,14 @@ void ButtonWithSpots::set_keep_alive(const boost::shared_ptr<orvel::kiln::Proper
 
 bool ButtonWithSpots::inside(const orvel::math::Point2<int>& point)
 {
-    orvel::ProfileScope scope("ButtonWithSpots::inside");
     if (!Control::inside(point))
         return false;
     if (inside_by_rectangle_)
         return true;
+    // Profiled from here: the spots' tests are what can cost. A hover over
+    // a list asks every button, and the scope's clock reads would cost more
+    // than the rectangles it would time.
+    orvel::ProfileScope scope("ButtonWithSpots::inside");
     const auto origin = absolute_position();
     const orvel::math::Point2<int> relative(point.x - origin.x, point.y - origin.y);
     const State state = current_state_();

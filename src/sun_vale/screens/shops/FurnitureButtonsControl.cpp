@@ -53,25 +53,12 @@ int furniture_round(float value)
 } // namespace
 
 FurnitureButtonsControl::FurnitureButtonsControl(const std::string& building_name, Scene* scene)
-    : scene_(scene), building_name_(building_name), path_(game_screen_path("furnitures"))
+    : HomePreviewShopControl(building_name, scene, "furnitures", "/customizer")
 {
-    properties_ = std::make_unique<orvel::kiln::PropertyControlHolder>(
-        this, path_, orvel::math::Point2<int>(0, 0), orvel::math::Dimensions2<int>(1024, 768), furniture_manager);
-    color_customizer_ = boost::make_shared<ColorCustomizerControl>(
-        scene_ ? game_resources(*scene_) : boost::shared_ptr<GameResources>(), "root/gui/color_customizer",
-        furniture_manager);
-    color_customizer_holder_ = std::make_unique<orvel::kiln::PropertyControlHolder>(
-        color_customizer_.get(), path_ + "/customizer", orvel::math::Point2<int>(0, 0),
-        color_customizer_->dimensions(), furniture_manager);
     back_button_ = boost::make_shared<gui::ButtonWithSpots>();
     buy_button_ = boost::make_shared<gui::ButtonWithSpots>();
     colorize_button_ = boost::make_shared<gui::ButtonWithSpots>();
     controller_ = std::make_unique<MoveControlsController>("root/common/arrive_controllers/common", furniture_manager);
-    settings_.read(*properties_);
-    properties_->value("interior_pos", interior_pos_,
-                       orvel::kiln::TextPropertyUpdater::make([this](const std::string& text) {
-                           orvel::kiln::from_property_text(text, interior_pos_);
-                       }));
     build_pages_();
     zoom_ = boost::make_shared<orvel::kiln::StaticImage>();
     zoom_content_ = boost::make_shared<orvel::kiln::StaticImage>();
@@ -311,15 +298,7 @@ void FurnitureButtonsControl::on_colorize_button()
     SubjectImage* home = home_image_();
     if (!split_part_name(furniture_name_, part, set) || !home)
         return;
-    home->part_colors(part, colors_);
-    saved_colors_ = colors_;
-    color_customizer_->clear_color_sets();
-    for (std::int32_t k = 0; k < 4; ++k) {
-        ColorSet presets;
-        for (const PartColor& c : home->default_part_colors(part, set, k))
-            presets.push_back({std::string(), c});
-        color_customizer_->add_color_set(presets, k == 0);
-    }
+    offer_color_presets(*home, part, set);
     ColorSet current = color_customizer_->colors();
     for (std::size_t i = 0; i < current.size() && i < colors_.size(); ++i)
         current[i].color = colors_[i];
@@ -336,19 +315,9 @@ void FurnitureButtonsControl::on_update(float seconds)
 {
     ButtonsBuildingScreenControl::on_update(seconds);
     controller_->on_update(seconds);
-    if (coloring_) {
-        const ColorSet& shown = color_customizer_->colors();
-        bool differ = colors_.size() < shown.size();
-        for (std::size_t i = 0; !differ && i < shown.size(); ++i)
-            differ = shown[i].color != colors_[i];
-        if (differ) {
-            colors_.clear();
-            for (const ColorElement& element : shown)
-                colors_.push_back(element.color);
-            if (SubjectImage* home = home_image_())
-                home->set_part_colors(sub_group_, colors_);
-        }
-    }
+    if (coloring_ && take_shown_colors())
+        if (SubjectImage* home = home_image_())
+            home->set_part_colors(sub_group_, colors_);
     if (shop_design_mode())
         set_color_default_button_.set_visible(coloring_ && color_customizer_->editor_visible());
 }
@@ -360,10 +329,7 @@ void FurnitureButtonsControl::on_set_color_default_button()
     SubjectImage* home = home_image_();
     if (!split_part_name(furniture_name_, part, set) || !home)
         return;
-    std::vector<PartColor> colors;
-    for (const ColorElement& element : color_customizer_->colors())
-        colors.push_back(element.color);
-    home->store_default_part_colors(part, set, color_customizer_->current_set(), colors);
+    store_shown_colors_as_default(*home, part, set);
     on_colorize_button();
 }
 
@@ -523,18 +489,8 @@ void FurnitureButtonsControl::draw_background(Kiln::Graphics* graphics, const fl
     if (!interior_shown_ && sub_group_.empty())
         return;
     interior_shown_ = true;
-    SubjectImage* image = picture();
-    if (!image)
-        return;
-    orvel::kiln::draw_image(image->create_image(), graphics,
-                            static_cast<int>(static_cast<float>(interior_pos_.x) + offset[0]),
-                            static_cast<int>(static_cast<float>(interior_pos_.y) + offset[1]));
-}
-
-orvel::kiln::AcceptResult FurnitureButtonsControl::accepts(const orvel::kiln::events::Event& event)
-{
-    orvel::kiln::AcceptResult result;
-    return result.set(dynamic_cast<const orvel::kiln::PositionEvent*>(&event) != nullptr);
+    if (SubjectImage* image = picture())
+        draw_interior(*image, graphics, offset);
 }
 
 bool FurnitureButtonsControl::sub_groups_up_() const

@@ -10,10 +10,8 @@
 // its name has the "_" or not. In "lavka_chudes" the "patefon" sub-group
 // needs a media player in the home first. Main thread only.
 #include "sun_vale/hud/MoveControlsController.h"
-#include "sun_vale/screens/ButtonsBuildingScreenControl.h"
-#include "sun_vale/screens/PanelKit.h"
-#include "sun_vale/screens/shops/ColorCustomizerControl.h"
-#include "sun_vale/screens/shops/PetButtonsControl.h"
+#include "sun_vale/screens/shops/BackDrawer.h"
+#include "sun_vale/screens/shops/HomePreviewShopControl.h"
 
 #include "game/gui/spots/ButtonWithSpots.h"
 #include "orvel_kiln_gui/controls/ControlPropertyHolder.h"
@@ -32,31 +30,18 @@ namespace orvel::kiln_game::sun_vale {
 
 class FurnituresSceneObject;
 
-class FurnitureButtonsControl : public ButtonsBuildingScreenControl
+class FurnitureButtonsControl : public HomePreviewShopControl
 {
 public:
-    struct FurnituresPage
-    {
-        boost::shared_ptr<BackDrawer> back;
-        std::list<std::pair<std::string, boost::shared_ptr<gui::ButtonWithSpots>>> buttons;
-        boost::shared_ptr<orvel::kiln::PropertyControlHolder> holder;
-    };
+    using FurnituresPage = ItemsPage;
 
     FurnitureButtonsControl(const std::string& building_name, Scene* scene);
     ~FurnitureButtonsControl() override;
 
-    orvel::kiln::AcceptResult accepts(const orvel::kiln::events::Event& event) override;
     orvel::kiln::HandleResult handle(const orvel::kiln::events::Event& event) override;
     void on_update(float seconds) override;
     void on_close() override;
     void draw_background(Kiln::Graphics* graphics, const float* offset) override;
-    const std::string& building_name() const override { return building_name_; }
-    const orvel::math::Point2<int>& back_anim_pos() const override { return settings_.back_anim_pos; }
-    float back_anim_speed_k() const override { return settings_.back_anim_speed_k; }
-    bool own_exit_button_pos(orvel::math::Point2<int>& out) const override
-    {
-        return settings_.own_exit_button_pos(out);
-    }
 
     void on_sub_group_button(const std::string& sub_group);
     void on_furniture_button(const std::string& furniture);
@@ -73,11 +58,9 @@ public:
     bool coloring() const { return coloring_; }
     // The design tool that exports the pictures' parts (shown in design mode).
     gui::ButtonWithSpots& save_png_part_button() { return save_png_part_button_; }
-    bool interior_shown() const { return interior_shown_; }
     // The picture of the open sub-group: the kitchen for "alchim".
     SubjectImage* picture() const;
     MoveControlsController& controller() { return *controller_; }
-    ColorCustomizerControl& color_customizer() { return *color_customizer_; }
     gui::ButtonWithSpots& buy_button() { return *buy_button_; }
 
 private:
@@ -96,13 +79,6 @@ private:
     bool sub_groups_up_() const;
     void uninstall_replaced_(SubjectImage& image);
 
-    Scene* scene_;
-    std::string building_name_;
-    PanelCommonSettings settings_;
-    std::string path_;
-    std::unique_ptr<orvel::kiln::PropertyControlHolder> properties_;
-    orvel::math::Point2<int> interior_pos_{0, 0};
-    bool interior_shown_ = false;
     boost::shared_ptr<BackDrawer> sub_groups_back_;
     std::list<boost::shared_ptr<gui::ButtonWithSpots>> sub_groups_buttons_;
     boost::shared_ptr<orvel::kiln::PropertyControlHolder> sub_groups_holder_;
@@ -111,11 +87,7 @@ private:
     boost::shared_ptr<orvel::kiln::StaticImage> zoom_content_;
     boost::shared_ptr<orvel::kiln::PropertyControlHolder> zoom_holder_;
     boost::shared_ptr<orvel::kiln::PropertyControlHolder> zoom_content_holder_;
-    std::vector<PartColor> colors_;
-    std::vector<PartColor> saved_colors_;
     gui::ButtonWithSpots set_color_default_button_;
-    boost::shared_ptr<ColorCustomizerControl> color_customizer_;
-    std::unique_ptr<orvel::kiln::PropertyControlHolder> color_customizer_holder_;
     bool coloring_ = false;
     bool leave_customizer_right_ = false;
     bool auto_colorize_ = false;

@@ -48,24 +48,6 @@ const logic::ActionId pet_buyed_id("pet_buyed");
 
 } // namespace
 
-BackDrawer::BackDrawer(const std::string& path, const boost::shared_ptr<orvel::kiln::FontLoader>& fonts,
-                       const std::wstring& title_text, std::string manager_id)
-    : title_(std::make_unique<gui::SpotsPanel>())
-{
-    auto spot = gui::make_spots_panel_text_spot(title_text, path + "/title/text", manager_id, fonts);
-    spot->set_text_style(title_text_style());
-    spot->register_properties();
-    title_->add_spot(spot);
-}
-
-BackDrawer::~BackDrawer() = default;
-
-void BackDrawer::on_draw(Kiln::Graphics* graphics)
-{
-    orvel::kiln::StaticImage::on_draw(graphics);
-    title_->draw(graphics);
-}
-
 PetButtonsControl::CenteredImage::~CenteredImage() = default;
 
 void PetButtonsControl::CenteredImage::on_draw(Kiln::Graphics* graphics)
@@ -78,23 +60,10 @@ void PetButtonsControl::CenteredImage::on_draw(Kiln::Graphics* graphics)
 }
 
 PetButtonsControl::PetButtonsControl(const std::string& building_name, Scene* scene)
-    : scene_(scene), building_name_(building_name), path_(game_screen_path("pets"))
+    : HomePreviewShopControl(building_name, scene, "pets", "/color_customizer")
 {
-    properties_ = std::make_unique<orvel::kiln::PropertyControlHolder>(
-        this, path_, orvel::math::Point2<int>(0, 0), orvel::math::Dimensions2<int>(1024, 768), pet_manager);
-    color_customizer_ = std::make_unique<ColorCustomizerControl>(
-        scene_ ? game_resources(*scene_) : boost::shared_ptr<GameResources>(), "root/gui/color_customizer",
-        pet_manager);
-    color_customizer_holder_ = std::make_unique<orvel::kiln::PropertyControlHolder>(
-        color_customizer_.get(), path_ + "/color_customizer", orvel::math::Point2<int>(0, 0),
-        color_customizer_->dimensions(), pet_manager);
-    settings_.read(*properties_);
     build_pages_();
     build_zoom_();
-    properties_->value("interior_pos", interior_pos_,
-                       orvel::kiln::TextPropertyUpdater::make([this](const std::string& text) {
-                           orvel::kiln::from_property_text(text, interior_pos_);
-                       }));
 
     const auto images = scene_ ? scene_image_loader(*scene_) : boost::shared_ptr<orvel::kiln::ImageLoader>();
     const auto fonts = scene_ ? game_font_loader(*scene_) : boost::shared_ptr<orvel::kiln::FontLoader>();
@@ -338,34 +307,15 @@ void PetButtonsControl::on_colorize_button()
     back_button_.hide();
     colorize_button_.hide();
     cancel_colorize_button_.set_visible(true);
-    color_customizer_->clear_color_sets();
-    SubjectImage& keeper = pets->keeper_image();
-    keeper.part_colors(part_name_, colors_);
-    saved_colors_ = colors_;
-    for (std::int32_t k = 0; k < 4; ++k) {
-        ColorSet set;
-        for (const PartColor& c : keeper.default_part_colors(part_name_, part_set_, k))
-            set.push_back({std::string(), c});
-        color_customizer_->add_color_set(set, k == 0);
-    }
+    offer_color_presets(pets->keeper_image(), part_name_, part_set_);
     color_customizer_->set_visible(true);
 }
 
 void PetButtonsControl::on_update(float seconds)
 {
     ButtonsBuildingScreenControl::on_update(seconds);
-    if (color_customizer_->visible()) {
-        const ColorSet& shown = color_customizer_->colors();
-        bool differ = colors_.size() < shown.size();
-        for (std::size_t i = 0; !differ && i < shown.size(); ++i)
-            differ = shown[i].color != colors_[i];
-        if (differ) {
-            colors_.clear();
-            for (const ColorElement& element : shown)
-                colors_.push_back(element.color);
-            set_part_colors_(colors_);
-        }
-    }
+    if (color_customizer_->visible() && take_shown_colors())
+        set_part_colors_(colors_);
     const bool editing = color_customizer_->visible() && color_customizer_->editor_visible();
     if (shop_design_mode())
         set_color_default_button_.set_visible(editing);
@@ -386,10 +336,7 @@ void PetButtonsControl::on_set_color_default_button()
     PetsSceneObject* pets = pets_();
     if (!pets)
         return;
-    std::vector<PartColor> colors;
-    for (const ColorElement& element : color_customizer_->colors())
-        colors.push_back(element.color);
-    pets->keeper_image().store_default_part_colors(part_name_, part_set_, color_customizer_->current_set(), colors);
+    store_shown_colors_as_default(pets->keeper_image(), part_name_, part_set_);
     on_colorize_button();
 }
 
@@ -478,18 +425,8 @@ void PetButtonsControl::draw_background(Kiln::Graphics* graphics, const float* o
 {
     if (!interior_shown_)
         return;
-    SubjectImage* home = home_image_();
-    if (!home)
-        return;
-    const boost::shared_ptr<Kiln::Image>& picture = home->create_image();
-    orvel::kiln::draw_image(picture, graphics, static_cast<int>(static_cast<float>(interior_pos_.x) + offset[0]),
-                            static_cast<int>(static_cast<float>(interior_pos_.y) + offset[1]));
-}
-
-orvel::kiln::AcceptResult PetButtonsControl::accepts(const orvel::kiln::events::Event& event)
-{
-    orvel::kiln::AcceptResult result;
-    return result.set(dynamic_cast<const orvel::kiln::PositionEvent*>(&event) != nullptr);
+    if (SubjectImage* home = home_image_())
+        draw_interior(*home, graphics, offset);
 }
 
 void PetButtonsControl::drop_tooltip_()

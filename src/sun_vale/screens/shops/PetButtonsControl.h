@@ -10,9 +10,8 @@
 // Pet names are a part name and a set number from 1 with an optional "_"
 // between them ("cat_2" and "cat2" are set 1 of "cat"). The part "elem"
 // cannot be recoloured; "ptic" also shows "pole". Main thread only.
-#include "sun_vale/screens/ButtonsBuildingScreenControl.h"
-#include "sun_vale/screens/PanelKit.h"
-#include "sun_vale/screens/shops/ColorCustomizerControl.h"
+#include "sun_vale/screens/shops/BackDrawer.h"
+#include "sun_vale/screens/shops/HomePreviewShopControl.h"
 
 #include "game/gui/spots/ButtonWithSpots.h"
 #include "orvel_kiln_gui/controls/ControlPropertyHolder.h"
@@ -35,23 +34,8 @@ class Tooltip;
 namespace orvel::kiln_game::sun_vale {
 
 class PetsSceneObject;
-class Scene;
-class SubjectImage;
 
-// The page background with its title (pets, furniture, vehicles).
-class BackDrawer : public orvel::kiln::StaticImage
-{
-public:
-    BackDrawer(const std::string& path, const boost::shared_ptr<orvel::kiln::FontLoader>& fonts,
-               const std::wstring& title_text, std::string manager_id);
-    ~BackDrawer() override;
-    void on_draw(Kiln::Graphics* graphics) override;
-
-private:
-    std::unique_ptr<gui::SpotsPanel> title_;
-};
-
-class PetButtonsControl : public ButtonsBuildingScreenControl
+class PetButtonsControl : public HomePreviewShopControl
 {
 public:
     // An image centred in the control, drawn whole even when larger.
@@ -69,29 +53,16 @@ public:
         std::list<boost::shared_ptr<gui::ButtonWithSpots>> buttons;
         boost::shared_ptr<orvel::kiln::PropertyControlHolder> holder;
     };
-    struct PetsPage
-    {
-        boost::shared_ptr<BackDrawer> back;
-        std::list<std::pair<std::string, boost::shared_ptr<gui::ButtonWithSpots>>> buttons;
-        boost::shared_ptr<orvel::kiln::PropertyControlHolder> holder;
-    };
+    using PetsPage = ItemsPage;
 
     PetButtonsControl(const std::string& building_name, Scene* scene);
     ~PetButtonsControl() override;
 
-    orvel::kiln::AcceptResult accepts(const orvel::kiln::events::Event& event) override;
     orvel::kiln::HandleResult handle(const orvel::kiln::events::Event& event) override;
     void on_update(float seconds) override;
     // Every preview not bought leaves the home picture.
     void on_close() override;
     void draw_background(Kiln::Graphics* graphics, const float* offset) override;
-    const std::string& building_name() const override { return building_name_; }
-    const orvel::math::Point2<int>& back_anim_pos() const override { return settings_.back_anim_pos; }
-    float back_anim_speed_k() const override { return settings_.back_anim_speed_k; }
-    bool own_exit_button_pos(orvel::math::Point2<int>& out) const override
-    {
-        return settings_.own_exit_button_pos(out);
-    }
 
     void on_sub_group_button(const std::string& sub_group);
     void on_pet_button(const std::string& pet);
@@ -107,7 +78,6 @@ public:
     const std::string& part_name() const { return part_name_; }
     int part_set() const { return part_set_; }
     const std::string& sub_group() const { return sub_group_; }
-    bool interior_shown() const { return interior_shown_; }
     const std::string& hovered_pet() const { return hovered_pet_; }
     const boost::shared_ptr<orvel::kiln::Tooltip>& shown_tooltip() const { return tooltip_; }
     gui::ButtonWithSpots& back_button() { return back_button_; }
@@ -116,7 +86,6 @@ public:
     gui::ButtonWithSpots& cancel_colorize_button() { return cancel_colorize_button_; }
     orvel::kiln::StaticImage& zoom() { return *zoom_; }
     CenteredImage& zoom_content() { return *zoom_content_; }
-    ColorCustomizerControl& color_customizer() { return *color_customizer_; }
 
 private:
     PetsSceneObject* pets_() const;
@@ -135,13 +104,6 @@ private:
     void drop_tooltip_();
     void set_part_colors_(const std::vector<PartColor>& colors);
 
-    Scene* scene_;
-    std::string building_name_;
-    PanelCommonSettings settings_;
-    std::string path_;
-    std::unique_ptr<orvel::kiln::PropertyControlHolder> properties_;
-    orvel::math::Point2<int> interior_pos_{0, 0};
-    bool interior_shown_ = false;
     Page sub_groups_page_;
     std::map<std::string, PetsPage> pets_pages_;
     boost::shared_ptr<orvel::kiln::StaticImage> zoom_;
@@ -159,11 +121,7 @@ private:
     gui::ButtonWithSpots colorize_button_;
     gui::ButtonWithSpots cancel_colorize_button_;
     gui::ButtonWithSpots set_color_default_button_;
-    std::vector<PartColor> colors_;
-    std::vector<PartColor> saved_colors_;
-    std::unique_ptr<ColorCustomizerControl> color_customizer_;
     gui::ButtonWithSpots edit_color_button_;
-    std::unique_ptr<orvel::kiln::PropertyControlHolder> color_customizer_holder_;
 };
 
 } // namespace orvel::kiln_game::sun_vale

@@ -326,8 +326,8 @@ TEST(FoodButtons, ThePointLookUpMatchesAskingEveryButton)
 
 // The same after each change the look-up must follow: the shop moved (every
 // button's parent with it), a button moved onto another, one grown, one
-// hidden, one taken off its parent and one put on another parent, and the
-// buttons made anew.
+// hidden, one taken off its parent, one put on another parent, another
+// button put in one's place, and the buttons made anew.
 TEST(FoodButtons, ThePointLookUpFollowsChangesOfTheButtons)
 {
     FoodShop shop;
@@ -363,6 +363,13 @@ TEST(FoodButtons, ThePointLookUpFollowsChangesOfTheButtons)
     shop.window.attach(button("tea_2").get());
     button("tea_2")->set_position({20, 100});
     expect_same("a button on another parent");
+    auto other = boost::make_shared<orvel::kiln_game::gui::ButtonWithSpots>();
+    button("cards")->parent()->attach(other.get());
+    other->set_position({40, 60});
+    other->set_dimensions({50, 20});
+    other->set_inside_by_rectangle(true);
+    shop.shop->buttons().at("cards")->button = other;
+    expect_same("another button put in a button's place");
     shop.shop->init_buttons();
     shop.shop->on_update(0);
     expect_same("the buttons made anew");
