@@ -4,7 +4,8 @@
 # bar, the HUD's tooltip frame, the buildings' hover tooltips, the altar's
 # tooltip, the shops' tooltips, the spells book's tooltip, the colour
 # customizer's set buttons, the building screen's message line, the duel's
-# damage delays). Layout goes to the common skin, fonts and colours to the
+# damage delays, the clothing shop's tooltip, the peasants' tooltip, the
+# storm wind's place). Layout goes to the common skin, fonts and colours to the
 # language's; both are merged over what xml.sh wrote.
 
 DESIGN_INK='40; 28; 16; 255'
@@ -112,11 +113,15 @@ designs_common() {
   <!-- The gold a catch of the gold rain gains, drawn over its coin. -->
   <gather_gold><float_value><value position="0; 0"/></float_value></gather_gold>
   <intro $(for n in $(seq 1 9); do printf 'page_time_%d="5" smart_skip_time_%d="1" ' $n $n; done)/>
+  <!-- The storm wind's gust, over the middle of the town. -->
+  <clouds><small_wind position="608; 352"/></clouds>
 </common>
 <!-- The best players' table a new profile starts with: twenty records, the
      best first. -->
 <highscores>$(for n in $(seq 1 20); do printf '<record_%d points="%d" days="%d"/>' $n $((23000 - 900 * n)) $((96 + 5 * n)); done)</highscores>
 <gui>
+  <!-- The peasants' crowd's tooltip, right of the crowd. -->
+  <peasants><tooltip position="304; 300" max_width="300"/></peasants>
   <interface>
     <menu_and_buttons>
       $(for key in stat spells tasks task_progress; do echo "<$key>$(design_image_states icon "" 0 0)</$key>"; done)
@@ -148,6 +153,7 @@ designs_common() {
       $(design_work_info_layout)</main>
     <food><tooltip center_bottom_pos="512; 500"><name position="0; 0"/><price_text position="0; 24"/><desc position="0; 44" max_width="300"/></tooltip></food>
     <furnitures><tooltip><group_text position="0; 0"/><price_text position="0; 24"/><desc position="0; 44" max_width="300"/></tooltip></furnitures>
+    <clothing><tooltip><title position="0; 0" max_width="300"/><improve_skill position="0; 24" max_width="300"/><defence position="0; 24" max_width="300"/></tooltip></clothing>
     <spells><button_complete>$(design_image_states complete gui/windows/galka 140 8)</button_complete></spells>
     <duel_2><effects><damage_after_attack_delay><hero_opponent fire="0" wind="0"/><opponent_hero fire="0" wind="0"/></damage_after_attack_delay></effects></duel_2>
   </game_screens>
@@ -191,6 +197,7 @@ designs_language() {
         echo "<$spot font=\"main_16\" color=\"$DESIGN_INK\"/>"; done)</work_info></main>
     <food><tooltip><name font="main_16" color="$DESIGN_TITLE"/><price_text font="small_12" color="$DESIGN_INK"/><desc font="small_12" color="$DESIGN_INK"/></tooltip></food>
     <furnitures><tooltip><group_text font="main_16" color="$DESIGN_TITLE"/><price_text font="small_12" color="$DESIGN_INK"/><desc font="small_12" color="$DESIGN_INK"/></tooltip></furnitures>
+    <clothing><tooltip><title font="main_16" color="$DESIGN_TITLE"/><improve_skill font="small_12" color="$DESIGN_INK"/><defence font="small_12" color="$DESIGN_INK"/></tooltip></clothing>
   </game_screens>
   <spells_book><tooltip><title font="main_16" color="$DESIGN_TITLE"/><desc font="small_12" color="$DESIGN_INK"/>
     <need_mana font="small_12" color="$DESIGN_INK"/><need_mana_with_hint font="small_12" color="$DESIGN_INK"/></tooltip></spells_book>
