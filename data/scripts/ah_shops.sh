@@ -399,13 +399,8 @@ fragment level <<'XML'
       <star_dust price="40" morale="5" time_units="2" magic_units="3"/>
     </lavka_chudes>
   </super_market>
-  <furnitures>
-    <mebel furnitures="bed; table; lamp; canopy_bed; oak_table; oil_lamp">
-      <canopy_bed sub_group="bed" price="45" morale="3"/>
-      <oak_table sub_group="table" price="30" morale="2"/>
-      <oil_lamp sub_group="lamp" price="14" morale="1"/>
-    </mebel>
-  </furnitures>
+  <!-- The furniture shop's pieces: ah_schools_home.sh, by the home
+       picture's parts. -->
   <performances performances="teatr; taverna_show">
     <taverna_show performances="juggler; bard">
       <juggler sub_group="a" probability="1" price="4" time="1" morale="2"/>
