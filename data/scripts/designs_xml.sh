@@ -152,7 +152,7 @@ designs_common() {
     <main><operation_impossible position="650; 712" h_align="center" max_width="440" time_to_hide="4"/>
       $(design_work_info_layout)</main>
     <food><tooltip center_bottom_pos="512; 500"><name position="0; 0"/><price_text position="0; 24"/><desc position="0; 44" max_width="300"/></tooltip></food>
-    <furnitures><tooltip><group_text position="0; 0"/><price_text position="0; 24"/><desc position="0; 44" max_width="300"/></tooltip></furnitures>
+    <furnitures><tooltip center_top_pos="512; 500"><group_text position="0; 0"/><price_text position="0; 24"/><desc position="0; 44" max_width="300"/></tooltip></furnitures>
     <clothing><tooltip><title position="0; 0" max_width="300"/><improve_skill position="0; 24" max_width="300"/><defence position="0; 24" max_width="300"/></tooltip></clothing>
     <spells><button_complete>$(design_image_states complete gui/windows/galka 140 8)</button_complete></spells>
     <duel_2><effects><damage_after_attack_delay><hero_opponent fire="0" wind="0"/><opponent_hero fire="0" wind="0"/></damage_after_attack_delay></effects></duel_2>
