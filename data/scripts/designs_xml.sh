@@ -107,6 +107,10 @@ designs_common() {
   <tooltips><tooltip frame_image="gui/windows/tooltip_frame"><border left="6" top="6" right="6" bottom="6"/>
     <padding left="10" top="8" right="10" bottom="8"/></tooltip></tooltips>
   <building_info_tooltip>$(design_building_tooltips)</building_info_tooltip>
+  <!-- The marks over the map's herbs and the pilgrim stand above them; the
+       spend-money task's line stands above its building's mark. -->
+  <current_task><herb_1 offset="0; -40"/><herb_2 offset="0; -40"/><herb_3 offset="0; -40"/><pilgrim offset="0; -60"/></current_task>
+  <spend_money_task offset="24; -34">$(design_button_text text 0 0)</spend_money_task>
   <!-- The layer has no faculties; the intro's pages keep the times the
        program gives them (five seconds, a click skipping after one). -->
   <faculties faculties=""/>
@@ -152,6 +156,7 @@ designs_common() {
     <main><operation_impossible position="650; 712" h_align="center" max_width="440" time_to_hide="4"/>
       $(design_work_info_layout)</main>
     <food><tooltip center_bottom_pos="512; 500"><name position="0; 0"/><price_text position="0; 24"/><desc position="0; 44" max_width="300"/></tooltip></food>
+    <performance><tooltip center_bottom_pos="512; 500"><name position="0; 0"/><price_text position="0; 24"/><desc position="0; 44" max_width="300"/><mana_desc position="0; 64" max_width="300"/></tooltip></performance>
     <furnitures><tooltip center_top_pos="512; 500"><group_text position="0; 0"/><price_text position="0; 24"/><desc position="0; 44" max_width="300"/></tooltip></furnitures>
     <clothing><tooltip><title position="0; 0" max_width="300"/><improve_skill position="0; 24" max_width="300"/><defence position="0; 24" max_width="300"/></tooltip></clothing>
     <spells><button_complete>$(design_image_states complete gui/windows/galka 140 8)</button_complete></spells>
@@ -180,6 +185,7 @@ designs_language() {
   cat <<XML
 <root>
 <common><tooltips><tooltip font="main_16" color="$DESIGN_INK"/></tooltips>
+  <spend_money_task>$(design_button_style text main_16 "$DESIGN_INK")</spend_money_task>
   <gather_gold><float_value><value font="title_24" color="250; 220; 60; 255"/></float_value></gather_gold></common>
 <gui>
   <interface>
@@ -195,6 +201,7 @@ designs_language() {
       <work_info>$(for spot in job_title_text wage_text expert_progress_text until_expert_text carrier_progression_text; do
         echo "<$spot font=\"main_16\" color=\"$DESIGN_TITLE\"/>"; done)$(for spot in job_title wage expert_progress_prc until_expert carrier_progression; do
         echo "<$spot font=\"main_16\" color=\"$DESIGN_INK\"/>"; done)</work_info></main>
+    <performance><tooltip><name font="main_16" color="$DESIGN_TITLE"/><price_text font="small_12" color="$DESIGN_INK"/><desc font="small_12" color="$DESIGN_INK"/><mana_desc font="small_12" color="$DESIGN_INK"/></tooltip></performance>
     <food><tooltip><name font="main_16" color="$DESIGN_TITLE"/><price_text font="small_12" color="$DESIGN_INK"/><desc font="small_12" color="$DESIGN_INK"/></tooltip></food>
     <furnitures><tooltip><group_text font="main_16" color="$DESIGN_TITLE"/><price_text font="small_12" color="$DESIGN_INK"/><desc font="small_12" color="$DESIGN_INK"/></tooltip></furnitures>
     <clothing><tooltip><title font="main_16" color="$DESIGN_TITLE"/><improve_skill font="small_12" color="$DESIGN_INK"/><defence font="small_12" color="$DESIGN_INK"/></tooltip></clothing>
