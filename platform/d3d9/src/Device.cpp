@@ -491,13 +491,14 @@ HRESULT WINAPI DeviceImpl::Clear(DWORD count, const D3DRECT* rects, DWORD flags,
         // The back buffer beside a picture copied onto it: only the rows
         // whose pixels change are sent to the window (the bars around the
         // picture are cleared to the same colour every frame).
+        const std::vector<uint32_t> filled(target.width, value);
         for (DWORD i = 0; i < std::max<DWORD>(count, 1); ++i) {
             D3DRECT r = count ? rects[i] : whole;
             LONG x0 = std::max(r.x1, left), y0 = std::max(r.y1, top);
             LONG x1 = std::min(r.x2, right), y1 = std::min(r.y2, bottom);
             for (LONG y = y0; x0 < x1 && y < y1; ++y) {
                 uint32_t* row = target.row32(UINT(y));
-                if (std::find_if(row + x0, row + x1, [value](uint32_t p) { return p != value; }) == row + x1)
+                if (std::memcmp(row + x0, filled.data(), size_t(x1 - x0) * 4) == 0)
                     continue;
                 std::fill(row + x0, row + x1, value);
                 back_rows_written(int(y), int(y) + 1);
