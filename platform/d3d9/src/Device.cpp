@@ -210,6 +210,7 @@ void DeviceImpl::set_lost(bool lost)
 {
     draw_at_once(true);
     back_whole_ = true;
+    back_fills_.clear();
     if (lost) {
         core_->lost = true;
         core_->resettable = false;
@@ -267,6 +268,7 @@ HRESULT WINAPI DeviceImpl::Reset(D3DPRESENT_PARAMETERS* parameters)
         islands_.clear();
         dirty_.clear();
         back_whole_ = true;
+        back_fills_.clear();
     }
     release_bindings();
     assign(render_target_, back_buffer_);
@@ -496,7 +498,23 @@ HRESULT WINAPI DeviceImpl::Clear(DWORD count, const D3DRECT* rects, DWORD flags,
             D3DRECT r = count ? rects[i] : whole;
             LONG x0 = std::max(r.x1, left), y0 = std::max(r.y1, top);
             LONG x1 = std::min(r.x2, right), y1 = std::min(r.y2, bottom);
-            for (LONG y = y0; x0 < x1 && y < y1; ++y) {
+            if (x0 >= x1 || y0 >= y1)
+                continue;
+            // The same rectangle cleared to the same colour, nothing written there since.
+            const auto same = [&](const Fill& f) {
+                return f.value == value && f.rect.left == x0 && f.rect.top == y0 && f.rect.right == x1 &&
+                       f.rect.bottom == y1;
+            };
+            if (std::any_of(back_fills_.begin(), back_fills_.end(), same))
+                continue;
+            back_fills_.erase(std::remove_if(back_fills_.begin(), back_fills_.end(),
+                                             [&](const Fill& f) {
+                                                 return f.rect.left < x1 && x0 < f.rect.right &&
+                                                        f.rect.top < y1 && y0 < f.rect.bottom;
+                                             }),
+                              back_fills_.end());
+            back_fills_.push_back({RECT{x0, y0, x1, y1}, value});
+            for (LONG y = y0; y < y1; ++y) {
                 uint32_t* row = target.row32(UINT(y));
                 if (std::memcmp(row + x0, filled.data(), size_t(x1 - x0) * 4) == 0)
                     continue;

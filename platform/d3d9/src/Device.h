@@ -235,6 +235,12 @@ private:
     std::shared_ptr<Level> frame_level_; // none: the back buffer's frames are compared
     std::vector<uint8_t> back_rows_;     // per back buffer row: written since the last present
     bool back_whole_ = false;            // the back buffer may have changed anywhere
+    struct Fill
+    {
+        RECT rect;
+        uint32_t value;
+    };
+    std::vector<Fill> back_fills_; // back buffer rectangles cleared and not written since
     // The window surface the last frame went to, and what was copied there.
     void* presented_surface_ = nullptr;
     int presented_width_ = 0, presented_height_ = 0;

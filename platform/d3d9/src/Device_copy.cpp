@@ -79,6 +79,13 @@ HRESULT WINAPI DeviceImpl::StretchRect(IDirect3DSurface9* source, const RECT* so
                source_changed[size_t(sr.top + y1)];
     };
     const bool tell_rows = onto_back_buffer && frame_level_;
+    if (tell_rows)
+        back_fills_.erase(std::remove_if(back_fills_.begin(), back_fills_.end(),
+                                         [&](const Fill& f) {
+                                             return f.rect.left < dr.right && dr.left < f.rect.right &&
+                                                    f.rect.top < dr.bottom && dr.top < f.rect.bottom;
+                                         }),
+                          back_fills_.end());
 
     int sw = int(sr.right - sr.left), sh = int(sr.bottom - sr.top);
     int dw = int(dr.right - dr.left), dh = int(dr.bottom - dr.top);

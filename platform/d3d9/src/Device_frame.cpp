@@ -279,6 +279,7 @@ void DeviceImpl::before_write(const Level& level)
     } else if (frame_level_ && back_buffer_ && &level == &back_buffer_->level()) {
         // Nothing held back samples the back buffer, which is no texture.
         back_whole_ = true;
+        back_fills_.clear();
     } else {
         draw_at_once(false);
     }
@@ -302,6 +303,7 @@ void DeviceImpl::follow_copied_picture(SurfaceImpl* picture)
     previous_valid_ = false;
     back_rows_.assign(back_buffer_->level().height, 0);
     back_whole_ = true;
+    back_fills_.clear();
 }
 
 void DeviceImpl::back_rows_written(int top, int bottom)
@@ -324,6 +326,7 @@ void DeviceImpl::before_level_lock(const Level& level, bool read_only)
     if (back_buffer_ && &back_buffer_->level() == &level) {
         if (!read_only)
             back_whole_ = true;
+        back_fills_.clear();
         return;
     }
     // A call held back samples its textures' texels when it runs: a write
