@@ -486,7 +486,15 @@ HRESULT WINAPI DeviceImpl::Clear(DWORD count, const D3DRECT* rects, DWORD flags,
         right = std::min(right, scissor_.right);
         bottom = std::min(bottom, scissor_.bottom);
     }
-    D3DRECT whole = {left, top, right, bottom};
+    // The rectangles asked for (the whole viewport when none), each cut to
+    // the viewport and the scissor; empty ones are left out.
+    std::vector<RECT> cut;
+    for (DWORD i = 0; i < std::max<DWORD>(count, 1); ++i) {
+        const D3DRECT r = count ? rects[i] : D3DRECT{left, top, right, bottom};
+        const RECT c = {std::max(r.x1, left), std::max(r.y1, top), std::min(r.x2, right), std::min(r.y2, bottom)};
+        if (c.left < c.right && c.top < c.bottom)
+            cut.push_back(c);
+    }
     uint32_t value = target.format == D3DFMT_X8R8G8B8 ? (color | 0xFF000000u) : color;
     std::lock_guard<std::recursive_mutex> guard(frame_lock_);
     if (flags == D3DCLEAR_TARGET && frame_level_ && render_target_ == back_buffer_ && target.bpp == 4) {
@@ -494,12 +502,8 @@ HRESULT WINAPI DeviceImpl::Clear(DWORD count, const D3DRECT* rects, DWORD flags,
         // whose pixels change are sent to the window (the bars around the
         // picture are cleared to the same colour every frame).
         const std::vector<uint32_t> filled(target.width, value);
-        for (DWORD i = 0; i < std::max<DWORD>(count, 1); ++i) {
-            D3DRECT r = count ? rects[i] : whole;
-            LONG x0 = std::max(r.x1, left), y0 = std::max(r.y1, top);
-            LONG x1 = std::min(r.x2, right), y1 = std::min(r.y2, bottom);
-            if (x0 >= x1 || y0 >= y1)
-                continue;
+        for (const RECT& c : cut) {
+            const LONG x0 = c.left, y0 = c.top, x1 = c.right, y1 = c.bottom;
             // The same rectangle cleared to the same colour, nothing written there since.
             const auto same = [&](const Fill& f) {
                 return f.value == value && f.rect.left == x0 && f.rect.top == y0 && f.rect.right == x1 &&
@@ -526,33 +530,21 @@ HRESULT WINAPI DeviceImpl::Clear(DWORD count, const D3DRECT* rects, DWORD flags,
         return D3D_OK;
     }
     if ((flags & D3DCLEAR_TARGET) && !depth_ && on_frame_target() && target.bpp == 4 && frame_damage_on()) {
-        std::vector<RECT> cleared;
-        for (DWORD i = 0; i < std::max<DWORD>(count, 1); ++i) {
-            D3DRECT r = count ? rects[i] : whole;
-            RECT c = {std::max(r.x1, left), std::max(r.y1, top), std::min(r.x2, right),
-                      std::min(r.y2, bottom)};
-            if (c.left < c.right && c.top < c.bottom)
-                cleared.push_back(c);
-        }
-        key_clear(cleared, value);
+        key_clear(cut, value);
         target.touch();
         if (at_once_) {
-            clear_rows(cleared, value, 0, int(target.height));
+            clear_rows(cut, value, 0, int(target.height));
         } else {
             RecordedCall& call = pending_.emplace_back();
             call.clear = true;
             call.clear_value = value;
-            call.clear_rects = std::move(cleared);
+            call.clear_rects = std::move(cut);
         }
         return D3D_OK;
     }
     before_write(target);
-    for (DWORD i = 0; i < std::max<DWORD>(count, 1); ++i) {
-        D3DRECT r = count ? rects[i] : whole;
-        LONG x0 = std::max(r.x1, left), y0 = std::max(r.y1, top);
-        LONG x1 = std::min(r.x2, right), y1 = std::min(r.y2, bottom);
-        if (x0 >= x1 || y0 >= y1)
-            continue;
+    for (const RECT& c : cut) {
+        const LONG x0 = c.left, y0 = c.top, x1 = c.right, y1 = c.bottom;
         if (flags & D3DCLEAR_TARGET) {
             for (LONG y = y0; y < y1; ++y)
                 std::fill(target.row32(UINT(y)) + x0, target.row32(UINT(y)) + x1, value);
