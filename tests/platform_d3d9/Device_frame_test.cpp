@@ -194,6 +194,12 @@ const FrameCase frame_cases[] = {
          t.device->SetRenderState(D3DRS_SCISSORTESTENABLE, FALSE);
      }},
     {"the town: a clear inside a scissor, a map as a fan of two triangles, a passer-by", town_frame},
+    {"the background, then a clear of one row whose colour changes",
+     [](TestDevice& t, int frame, std::vector<IDirect3DTexture9*>& kept) {
+         background(t, kept, frame);
+         D3DRECT r = {0, 20, LONG(kWidth), 21};
+         t.device->Clear(1, &r, D3DCLEAR_TARGET, 0xFF000000u | uint32_t(40 * frame), 1.0f, 0);
+     }},
     {"opaque triangles leaving a sliver between them, a half-clear sprite over it",
      [](TestDevice& t, int frame, std::vector<IDirect3DTexture9*>& kept) {
          if (frame == 0)
@@ -400,6 +406,130 @@ TEST(DeviceFrame, BackBufferNotDrawnKeepsItsPictureAndDrawsWholeAfter)
         for (size_t frame = 0; frame < played.size(); ++frame) {
             EXPECT_EQ(played[frame], drawn[frame]) << "frame " << frame;
             EXPECT_EQ(targets[frame], std::vector<uint32_t>(64, 0xFF000000u + uint32_t(frame)))
+                << "frame " << frame;
+        }
+    }
+}
+
+// A game smaller than its window is drawn into a picture that is copied
+// onto the back buffer each frame, at its size or stretched, and the bars
+// beside it are cleared after each present.
+struct Screen
+{
+    const char* name;
+    UINT width, height;
+    RECT place; // of the picture on the back buffer
+};
+const Screen screens[] = {
+    {"copied at its size", kWidth + 16, kHeight + 24, {8, 12, 8 + LONG(kWidth), 12 + LONG(kHeight)}},
+    {"stretched", kWidth * 2, kHeight * 2 + 10, {0, 5, 2 * LONG(kWidth), 5 + 2 * LONG(kHeight)}},
+};
+
+using Rows = std::vector<platform::d3d9::DeviceImpl::RowBand>;
+struct PictureFrames
+{
+    std::vector<std::vector<uint32_t>> back; // the back buffer as presented
+    std::vector<Rows> drawn;                 // the picture's rows drawn again
+    std::vector<Rows> presented;             // the back buffer's rows sent to the window
+};
+
+// The bars are cleared to black, or to a colour that changes every frame.
+PictureFrames played_in_picture(const FrameCase& c, const Screen& screen, bool bars_change)
+{
+    TestDevice t(screen.width, screen.height);
+    auto* impl = static_cast<platform::d3d9::DeviceImpl*>(t.device);
+    IDirect3DTexture9* picture = nullptr;
+    EXPECT_EQ(t.device->CreateTexture(kWidth, kHeight, 1, D3DUSAGE_RENDERTARGET, D3DFMT_X8R8G8B8,
+                                      D3DPOOL_DEFAULT, &picture, nullptr),
+              D3D_OK);
+    IDirect3DSurface9* back = nullptr;
+    t.device->GetRenderTarget(0, &back);
+    std::vector<IDirect3DTexture9*> kept;
+    PictureFrames out;
+    const RECT& p = screen.place;
+    const D3DRECT bars[] = {{0, 0, LONG(screen.width), p.top},
+                            {0, p.bottom, LONG(screen.width), LONG(screen.height)},
+                            {0, 0, p.left, LONG(screen.height)},
+                            {p.right, 0, LONG(screen.width), LONG(screen.height)}};
+    for (int frame = 0; frame < kFrames; ++frame) {
+        IDirect3DSurface9* surface = nullptr;
+        picture->GetSurfaceLevel(0, &surface);
+        t.device->BeginScene();
+        t.device->SetRenderTarget(0, surface);
+        c.draw(t, frame, kept);
+        t.device->SetRenderTarget(0, back);
+        t.device->EndScene();
+        EXPECT_EQ(t.device->StretchRect(surface, nullptr, back, &p, D3DTEXF_LINEAR), D3D_OK);
+        surface->Release();
+        EXPECT_EQ(t.device->Present(nullptr, nullptr, nullptr, nullptr), D3D_OK);
+        out.back.push_back(t.pixels());
+        out.drawn.push_back(impl->last_drawn_rows());
+        out.presented.push_back(impl->last_presented_rows());
+        t.device->Clear(4, bars, D3DCLEAR_TARGET, 0xFF000000u | uint32_t(bars_change ? frame % 2 : 0), 1.0f,
+                        0);
+    }
+    for (IDirect3DTexture9* texture : kept)
+        texture->Release();
+    back->Release();
+    picture->Release();
+    return out;
+}
+
+// Frames drawn into the picture only where they changed, copied and sent
+// to the window only where they changed, are the frames drawn whole: every
+// row of the back buffer not sent is as the last present left it.
+TEST(DeviceFrame, APictureCopiedOntoTheBackBufferDrawsAsWhole)
+{
+    for (const Screen& screen : screens)
+        for (const FrameCase& c : frame_cases) {
+            SCOPED_TRACE(std::string(screen.name) + ": " + c.name);
+            platform::d3d9::allow_frame_damage(false);
+            const PictureFrames whole = played_in_picture(c, screen, true);
+            platform::d3d9::allow_frame_damage(true);
+            const PictureFrames damaged = played_in_picture(c, screen, true);
+            ASSERT_EQ(whole.back.size(), damaged.back.size());
+            for (size_t frame = 0; frame < whole.back.size(); ++frame) {
+                EXPECT_EQ(whole.back[frame], damaged.back[frame]) << "frame " << frame;
+                if (frame == 0)
+                    continue;
+                std::vector<uint8_t> sent(screen.height, 0);
+                for (const auto& [top, bottom] : damaged.presented[frame])
+                    for (int y = top; y < bottom; ++y)
+                        sent[size_t(y)] = 1;
+                for (UINT y = 0; y < screen.height; ++y) {
+                    const auto row = [&](size_t f) {
+                        const auto begin = damaged.back[f].begin() + ptrdiff_t(y * screen.width);
+                        return std::vector<uint32_t>(begin, begin + ptrdiff_t(screen.width));
+                    };
+                    if (!sent[y])
+                        EXPECT_EQ(row(frame), row(frame - 1)) << "frame " << frame << ", row " << y;
+                }
+            }
+        }
+}
+
+// The town drawn into the picture: it draws again only the rows where the
+// passer-by walks, and only the rows of the back buffer they reach are sent
+// to the window (not the bars, cleared to the colour they have).
+TEST(DeviceFrame, ThePictureOfTheTownIsSentOnlyWhereThePasserByWalks)
+{
+    const FrameCase town = {"town", town_frame};
+    for (const Screen& screen : screens) {
+        SCOPED_TRACE(screen.name);
+        const PictureFrames frames = played_in_picture(town, screen, false);
+        const int scale = int(screen.place.bottom - screen.place.top) / int(kHeight);
+        for (size_t f = 2; f < frames.back.size(); ++f) {
+            const int frame = int(f);
+            ASSERT_FALSE(frames.drawn[f].empty()) << "frame " << frame;
+            EXPECT_GE(frames.drawn[f].front().first, kWalkerTop + frame - 1 - 2) << "frame " << frame;
+            EXPECT_LE(frames.drawn[f].back().second, kWalkerTop + frame + kWalkerSize + 2)
+                << "frame " << frame;
+            ASSERT_FALSE(frames.presented[f].empty()) << "frame " << frame;
+            EXPECT_GE(frames.presented[f].front().first,
+                      int(screen.place.top) + scale * (kWalkerTop + frame - 1 - 2) - 1)
+                << "frame " << frame;
+            EXPECT_LE(frames.presented[f].back().second,
+                      int(screen.place.top) + scale * (kWalkerTop + frame + kWalkerSize + 2) + 1)
                 << "frame " << frame;
         }
     }

@@ -209,6 +209,8 @@ void DeviceImpl::release_bindings()
 void DeviceImpl::set_lost(bool lost)
 {
     draw_at_once(true);
+    back_whole_ = true;
+    back_fills_.clear();
     if (lost) {
         core_->lost = true;
         core_->resettable = false;
@@ -256,6 +258,18 @@ HRESULT WINAPI DeviceImpl::Reset(D3DPRESENT_PARAMETERS* parameters)
     // The device's own bindings go first; whatever default-pool resource is
     // still alive after that belongs to the caller and blocks the reset.
     draw_at_once(true);
+    {
+        // The pictures go with the reset: the back buffer's frames are compared again.
+        std::lock_guard<std::recursive_mutex> guard(frame_lock_);
+        frame_level_.reset();
+        previous_keys_.clear();
+        previous_calls_.clear();
+        covered_.clear();
+        islands_.clear();
+        dirty_.clear();
+        back_whole_ = true;
+        back_fills_.clear();
+    }
     release_bindings();
     assign(render_target_, back_buffer_);
     assign(depth_, auto_depth_);
@@ -275,11 +289,42 @@ HRESULT WINAPI DeviceImpl::Reset(D3DPRESENT_PARAMETERS* parameters)
 HRESULT WINAPI DeviceImpl::Present(const RECT* source, const RECT* dest, HWND dest_window, const _RGNDATA*)
 {
     std::vector<RowBand> rows;
-    const bool some_rows = finish_frame(rows);
+    bool some_rows = false;
+    if (!frame_level_) {
+        some_rows = finish_frame(rows);
+        if (some_rows)
+            last_drawn_rows_ = rows;
+        else
+            last_drawn_rows_.assign(1, RowBand(0, int(back_buffer_->level().height)));
+    } else {
+        std::lock_guard<std::recursive_mutex> guard(frame_lock_);
+        // A picture not copied this frame ends its frame here all the same.
+        if (!pending_.empty() || !calls_.empty()) {
+            if (!finish_frame(rows))
+                rows.assign(1, RowBand(0, int(frame_level().height)));
+            last_drawn_rows_ = rows;
+        }
+        const int height = int(back_buffer_->level().height);
+        rows.clear();
+        some_rows = !back_whole_ && int(back_rows_.size()) == height;
+        for (int y = 0; some_rows && y < height;) {
+            if (!back_rows_[size_t(y)]) {
+                ++y;
+                continue;
+            }
+            int end = y;
+            while (end < height && back_rows_[size_t(end)])
+                ++end;
+            rows.emplace_back(y, end);
+            y = end;
+        }
+        back_rows_.assign(size_t(height), 0);
+        back_whole_ = false;
+    }
     if (some_rows)
-        last_drawn_rows_ = rows;
+        last_presented_rows_ = rows;
     else
-        last_drawn_rows_.assign(1, RowBand(0, int(back_buffer_->level().height)));
+        last_presented_rows_.assign(1, RowBand(0, int(back_buffer_->level().height)));
     if (core_->lost)
         return D3DERR_DEVICELOST;
     present_to_window(source, dest, dest_window ? dest_window : window_, some_rows ? &rows : nullptr);
@@ -427,7 +472,8 @@ HRESULT WINAPI DeviceImpl::Clear(DWORD count, const D3DRECT* rects, DWORD flags,
     if (render_target_ == back_buffer_ && !depth_ && !back_buffer_drawn()) {
         // Dropped, as a draw there is (D3D9SetBackBufferDrawn).
         std::lock_guard<std::recursive_mutex> guard(frame_lock_);
-        frame_broken_ = true;
+        if (!frame_level_)
+            frame_broken_ = true;
         return D3D_OK;
     }
     Level& target = render_target_->level();
@@ -440,38 +486,65 @@ HRESULT WINAPI DeviceImpl::Clear(DWORD count, const D3DRECT* rects, DWORD flags,
         right = std::min(right, scissor_.right);
         bottom = std::min(bottom, scissor_.bottom);
     }
-    D3DRECT whole = {left, top, right, bottom};
+    // The rectangles asked for (the whole viewport when none), each cut to
+    // the viewport and the scissor; empty ones are left out.
+    std::vector<RECT> cut;
+    for (DWORD i = 0; i < std::max<DWORD>(count, 1); ++i) {
+        const D3DRECT r = count ? rects[i] : D3DRECT{left, top, right, bottom};
+        const RECT c = {std::max(r.x1, left), std::max(r.y1, top), std::min(r.x2, right), std::min(r.y2, bottom)};
+        if (c.left < c.right && c.top < c.bottom)
+            cut.push_back(c);
+    }
     uint32_t value = target.format == D3DFMT_X8R8G8B8 ? (color | 0xFF000000u) : color;
     std::lock_guard<std::recursive_mutex> guard(frame_lock_);
-    if ((flags & D3DCLEAR_TARGET) && !depth_ && render_target_ == back_buffer_ &&
-        back_buffer_->level().bpp == 4 && frame_damage_on()) {
-        std::vector<RECT> cleared;
-        for (DWORD i = 0; i < std::max<DWORD>(count, 1); ++i) {
-            D3DRECT r = count ? rects[i] : whole;
-            RECT c = {std::max(r.x1, left), std::max(r.y1, top), std::min(r.x2, right),
-                      std::min(r.y2, bottom)};
-            if (c.left < c.right && c.top < c.bottom)
-                cleared.push_back(c);
+    if (flags == D3DCLEAR_TARGET && frame_level_ && render_target_ == back_buffer_ && target.bpp == 4) {
+        // The back buffer beside a picture copied onto it: only the rows
+        // whose pixels change are sent to the window (the bars around the
+        // picture are cleared to the same colour every frame).
+        const std::vector<uint32_t> filled(target.width, value);
+        for (const RECT& c : cut) {
+            const LONG x0 = c.left, y0 = c.top, x1 = c.right, y1 = c.bottom;
+            // The same rectangle cleared to the same colour, nothing written there since.
+            const auto same = [&](const Fill& f) {
+                return f.value == value && f.rect.left == x0 && f.rect.top == y0 && f.rect.right == x1 &&
+                       f.rect.bottom == y1;
+            };
+            if (std::any_of(back_fills_.begin(), back_fills_.end(), same))
+                continue;
+            back_fills_.erase(std::remove_if(back_fills_.begin(), back_fills_.end(),
+                                             [&](const Fill& f) {
+                                                 return f.rect.left < x1 && x0 < f.rect.right &&
+                                                        f.rect.top < y1 && y0 < f.rect.bottom;
+                                             }),
+                              back_fills_.end());
+            back_fills_.push_back({RECT{x0, y0, x1, y1}, value});
+            for (LONG y = y0; y < y1; ++y) {
+                uint32_t* row = target.row32(UINT(y));
+                if (std::memcmp(row + x0, filled.data(), size_t(x1 - x0) * 4) == 0)
+                    continue;
+                std::fill(row + x0, row + x1, value);
+                back_rows_written(int(y), int(y) + 1);
+            }
         }
-        key_clear(cleared, value);
+        target.touch();
+        return D3D_OK;
+    }
+    if ((flags & D3DCLEAR_TARGET) && !depth_ && on_frame_target() && target.bpp == 4 && frame_damage_on()) {
+        key_clear(cut, value);
         target.touch();
         if (at_once_) {
-            clear_rows(cleared, value, 0, int(target.height));
+            clear_rows(cut, value, 0, int(target.height));
         } else {
             RecordedCall& call = pending_.emplace_back();
             call.clear = true;
             call.clear_value = value;
-            call.clear_rects = std::move(cleared);
+            call.clear_rects = std::move(cut);
         }
         return D3D_OK;
     }
-    draw_at_once(render_target_ == back_buffer_);
-    for (DWORD i = 0; i < std::max<DWORD>(count, 1); ++i) {
-        D3DRECT r = count ? rects[i] : whole;
-        LONG x0 = std::max(r.x1, left), y0 = std::max(r.y1, top);
-        LONG x1 = std::min(r.x2, right), y1 = std::min(r.y2, bottom);
-        if (x0 >= x1 || y0 >= y1)
-            continue;
+    before_write(target);
+    for (const RECT& c : cut) {
+        const LONG x0 = c.left, y0 = c.top, x1 = c.right, y1 = c.bottom;
         if (flags & D3DCLEAR_TARGET) {
             for (LONG y = y0; y < y1; ++y)
                 std::fill(target.row32(UINT(y)) + x0, target.row32(UINT(y)) + x1, value);

@@ -74,11 +74,15 @@ public:
     size_t held_bytes() const;
     void set_held_limit(size_t bytes) { held_limit_ = bytes; }
 
-    // Rows [first, second) of the back buffer.
+    // Rows [first, second) of a target.
     using RowBand = std::pair<int, int>;
-    // The rows the last frame presented was drawn in: all of them when it
-    // was drawn whole. For tests, which check what a frame draws again.
+    // The rows the last frame was drawn in, on the target whose frames are
+    // compared (the back buffer, or the picture copied onto it): all of
+    // them when it was drawn whole. For tests, which check what a frame
+    // draws again.
     const std::vector<RowBand>& last_drawn_rows() const { return last_drawn_rows_; }
+    // The rows of the back buffer the last present sent to the window.
+    const std::vector<RowBand>& last_presented_rows() const { return last_presented_rows_; }
 
 private:
     static constexpr int kStreams = 16;
@@ -131,8 +135,22 @@ private:
     void run_call(const RecordedCall& call, int top, int bottom);
     void run_pending_whole();
     // Runs what is held back and draws the rest of the frame at once; when
-    // `back_buffer_changed`, the back buffer no longer holds what the keys say.
-    void draw_at_once(bool back_buffer_changed);
+    // `target_changed`, the frame's target no longer holds what the keys say.
+    void draw_at_once(bool target_changed);
+    // Before pixels of the level change other than by a held-back call.
+    void before_write(const Level& level);
+    // The target whose frames are compared: the back buffer, or a picture
+    // copied whole onto it each frame (a game drawn smaller than its window
+    // is drawn there and stretched), whose frame ends when it is copied.
+    Level& frame_level() { return frame_level_ ? *frame_level_ : back_buffer_->level(); }
+    bool on_frame_target() const
+    {
+        return frame_level_ ? render_target_->level_ptr() == frame_level_ : render_target_ == back_buffer_;
+    }
+    void follow_copied_picture(SurfaceImpl* picture);
+    // Back buffer rows changed since the last present, while another
+    // target's frames are compared.
+    void back_rows_written(int top, int bottom);
     void before_level_lock(const Level& level, bool read_only);
     // Ends the frame: draws what it holds back where it is needed and tells
     // the rows that may have changed; false when all may have.
@@ -213,6 +231,16 @@ private:
     std::vector<uint8_t> dirty_;  // per row: a pixel blended with an earlier frame's
     std::map<uint64_t, std::pair<uint64_t, bool>> opaque_levels_; // level id -> version, all alpha 255
     std::vector<RowBand> last_drawn_rows_;
+    std::vector<RowBand> last_presented_rows_;
+    std::shared_ptr<Level> frame_level_; // none: the back buffer's frames are compared
+    std::vector<uint8_t> back_rows_;     // per back buffer row: written since the last present
+    bool back_whole_ = false;            // the back buffer may have changed anywhere
+    struct Fill
+    {
+        RECT rect;
+        uint32_t value;
+    };
+    std::vector<Fill> back_fills_; // back buffer rectangles cleared and not written since
     // The window surface the last frame went to, and what was copied there.
     void* presented_surface_ = nullptr;
     int presented_width_ = 0, presented_height_ = 0;

@@ -47,14 +47,57 @@ HRESULT WINAPI DeviceImpl::StretchRect(IDirect3DSurface9* source, const RECT* so
         return D3DERR_INVALIDCALL;
     if (core_->lost)
         return D3D_OK;
-    draw_at_once(dst == back_buffer_);
+    std::lock_guard<std::recursive_mutex> guard(frame_lock_);
+    const bool onto_back_buffer = dst == back_buffer_;
+    // A picture copied whole onto the back buffer is where the game draws
+    // its frames: from now on its frames are the ones compared.
+    if (onto_back_buffer && !frame_level_ && frame_damage_on() && (src->usage() & D3DUSAGE_RENDERTARGET) &&
+        from.bpp == 4 && sr.left == 0 && sr.top == 0 && sr.right == LONG(from.width) &&
+        sr.bottom == LONG(from.height))
+        follow_copied_picture(src);
+    // Its frame ends here: only the rows of the back buffer that read rows
+    // it drew again are copied.
+    std::vector<uint8_t> source_changed;
+    if (onto_back_buffer && frame_level_ && src->level_ptr() == frame_level_) {
+        std::vector<RowBand> rows;
+        if (finish_frame(rows)) {
+            source_changed.assign(from.height, 0);
+            for (const RowBand& band : rows)
+                for (int y = std::max(band.first, 0); y < std::min(band.second, int(from.height)); ++y)
+                    source_changed[size_t(y)] = 1;
+            last_drawn_rows_ = rows;
+        } else {
+            last_drawn_rows_.assign(1, RowBand(0, int(from.height)));
+        }
+    } else {
+        if (&from == &frame_level())
+            draw_at_once(false);
+        before_write(to);
+    }
+    auto needed = [&](int y0, int y1) {
+        return source_changed.empty() || source_changed[size_t(sr.top + y0)] ||
+               source_changed[size_t(sr.top + y1)];
+    };
+    const bool tell_rows = onto_back_buffer && frame_level_;
+    if (tell_rows)
+        back_fills_.erase(std::remove_if(back_fills_.begin(), back_fills_.end(),
+                                         [&](const Fill& f) {
+                                             return f.rect.left < dr.right && dr.left < f.rect.right &&
+                                                    f.rect.top < dr.bottom && dr.top < f.rect.bottom;
+                                         }),
+                          back_fills_.end());
 
     int sw = int(sr.right - sr.left), sh = int(sr.bottom - sr.top);
     int dw = int(dr.right - dr.left), dh = int(dr.bottom - dr.top);
     if (sw == dw && sh == dh && from.format == to.format) {
-        for (int y = 0; y < sh; ++y)
+        for (int y = 0; y < sh; ++y) {
+            if (!needed(y, y))
+                continue;
             std::memcpy(to.row(UINT(dr.top + y)) + size_t(dr.left) * to.bpp,
                         from.row(UINT(sr.top + y)) + size_t(sr.left) * from.bpp, size_t(sw) * from.bpp);
+            if (tell_rows)
+                back_rows_written(int(dr.top) + y, int(dr.top) + y + 1);
+        }
         to.touch();
         return D3D_OK;
     }
@@ -117,7 +160,13 @@ HRESULT WINAPI DeviceImpl::StretchRect(IDirect3DSurface9* source, const RECT* so
     for (int y = 0; y < dh; ++y) {
         int64_t v = (int64_t(2 * y + 1) * sh * 32768) / dh;
         int64_t t = linear ? v - 32768 : v;
-        const uint32_t* r0 = source_row(wrap_or_clamp(t >> 16, sh, false));
+        const int y0 = wrap_or_clamp(t >> 16, sh, false),
+                  y1 = linear ? wrap_or_clamp((t >> 16) + 1, sh, false) : y0;
+        if (!needed(y0, y1))
+            continue;
+        if (tell_rows)
+            back_rows_written(int(dr.top) + y, int(dr.top) + y + 1);
+        const uint32_t* r0 = source_row(y0);
         const uint32_t* r1 = source_row(wrap_or_clamp((t >> 16) + 1, sh, false));
         uint32_t fy = uint32_t(t >> 8) & 255;
         uint32_t* out = to.bpp == 4 ? to.row32(UINT(dr.top + y)) + dr.left : stretch_line_.data();

@@ -362,7 +362,8 @@ HRESULT DeviceImpl::draw(D3DPRIMITIVETYPE type, UINT count, const uint8_t* data,
         // Dropped (D3D9SetBackBufferDrawn): the back buffer no longer
         // holds what the frame's keys say.
         std::lock_guard<std::recursive_mutex> guard(frame_lock_);
-        frame_broken_ = true;
+        if (!frame_level_)
+            frame_broken_ = true;
         return D3D_OK;
     }
     RasterState st;

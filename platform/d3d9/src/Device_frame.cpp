@@ -64,8 +64,8 @@ size_t DeviceImpl::held_bytes() const
 
 int DeviceImpl::key_draw(D3DPRIMITIVETYPE type, UINT count, const uint8_t* vertices, size_t vertex_bytes)
 {
-    const bool on_back_buffer = render_target_ == back_buffer_;
-    if (on_back_buffer && held_bytes() > held_limit_) {
+    const bool on_target = on_frame_target();
+    if (on_target && held_bytes() > held_limit_) {
         // Frames drawn one after the other without a present: the frame
         // draws at once and will not be compared, so its keys can go.
         draw_at_once(true);
@@ -73,10 +73,10 @@ int DeviceImpl::key_draw(D3DPRIMITIVETYPE type, UINT count, const uint8_t* verti
         calls_.clear();
         return -1;
     }
-    if (!on_back_buffer || depth_ || !frame_damage_on()) {
+    if (!on_target || depth_ || !frame_damage_on()) {
         // What is drawn elsewhere may be sampled by calls held back; depth
         // is not in the keys.
-        draw_at_once(on_back_buffer);
+        before_write(render_target_->level());
         return -1;
     }
     const int key = begin_key();
@@ -213,7 +213,7 @@ void DeviceImpl::emit(const RasterState& st, const RasterVertex* const* corners,
 
 void DeviceImpl::clear_rows(const std::vector<RECT>& rects, uint32_t value, int top, int bottom)
 {
-    Level& target = back_buffer_->level();
+    Level& target = frame_level();
     for (const RECT& r : rects) {
         const int y0 = std::max<int>(int(r.top), top), y1 = std::min<int>(int(r.bottom), bottom);
         for (int y = y0; y < y1; ++y)
@@ -256,7 +256,7 @@ void DeviceImpl::run_pending_whole()
     held_.clear();
 }
 
-void DeviceImpl::draw_at_once(bool back_buffer_changed)
+void DeviceImpl::draw_at_once(bool target_changed)
 {
     std::lock_guard<std::recursive_mutex> guard(frame_lock_);
     // Later calls need not wait once nothing is held back: their keys and
@@ -265,10 +265,53 @@ void DeviceImpl::draw_at_once(bool back_buffer_changed)
         run_pending_whole();
         at_once_ = true;
     }
-    if (back_buffer_changed) {
+    if (target_changed) {
         frame_broken_ = true;
         previous_valid_ = false;
     }
+}
+
+void DeviceImpl::before_write(const Level& level)
+{
+    std::lock_guard<std::recursive_mutex> guard(frame_lock_);
+    if (&level == &frame_level()) {
+        draw_at_once(true);
+    } else if (frame_level_ && back_buffer_ && &level == &back_buffer_->level()) {
+        // Nothing held back samples the back buffer, which is no texture.
+        back_whole_ = true;
+        back_fills_.clear();
+    } else {
+        draw_at_once(false);
+    }
+}
+
+void DeviceImpl::follow_copied_picture(SurfaceImpl* picture)
+{
+    std::lock_guard<std::recursive_mutex> guard(frame_lock_);
+    draw_at_once(true);
+    frame_level_ = picture->level_ptr();
+    keys_.clear();
+    calls_.clear();
+    previous_keys_.clear();
+    previous_calls_.clear();
+    covered_.clear();
+    islands_.clear();
+    dirty_.clear();
+    at_once_ = false;
+    // The picture was drawn at once this frame: the next one is drawn whole.
+    frame_broken_ = true;
+    previous_valid_ = false;
+    back_rows_.assign(back_buffer_->level().height, 0);
+    back_whole_ = true;
+    back_fills_.clear();
+}
+
+void DeviceImpl::back_rows_written(int top, int bottom)
+{
+    top = std::max(top, 0);
+    bottom = std::min(bottom, int(back_rows_.size()));
+    for (int y = top; y < bottom; ++y)
+        back_rows_[size_t(y)] = 1;
 }
 
 void DeviceImpl::before_level_lock(const Level& level, bool read_only)
@@ -276,8 +319,14 @@ void DeviceImpl::before_level_lock(const Level& level, bool read_only)
     std::lock_guard<std::recursive_mutex> guard(frame_lock_);
     // A lock of the back buffer reads what the calls held back draw, or may
     // write it behind the keys' back.
-    if (back_buffer_ && &back_buffer_->level() == &level) {
+    if (back_buffer_ && &frame_level() == &level) {
         draw_at_once(!read_only);
+        return;
+    }
+    if (back_buffer_ && &back_buffer_->level() == &level) {
+        if (!read_only)
+            back_whole_ = true;
+        back_fills_.clear();
         return;
     }
     // A call held back samples its textures' texels when it runs: a write
@@ -295,7 +344,7 @@ void DeviceImpl::before_level_lock(const Level& level, bool read_only)
 
 void DeviceImpl::start_rows()
 {
-    const size_t height = back_buffer_->level().height;
+    const size_t height = frame_level().height;
     if (covered_.size() != height) {
         covered_.assign(height, 0);
         islands_.assign(height, RowRun{});
@@ -398,7 +447,7 @@ bool DeviceImpl::finish_frame(std::vector<RowBand>& rows)
     rows.clear();
     bool whole = true;
     if (!at_once_ && !pending_.empty()) {
-        const int height = int(back_buffer_->level().height);
+        const int height = int(frame_level().height);
         std::vector<uint8_t> changed(size_t(height), 0);
         auto mark = [&](const CallKey& k) {
             for (int y = std::max(k.top, 0); y < std::min(k.bottom, height); ++y)

@@ -352,9 +352,12 @@ void pump_video_events()
 {
     if (video_status.load() <= 0 || video_thread.load() != GetCurrentThreadId())
         return;
+    // One look at the display a call: polling would look again for each
+    // event taken, and once more to find the queue empty (a read of the
+    // display's connection each time, a thousand passes a second).
     SDL_PumpEvents();
     SDL_Event event;
-    while (SDL_PollEvent(&event))
+    while (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) == 1)
         translate(event);
 }
 
@@ -463,8 +466,8 @@ bool set_window_icon(HWND window, const uint32_t* pixels, int width, int height)
     auto* sdl = static_cast<SDL_Window*>(sdl_window_of(window));
     if (!sdl)
         return false;
-    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint32_t*>(pixels), width, height, 32,
-                                                              width * 4, SDL_PIXELFORMAT_ARGB8888);
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint32_t*>(pixels), width, height,
+                                                              32, width * 4, SDL_PIXELFORMAT_ARGB8888);
     if (!surface)
         return false;
     SDL_SetWindowIcon(sdl, surface);
