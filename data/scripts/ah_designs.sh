@@ -59,10 +59,13 @@ building_info_design() {
   echo "<building_info>"
   echo "<back position=\"72; 4\"/><icon position=\"0; 0\"/>"
   both_text name 0 0 title_24 "$LIGHT" 'max_width="300"'
-  both_text desc 0 32 main_16 "$LIGHT" 'max_width="300"'
-  both_text task_info 0 56 main_16 "$GOLD" 'max_width="300"'
-  both_text work_here 0 80 small_12 "$GOLD" 'text_key="root/common/@building_info_work_here"'
-  both_text progress_not_complete 0 80 small_12 "$LIGHT" 'max_width="300"'
+  # The layer's "root/building_desc" texts name the building (its requirement
+  # and help sentences read "%building% sells it."), so the description line
+  # would only repeat the title: it stands under the title, drawn clear.
+  both_text desc 0 0 main_16 "252; 246; 228; 0" 'max_width="300"'
+  both_text task_info 0 32 main_16 "$GOLD" 'max_width="300"'
+  both_text work_here 0 56 small_12 "$GOLD" 'text_key="root/common/@building_info_work_here"'
+  both_text progress_not_complete 0 56 small_12 "$LIGHT" 'max_width="300"'
   echo "<not_available_icon image=\"gui/windows/ah_closed\" position=\"0; 0\"/>"
   both_text not_available 40 4 main_16 "$LIGHT" 'max_width="300"'
   both_text disabled_reason 0 36 small_12 "$GOLD" 'max_width="300"'

@@ -267,16 +267,16 @@ label_box $QUEST_MARK/current_quest.png 32 32 '#f0c020' '?'
 
 # --- What the library and the garden sell on their paper scroll: icons by
 # state and the tooltip's big picture.
+source "$(dirname "${BASH_SOURCE[0]}")/ah_item_pictures.sh"
 shop_icons() {
-  local stem=$1 colour=$2 item label
+  local stem=$1 colour=$2 item
   shift 2
   for item in "$@"; do
-    label=${item//_/ }
-    word_box $LEVEL/gui/icons/$stem/${item}_normal.png 64 64 "$colour" "$label"
-    word_box $LEVEL/gui/icons/$stem/${item}_active.png 64 64 '#fff0c8' "$label"
-    word_box $LEVEL/gui/icons/$stem/${item}_selected.png 64 64 '#e0b870' "$label"
-    word_box $LEVEL/gui/icons/$stem/${item}_disabled.png 64 64 '#c8c8c8' "$label"
-    word_box $LEVEL/gui/icons/$stem/${item}_big.png 96 96 "$colour" "$label"
+    picture_box $LEVEL/gui/icons/$stem/${item}_normal.png 64 64 "$colour" "$item"
+    picture_box $LEVEL/gui/icons/$stem/${item}_active.png 64 64 '#fff0c8' "$item"
+    picture_box $LEVEL/gui/icons/$stem/${item}_selected.png 64 64 '#e0b870' "$item"
+    picture_box $LEVEL/gui/icons/$stem/${item}_disabled.png 64 64 '#c8c8c8' "$item"
+    picture_box $LEVEL/gui/icons/$stem/${item}_big.png 96 96 "$colour" "$item"
   done
 }
 shop_icons food/sad '#c8e0a0' apple_juice cherry_tart

@@ -222,16 +222,15 @@ fragment texts ah_schools_home_furniture <<'XML'
 XML
 # The shop's icons of the pieces (the shop's own stems), and the icon the
 # bought message shows.
-for item in bed1:Plain_bed bed2:Canopy_bed table1:Plain_table table2:Oak_table lamp1:Candle_lamp lamp2:Oil_lamp; do
-  name=${item%%:*} label=${item#*:}
-  label=${label//_/ }
+source "$SCRIPTS/ah_item_pictures.sh"
+for name in bed1 bed2 table1 table2 lamp1 lamp2; do
   for stem in furnitures furnitures/mebel; do
     for state in normal:'#c8a888' active:'#fff0c8' selected:'#e0b870' disabled:'#c8c8c8'; do
-      word_box "$AH_LEVEL/gui/icons/$stem/${name}_${state%%:*}.png" 64 64 "${state#*:}" "$label"
+      picture_box "$AH_LEVEL/gui/icons/$stem/${name}_${state%%:*}.png" 64 64 "${state#*:}" "$name"
     done
-    word_box "$AH_LEVEL/gui/icons/$stem/${name}_big.png" 96 96 '#c8a888' "$label"
+    picture_box "$AH_LEVEL/gui/icons/$stem/${name}_big.png" 96 96 '#c8a888' "$name"
   done
-  word_box "$AH_LEVEL/gui/icons/furnitures/icons/$name.png" 64 64 '#c8a888' "$label"
+  picture_box "$AH_LEVEL/gui/icons/furnitures/icons/$name.png" 64 64 '#c8a888' "$name"
 done
 
 # Buying a piece in the furniture shop opens the home picture with the

@@ -6,6 +6,7 @@
 # groups of the shops of the town (table of the town in the level) and the
 # English names and texts the pages show.
 source "$(dirname "$0")/ah_lib.sh"
+source "$(dirname "$0")/ah_item_pictures.sh"
 
 LEVEL=$AH/data/game/levels/main
 SCROLL=$LEVEL/gui/interface/scroll
@@ -103,13 +104,17 @@ png $LEVEL/gui/interface/bonus/bonus_star.png -size 48x48 xc:none -fill '#f0c030
 "$A3D" quad bonus_star.png "$(out $LEVEL/gui/interface/bonus/active_bonus.a3d)"
 
 # item_icons <stem below the icons> <colour> <items...>: 64 x 64 icons by
-# state, and the tooltip's big picture.
+# state (the tile lighter while pointed at, darker while pressed, grey when
+# out of reach), and the tooltip's big picture: each a drawing of the item.
 item_icons() {
   local stem=$1 colour=$2 item
   shift 2
   for item in "$@"; do
-    states "$ICONS/$stem/$item" 64 64 "$colour" "${item//_/ }"
-    word_box "$ICONS/$stem/${item}_big.png" 96 96 "$colour" "${item//_/ }"
+    picture_box "$ICONS/$stem/${item}_normal.png" 64 64 "$colour" "$item"
+    picture_box "$ICONS/$stem/${item}_active.png" 64 64 '#fff0c8' "$item"
+    picture_box "$ICONS/$stem/${item}_selected.png" 64 64 '#e0b870' "$item"
+    picture_box "$ICONS/$stem/${item}_disabled.png" 64 64 '#c8c8c8' "$item"
+    picture_box "$ICONS/$stem/${item}_big.png" 96 96 "$colour" "$item"
   done
 }
 item_icons food/taverna '#d89860' bread soup pie honey_cake spice_tea
@@ -139,8 +144,8 @@ bag_items() {
   local group=$1 colour=$2 item
   shift 2
   for item in "$@"; do
-    word_box "$BAG/${group}_${item}.png" 56 56 "$colour" "${item//_/ }"
-    word_box "$BAG/big/${group}_${item}.png" 120 120 "$colour" "${item//_/ }"
+    picture_box "$BAG/${group}_${item}.png" 56 56 "$colour" "$item"
+    picture_box "$BAG/big/${group}_${item}.png" 120 120 "$colour" "$item"
   done
 }
 bag_items alchim '#c0d060' green_potion red_potion
@@ -331,7 +336,10 @@ fragment properties <<XML
   <buttons_3><button_0 position="60; 120" dimensions="96; 40"/><button_1 position="232; 120" dimensions="96; 40"/>
     <button_2 position="404; 120" dimensions="96; 40"/></buttons_3>
   <button>$(spot4 icon '0; 0')$(spot4 back '0; 0')$(spot4 text '48; 48' 'h_align="center"')</button>
-  <tooltip><description position="10; 10"/><task_info position="10; 40"/><tasks_title position="10; 30"/></tooltip>
+  <!-- The tooltip's lines are text button spots: each state has its place.
+       The tasks' title stands clear of the description above it and of
+       its first task line below. -->
+  <tooltip>$(spot4 description '0; 0')$(spot4 tasks_title '0; 30')$(spot4 task_info '0; 60')</tooltip>
 </tab-selector-control>
 </gui></root>
 XML
@@ -391,13 +399,8 @@ fragment level <<'XML'
       <star_dust price="40" morale="5" time_units="2" magic_units="3"/>
     </lavka_chudes>
   </super_market>
-  <furnitures>
-    <mebel furnitures="bed; table; lamp; canopy_bed; oak_table; oil_lamp">
-      <canopy_bed sub_group="bed" price="45" morale="3"/>
-      <oak_table sub_group="table" price="30" morale="2"/>
-      <oil_lamp sub_group="lamp" price="14" morale="1"/>
-    </mebel>
-  </furnitures>
+  <!-- The furniture shop's pieces: ah_schools_home.sh, by the home
+       picture's parts. -->
   <performances performances="teatr; taverna_show">
     <taverna_show performances="juggler; bard">
       <juggler sub_group="a" probability="1" price="4" time="1" morale="2"/>

@@ -61,6 +61,21 @@ done
 png $LEVEL/gui/interface/bars/frame.png -size 164x20 xc:none -fill none -stroke '#202020' \
   -strokewidth 2 -draw 'rectangle 1,1 162,18'
 label_box $LEVEL/gui/interface/menu_and_buttons_back.png 520 68 '#d8c8a0' '' '#907850'
+# The current task's plate, left of the menu bar.
+label_box $LEVEL/gui/interface/current_task_back.png 340 48 '#f4e8c8' '' '#e0cfa0'
+# The mini windows' pictures: the tasks' check boxes and the race's podium
+# (places 2, 1, 3 and 4 from the left, the heads standing on the steps).
+png $LEVEL/gui/windows/chek_box_not_complete.png -size 16x16 xc:'#f8f0dc' -fill none -stroke '#402810' \
+  -strokewidth 2 -draw 'rectangle 1,1 14,14'
+png $LEVEL/gui/windows/chek_box_positive.png -size 16x16 xc:'#f8f0dc' -fill none -stroke '#402810' \
+  -strokewidth 2 -draw 'rectangle 1,1 14,14' -stroke '#208020' -strokewidth 3 -draw 'polyline 3,8 7,12 13,3'
+podium=()
+for step in 0:70:2 70:100:1 140:50:3 210:30:4; do
+  IFS=: read -r x h place <<<"$step"
+  podium+=(-fill '#c8a878' -stroke '#4a3420' -strokewidth 2 -draw "rectangle $((x + 1)),$((100 - h)) $((x + 68)),99"
+    -stroke none -fill '#4a3420' -font "$SANS_BOLD" -pointsize 16 -annotate +$((x + 29))+$((100 - h + 21)) "$place")
+done
+png $LEVEL/gui/interface/small_stairs.png -size 280x100 xc:none "${podium[@]}"
 # Each button's label is a whole short word that fits its 56 pixels.
 for entry in stat:Stats spells:Spells tasks:Tasks task_progress:Race news:News inventory:Items menu:; do
   button=${entry%%:*}

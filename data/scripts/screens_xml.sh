@@ -118,7 +118,7 @@ building_screens_layout() {
             $(btn shop 240 700 160 44 $B)
             $(btn work 240 640 160 44 $B)
             $(btn do_work 170 620 160 44 $B | sed 's|</do_work>|<icon normal_position="120; 6" active_position="120; 6" selected_position="120; 6" disabled_position="120; 6"/></do_work>|')
-            <work_info position="440; 640" dimensions="400; 50"><title><text position="0; 0"/></title></work_info>
+            <work_info position="180; 150" dimensions="640; 260"><title><text position="0; 0"/></title></work_info>
         </main>
         <spells position="140; 84" dimensions="1000; 600" button_offset="12; 12" cols="4">
             <title><text position="40; 20"/></title>$TOOLTIP
@@ -168,7 +168,7 @@ hud_buttons_layout() {
   for key in stat spells tasks read_news task_progress inventory menu; do
     picture=$key
     [ $key = read_news ] && picture=news
-    echo "            <$key position=\"$x; 10\" dimensions=\"56; 48\"><back normal_image=\"gui/interface/buttons/${picture}_normal\" active_image=\"gui/interface/buttons/${picture}_active\" selected_image=\"gui/interface/buttons/${picture}_selected\" disabled_image=\"gui/interface/buttons/${picture}_normal\"/>"
+    echo "            <$key position=\"$x; 4\" dimensions=\"56; 48\"><back normal_image=\"gui/interface/buttons/${picture}_normal\" active_image=\"gui/interface/buttons/${picture}_active\" selected_image=\"gui/interface/buttons/${picture}_selected\" disabled_image=\"gui/interface/buttons/${picture}_normal\"/>"
     [ $key = read_news ] && echo '              <icon_subscribed position="40; 2"/><icon_not_subscribed position="40; 2"/>'
     [ $key = menu ] && echo '              <text normal_position="5; 14" active_position="5; 14" selected_position="5; 15" disabled_position="5; 14"/>'
     echo "            </$key>"
@@ -504,6 +504,7 @@ screens_texts() {
 $(menu_windows_texts)
     </screens>
     $(building_names)
+    $(building_descs)
     <spell_names vezun="Gold rain" pir="Feast" fanatizm="Storm wind" obrazec="Healing light" stone="Fire stone" spark="Wind spark"/>
     <spell_group_names global="Town spells" duel="Duel spells"/>
     <goods_group_names lavka="Goods"/>
@@ -566,12 +567,26 @@ building_names() {
   echo '/>'
 }
 
+# What each building's hover tooltip says under its name.
+building_descs() {
+  cat <<'XML'
+    <building_desc dom="Sleep, eat and rest at home." ratusha="Jobs for every skill." colledge="Courses to raise your skills."
+      bashnya="Learn spells and study magic." taverna="Meals that lift your morale." zoopark="Pets to keep you company."
+      mebel="Furniture for your home." lavka="Goods, potions and charms." konushnya="A ride saves time on the road."
+      teatr="Shows that lift your spirit." morf="A new look for your hero." atelie="Clothes to wear and dye."
+      lavka_chudes="Rare wonders for magic." gazeta="The town's news each day." stadion="Duels of magic."/>
+XML
+}
+
 # The building screen's own buttons (inside en.xml's building_screens).
 screens_building_texts() {
-  echo '        <do_work do_work_button="Work a shift" work_button="Work" back_button="Back" go_sleep_button="Sleep" exit_button="Leave"/>'
+  echo '        <do_work do_work_button="Work a shift" work_button="Work" back_button="Back" go_sleep_button="Sleep" exit_button="Leave"'
+  echo '                 job_title="Your job:" wage_text="Wage:" wage="%wage% coins a shift" expert_progress="Towards expert:"'
+  echo '                 expert_progress_prc="%percent%%" until_expert="Shifts until expert:" expert_done="You are an expert."'
+  echo '                 carrier_progression="It leads to:" none_carrier="No job beyond it."/>'
 }
 
 # The texts under root/common (merged into en.xml's common element).
 screens_common_texts() {
-  echo 'price="%price% coins" price_text="Price" food_desc="Food" food_relax="Rest" tasty="Tasty!" relaxy="Restful!" already_eaten="You have eaten already." already_learned="You know this spell." not_enough_money="Not enough money." not_enough_time_units="Not enough time today." not_enough_morale="Not enough morale." spell_complete="Spell learned!" spell_complete_prc="%percent% learned" cant_learn_now="You cannot learn this now." disount_sign_text="Sale" disount_sign_value="-%value%%" ok="OK" task_winner_place_1="You won the race!" task_winner_place_2="Second place." task_winner_place_3="Third place." task_winner_place_4="Fourth place." click_to_next="Click to go on" skill_values="%value% / %max_value%" stat_panel_max="max" time="%hour%:%min%:%sec%" options_ok="OK" options_cancel="Cancel" game_not_saved="The game could not be saved." game_not_saved_leave="The game could not be saved; your last saved game is kept. Leave without saving?" saved_game_unreadable="Your saved game cannot be read. It is kept in your profile folder as game.sav.bad, and a new game begins." saved_game_not_kept="Your saved game cannot be read, and it could not be set aside either: it is left as it is, and no new game begins." complete_tutorial_first="Finish the first lessons first." wage="%wage% coins a shift" new_job="You have a new job!" cant_job_now="You cannot take this job now." news_subscribed="The newspaper comes to you for a week." want_eat="Hungry: eat in the tavern or your kitchen." eat_today="You have eaten today." can_go_eat_only="You are too hungry for anything but a meal." no_need_to_relax="You are rested already." all_upgrades_maked="Your home has every upgrade." building_not_available="Closed for now." skill_course_complete="Course finished!" skill_course_complete_prc="%percent%% learned" performance_desc="Fun %fun_factor%, morale +%morale%" performance_desc_mana="Fun %fun_factor%, magic +%mana%" performance_viewed="You have seen this show." pet_desc="Morale +%morale%, %price% coins" furniture_desc="Morale +%morale%" furniture_desc_magic="Magic +%magic%, rest +%magic_relax%" furniture_desc_alchim="Magic +%magic%, %price% coins" furniture_desc_both="Morale +%morale%, magic +%magic%, %price% coins" pets_title="Pets" vehicle_title="Ride" eyes_close="Too tired: the day is over." goods_needing_for_spells="Needed for the spell %spell_name%" goods_needing_for_skill_course="Needed for the course %skill_course_name%" goods_tooltip_defence="%type% defence +%value%" some_furnitures_needed="Buy some furniture first."'
+  echo 'price="%price% coins" spend_money="%money% coins to spend" price_text="Price: %price% coins" food_desc="Morale +%morale%" food_relax="Rest" tasty="Tasty!" relaxy="Restful!" already_eaten="You have eaten already." already_learned="You know this spell." not_enough_money="Not enough money." not_enough_time_units="Not enough time today." not_enough_morale="Not enough morale." spell_complete="Spell learned!" spell_complete_prc="%percent% learned" cant_learn_now="You cannot learn this now." disount_sign_text="Sale" disount_sign_value="-%value%%" ok="OK" task_winner_place_1="You won the race!" task_winner_place_2="Second place." task_winner_place_3="Third place." task_winner_place_4="Fourth place." click_to_next="Click to go on" skill_values="%value% / %max_value%" stat_panel_max="max" time="%hour%:%min%:%sec%" options_ok="OK" options_cancel="Cancel" game_not_saved="The game could not be saved." game_not_saved_leave="The game could not be saved; your last saved game is kept. Leave without saving?" saved_game_unreadable="Your saved game cannot be read. It is kept in your profile folder as game.sav.bad, and a new game begins." saved_game_not_kept="Your saved game cannot be read, and it could not be set aside either: it is left as it is, and no new game begins." complete_tutorial_first="Finish the first lessons first." wage="%wage% coins a shift" new_job="You have a new job!" cant_job_now="You cannot take this job now." news_subscribed="The newspaper comes to you for a week." want_eat="Hungry: eat in the tavern or your kitchen." eat_today="You have eaten today." can_go_eat_only="You are too hungry for anything but a meal." no_need_to_relax="You are rested already." all_upgrades_maked="Your home has every upgrade." building_not_available="Closed for now." skill_course_complete="Course finished!" skill_course_complete_prc="%percent%% learned" performance_desc="Fun %fun_factor%, morale +%morale%" performance_desc_mana="Fun %fun_factor%, magic +%mana%" performance_viewed="You have seen this show." pet_desc="Morale +%morale%, %price% coins" furniture_desc="Morale +%morale%" furniture_desc_magic="Magic +%magic%, rest +%magic_relax%" furniture_desc_alchim="Magic +%magic%, %price% coins" furniture_desc_both="Morale +%morale%, magic +%magic%, %price% coins" pets_title="Pets" vehicle_title="Ride" eyes_close="Too tired: the day is over." goods_needing_for_spells="Needed for the spell %spell_name%" goods_needing_for_skill_course="Needed for the course %skill_course_name%" goods_tooltip_defence="%type% defence +%value%" some_furnitures_needed="Buy some furniture first." building_info_work_here="You work here." gather_items_building_info="Something to gather here." building_info_spell_not_complete="Still to learn: %spell_name%" building_info_skill_course_not_complete="Course under way: %skill_course_name%"'
 }

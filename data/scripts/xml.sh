@@ -7,6 +7,7 @@ source "$(dirname "$0")/town.sh"
 source "$(dirname "$0")/screens_xml.sh"
 source "$(dirname "$0")/dialogs_xml.sh"
 source "$(dirname "$0")/shops_xml.sh"
+source "$(dirname "$0")/designs_xml.sh"
 
 # Way points: each building has its door and a street point below it; the
 # street points of a row form a road, and the rows join at both ends. The
@@ -514,62 +515,15 @@ $(current_task_layout)
 </root>
 XML
 
-# Layout nodes the first layer's screens read and, for now, take at the
-# code's own values: what they showed before the tours' review came to
-# refuse a node the skin files lack. A node counts as designed only when it
-# holds a value, so each carries the unread mark code_values="yes"; a node
-# no one has chosen still shows as a missing design, and designing one
-# means giving it its values and taking it off this list.
-DESIGNS_AT_CODE_VALUES=(
-  common/arrive_controllers/interface_mini_window common/tooltips/tooltip common/tooltips/tooltip/border
-  common/tooltips/tooltip/padding gui/color_customizer/buttons/button_1 gui/color_customizer/buttons/button_2
-  gui/color_customizer/buttons/button_3 gui/color_customizer/buttons/button_4
-  gui/color_customizer/buttons/selected_button gui/color_customizer/buttons_skin/button_1/color_elem_1
-  gui/color_customizer/buttons_skin/button_1/decor_frame_1
-  gui/color_customizer/selected_button_skin/button_1/color_elem_1
-  gui/color_customizer/selected_button_skin/button_1/decor_frame_1
-  gui/game_screens/duel_2/effects/damage_after_attack_delay/hero_opponent
-  gui/game_screens/duel_2/effects/damage_after_attack_delay/opponent_hero gui/game_screens/food/tooltip/desc
-  gui/game_screens/food/tooltip/name gui/game_screens/food/tooltip/price_text
-  gui/game_screens/furnitures/tooltip/desc gui/game_screens/furnitures/tooltip/group_text
-  gui/game_screens/furnitures/tooltip/price_text gui/game_screens/game/altar_info
-  gui/game_screens/game/building_info/back gui/game_screens/game/building_info/desc
-  gui/game_screens/game/building_info/icon gui/game_screens/game/building_info/name
-  gui/game_screens/game/building_info/task_info gui/game_screens/main/operation_impossible
-  gui/game_screens/spells/button_complete/complete gui/interface/current_task
-  gui/interface/current_task/all_complete_text gui/interface/current_task/back gui/interface/current_task/text
-  gui/interface/menu_and_buttons/hero_name/text gui/interface/menu_and_buttons/spells/icon
-  gui/interface/menu_and_buttons/stat/icon gui/interface/menu_and_buttons/stat_mini_window
-  gui/interface/menu_and_buttons/task_progress/icon gui/interface/menu_and_buttons/task_progress_mini_window
-  gui/interface/menu_and_buttons/tasks/icon gui/interface/menu_and_buttons/tasks_mini_window
-  gui/spells_book/tooltip gui/spells_book/tooltip/desc gui/spells_book/tooltip/need_mana
-  gui/spells_book/tooltip/title
-)
-# The buildings' hover tooltips, one node per building of the town.
-for row in "${BUILDINGS[@]}"; do
-  read -r name _ <<<"$row"
-  DESIGNS_AT_CODE_VALUES+=("common/building_info_tooltip/$name")
-done
-{
-  echo '<root>'
-  for path in "${DESIGNS_AT_CODE_VALUES[@]}"; do
-    IFS=/ read -r -a parts <<<"$path"
-    last=$((${#parts[@]} - 1))
-    for ((i = 0; i < last; i++)); do printf '<%s>' "${parts[i]}"; done
-    printf '<%s code_values="yes"/>' "${parts[last]}"
-    for ((i = last - 1; i >= 0; i--)); do printf '</%s>' "${parts[i]}"; done
-    echo
-  done
-  echo '</root>'
-} >"$DATA/xml/designs_at_code_values.tmp"
-python3 "$(dirname "$0")/xml_merge.py" "$DATA/xml/properties.xml" --base "$DATA/xml/properties.xml" \
-  "$DATA/xml/designs_at_code_values.tmp"
-rm "$DATA/xml/designs_at_code_values.tmp"
 
 {
   echo '<?xml version="1.0" encoding="utf-8"?>'
   screens_language_styles
 } | text xml_en/properties_en.xml
+
+# The HUD's, town's and panels' spots the screen scripts leave out.
+merge_designs xml/properties.xml designs_common
+merge_designs xml_en/properties_en.xml designs_language
 
 # English texts: screen titles, building names and the task texts.
 {
@@ -650,7 +604,7 @@ XML
   screens_texts
   dialogs_texts
   # The storm's tooltips: the peasants' crowd and the salon under its clouds.
-  echo "    <common $(screens_common_texts) $(shops_common_texts) peasants_tooltip=\"Angry peasants block the street. A storm wind would send them home.\" remove_clouds_task_tooltip_hint=\"Black storm clouds hide the salon: cast the storm wind to blow them away.\"/>"
+  echo "    <common $(screens_common_texts) $(shops_common_texts) peasants_tooltip=\"Angry peasants block the street. A storm wind would send them home.\" remove_clouds_task_tooltip_hint=\"Black storm clouds hide the salon: cast the storm wind to blow them away.\"><tooltips altar=\"The blood altar: its light heals you.\"/></common>"
   echo '</root>'
 
 } | text xml_en/en.xml

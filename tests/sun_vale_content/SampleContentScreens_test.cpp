@@ -30,6 +30,7 @@
 #include "kiln/widgets/Widget.h"
 #include "kiln/widgets/WidgetManager.h"
 #include "orvel_kiln_gui/skin/LanguageText.h"
+#include "orvel_kiln_gui/widgets/Tooltip.h"
 #include "properties/KilnPropertyHolder.h"
 #include "properties/KilnPropertyManager.h"
 #include "properties/PropertyManager.h"
@@ -50,6 +51,8 @@
 #include "sun_vale/hud/GameLayerServices.h"
 #include "sun_vale/hud/LayerControlMakers.h"
 #include "sun_vale/hud/NewsControl.h"
+#include "sun_vale/home/AltarSceneObject.h"
+#include "sun_vale/home/AltarTooltip.h"
 #include "sun_vale/info/PrepareDuelScreenControl.h"
 #include "sun_vale/info/PrepareDuelView.h"
 #include "sun_vale/info/SleepScreenControl.h"
@@ -922,6 +925,24 @@ TEST_F(SampleContentScreensTest, TheMainMenusButtonsHaveTheirPlacesAndLabels)
         EXPECT_TRUE(skin->text_exists(path + "/@label"));
     }
     EXPECT_GT(skin->color("root/gui/main_menu/button_style/normal").mRed, 0);
+}
+
+// The altar's hover tooltip shows its line of text in every state of its
+// content: a tooltip with an undrawn line is an empty plate.
+TEST_F(SampleContentScreensTest, TheAltarsTooltipDrawsItsText)
+{
+    ASSERT_TRUE(town_ && town_->scene);
+    auto altar = boost::make_shared<sv::AltarSceneObject>();
+    scene().add_object(altar);
+    const boost::shared_ptr<orvel::kiln::Tooltip> tooltip = sv::show_altar_tooltip(*altar);
+    ASSERT_TRUE(tooltip);
+    auto* content = dynamic_cast<orvel::kiln_game::gui::ButtonWithSpots*>(tooltip->content());
+    ASSERT_TRUE(content);
+    ASSERT_GT(content->dimensions().width, 0);
+    ASSERT_GT(content->dimensions().height, 0);
+    EXPECT_GT(screens_drawn_share(*content), 0.0) << "the altar's tooltip draws no text";
+    if (tooltip->parent())
+        tooltip->detach();
 }
 
 } // namespace

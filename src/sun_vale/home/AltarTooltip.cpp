@@ -31,7 +31,7 @@ boost::shared_ptr<orvel::kiln::Tooltip> show_altar_tooltip(RenderableSceneObject
                           skin ? skin->text("root/common/tooltips/@altar") : std::wstring(), info_path + "/title",
                           "common_property_manager_id",
                           gui::make_game_resources_font_loader(game_resources(*town)), true),
-                      -1);
+                      0);
     const orvel::math::Point2<int> top_left = content->spots_top_left();
     const orvel::math::Point2<int> bottom_right = content->spots_bottom_right();
     content->set_dimensions({bottom_right.x - top_left.x, bottom_right.y - top_left.y});
