@@ -39,19 +39,6 @@ bool plain_bytes(const unsigned char* at, const unsigned char* end)
     return true;
 }
 
-// A value of bytes plain_bytes accepted that both readers take as it
-// stands: pugixml makes its tabs and line feeds blanks, the tokenizer
-// takes a "/" at its end for the tag's own.
-bool plain_value(const unsigned char* at, const unsigned char* end)
-{
-    if (at != end && end[-1] == '/')
-        return false;
-    for (; at != end; ++at)
-        if (*at < 0x20 || *at == '<')
-            return false;
-    return true;
-}
-
 enum ByteClass : unsigned char
 {
     kWhite = 1,
@@ -81,24 +68,56 @@ class ByteScan
 public:
     ByteScan(const unsigned char* at, const unsigned char* end) : at_(at), end_(end) {}
 
-    // True when something was skipped. The indentation and the names are
-    // most of what is not values: sixteen bytes at a time.
+    // True when something was skipped. A single blank is the common case;
+    // indentation and names go sixteen bytes at a time.
     bool skip(ByteClass kind)
     {
-        const unsigned char* from = at_;
+        if (at_ == end_ || !(kBytes[*at_] & kind))
+            return false;
+        ++at_;
 #if defined(__SSE2__)
         for (; end_ - at_ >= 16; at_ += 16) {
             const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at_));
             const unsigned in = unsigned(_mm_movemask_epi8(kind == kWhite ? white(b) : name_byte(b)));
             if (in != 0xFFFF) {
                 at_ += __builtin_ctz(~in);
-                return at_ != from;
+                return true;
             }
         }
 #endif
         while (at_ != end_ && (kBytes[*at_] & kind))
             ++at_;
-        return at_ != from;
+        return true;
+    }
+    // A value up to its closing quote, which is not taken: false when there
+    // is none, or the value holds what the two readers take apart (a tab or
+    // a line feed, which pugixml makes a blank; a '<'), or ends in "/"
+    // (which the tokenizer takes for the tag's own).
+    bool value()
+    {
+        const unsigned char* from = at_;
+#if defined(__SSE2__)
+        for (; end_ - at_ >= 16; at_ += 16) {
+            const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at_));
+            const unsigned quote = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(b, _mm_set1_epi8('"'))));
+            // plain_bytes let only tabs and line feeds below the blank through.
+            const unsigned bad = unsigned(_mm_movemask_epi8(
+                _mm_or_si128(_mm_cmplt_epi8(b, _mm_set1_epi8(' ')), _mm_cmpeq_epi8(b, _mm_set1_epi8('<')))));
+            if (quote) {
+                const unsigned before = (quote & -quote) - 1;
+                if (bad & before)
+                    return false;
+                at_ += __builtin_ctz(quote);
+                return at_ == from || at_[-1] != '/';
+            }
+            if (bad)
+                return false;
+        }
+#endif
+        for (; at_ != end_ && *at_ != '"'; ++at_)
+            if (*at_ < ' ' || *at_ == '<')
+                return false;
+        return at_ != end_ && (at_ == from || at_[-1] != '/');
     }
     // Up to the next `c`, which is not taken; false when there is none.
     bool skip_to(char c)
@@ -128,17 +147,12 @@ public:
     {
         if (at_ == end_ || !(kBytes[*at_] & kNameStart))
             return false;
-        ++at_;
         skip(kName);
         return true;
     }
     bool at_end() const
     {
         return at_ == end_;
-    }
-    const unsigned char* at() const
-    {
-        return at_;
     }
 
 private:
@@ -245,8 +259,7 @@ bool ParsedPropertyFile::reads_alike(const char* bytes, size_t size, bool& space
             }
             if (!blank || !scan.name() || !scan.take("=\""))
                 return false;
-            const unsigned char* value = scan.at();
-            if (!scan.skip_to('"') || !plain_value(value, scan.at()))
+            if (!scan.value())
                 return false;
             scan.take('"');
         }

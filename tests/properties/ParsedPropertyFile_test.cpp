@@ -76,6 +76,8 @@ TEST(ParsedPropertyFile, KeptDocumentsAnswerAsTheTokenizerReads)
         d + "<r>\n\t<e p=\"a>b\"\tq=\"x=y?\" s=\"it's\" t=\"a/b\" t=\"later\" />\n</r>\n",
         // Deep paths with the same names at several levels.
         "<a><a><a n=\"3\" /></a><b><a n=\"x\" /></b></a><a><a><a n=\"4\" /><a m=\"5\" /></a></a>",
+        // Attributes on lines of their own.
+        "<r>\n  <e\n    a=\"1\"\n    b=\"2\"\n  />\n  <f\n    c=\"3\">\n    <g />\n  </f>\n</r>\n",
         // An instruction besides the declaration ahead of the element.
         d + "<?style kind=\"x ? y\"?>\n<r z=\"1\" />",
     };
