@@ -6,7 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <map>
+#include <random>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -106,6 +109,72 @@ TEST(ParsedPropertyFile, KeptDocumentsAnswerAsTheTokenizerReads)
             }
         }
     }
+}
+
+// A random property document: nested elements with attributes, laid out
+// in the ways files are written, each byte then changed with a small chance
+// into one of those the two readers treat apart.
+std::string random_document(std::mt19937& random)
+{
+    const auto pick = [&](size_t n) { return size_t(random() % n); };
+    const char* const names[] = {"a", "b.", "item.", "r:x", "c-d"};
+    const char* const values[] = {"1", "", "a b", "x/y", "0; 0", "gui/p", "it's", "a>b", "=", "?"};
+    const char* const blanks[] = {" ", "  ", "\n  ", "\t"};
+    std::string text = pick(3) == 0 ? "<?xml version=\"1.0\"?>\n" : "";
+    const bool spaced = pick(2) == 0;
+    const auto element = [&](const auto& self, int depth) -> void {
+        const std::string name = names[pick(std::size(names))];
+        text += "<" + name;
+        for (size_t n = pick(4); n > 0; --n)
+            text += std::string(blanks[pick(std::size(blanks))]) + names[pick(std::size(names))] + "=\"" +
+                    values[pick(std::size(values))] + "\"";
+        const size_t children = depth < 4 ? pick(4) : 0;
+        if (children == 0 && pick(4) != 0) {
+            text += spaced ? " />" : "/>";
+            return;
+        }
+        text += ">";
+        for (size_t n = 0; n < children; ++n) {
+            text += "\n" + std::string(size_t(depth + 1) * 2, ' ');
+            self(self, depth + 1);
+        }
+        text += "\n" + std::string(size_t(depth) * 2, ' ') + "</" + name + ">";
+    };
+    element(element, 0);
+    text += "\n";
+    const char changes[] = {'&', '\'', '\r', '\t', '\n', '/', ' ', '<', '>', '"', '=', '!', '?', 'x'};
+    for (char& c : text)
+        if (pick(200) == 0)
+            c = changes[pick(sizeof changes)];
+    return text;
+}
+
+TEST(ParsedPropertyFile, RandomDocumentsKeptAnswerAsTheTokenizerReads)
+{
+    std::mt19937 random(20261216);
+    TempFolder folder;
+    const std::string file = folder.file("properties.xml");
+    int kept = 0;
+    int refused = 0;
+    for (int round = 0; round < 1500; ++round) {
+        const std::string text = random_document(random);
+        test_files::write_file(file, text);
+        boost::shared_ptr<const ParsedPropertyFile> parsed;
+        try {
+            parsed = kept_after_load(file);
+        } catch (const std::runtime_error&) {
+            continue; // not a property file
+        }
+        if (!parsed) {
+            ++refused;
+            continue;
+        }
+        ++kept;
+        EXPECT_EQ(parsed->values(), tokenizer_values(file)) << text;
+    }
+    // Both kinds came up often enough to mean something.
+    EXPECT_GT(kept, 300);
+    EXPECT_GT(refused, 100);
 }
 
 TEST(ParsedPropertyFile, FilesTheTokenizerReadsItsOwnWayAreNotKept)
