@@ -13,10 +13,10 @@ PugiXmlNodeReader::PugiXmlNodeReader(const std::string& path)
         load(path);
 }
 
-bool PugiXmlNodeReader::load(const std::string& path)
+bool PugiXmlNodeReader::load(const std::string& path, const XmlBytesInspector& inspect)
 {
     document_.reset();
-    pugi::xml_parse_result result = load_xml_file(path, document_);
+    pugi::xml_parse_result result = load_xml_file(path, document_, inspect);
     if (result.status == pugi::status_file_not_found) {
         encoding_ = pugi::encoding_auto;
         return true;

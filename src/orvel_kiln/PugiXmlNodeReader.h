@@ -8,6 +8,8 @@
 
 #include <string>
 
+#include "orvel_kiln/XmlDocumentOps.h"
+
 namespace orvel::kiln::xml {
 
 class PugiXmlNodeReader
@@ -19,8 +21,9 @@ public:
     // A missing file gives an empty document with the automatic encoding.
     // Any other failure throws std::runtime_error naming the file, the error
     // offset and pugixml's description. On success the overlays registered
-    // for the path are merged in. Returns true.
-    bool load(const std::string& path);
+    // for the path are merged in. Returns true. `inspect` is shown the file's
+    // bytes before they are parsed (load_xml_file).
+    bool load(const std::string& path, const XmlBytesInspector& inspect = {});
     // Writes the document indented by two blanks, with a byte-order mark, in
     // the encoding it was read in, replacing the file only once it is fully
     // written. False when it could not be written.

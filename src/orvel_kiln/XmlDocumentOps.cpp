@@ -88,7 +88,8 @@ void merge_at(pugi::xml_node base, const pugi::xml_node& overlay, const std::str
 
 } // namespace
 
-pugi::xml_parse_result load_xml_file(const std::string& path, pugi::xml_document& document)
+pugi::xml_parse_result load_xml_file(const std::string& path, pugi::xml_document& document,
+                                     const XmlBytesInspector& inspect)
 {
     pugi::xml_parse_result result;
     if (!Kiln::pak_file_exists(path.c_str())) {
@@ -136,6 +137,8 @@ pugi::xml_parse_result load_xml_file(const std::string& path, pugi::xml_document
         }
     }
     Kiln::pak_file_close(file);
+    if (inspect)
+        inspect(bytes, size);
     return document.load_buffer_inplace_own(bytes, size, pugi::parse_default, pugi::encoding_auto);
 }
 

@@ -6,15 +6,23 @@
 
 #include <pugixml.hpp>
 
+#include <cstddef>
+#include <functional>
 #include <string>
 #include <vector>
 
 namespace orvel::kiln::xml {
 
+// Shown the bytes of a file about to be parsed: the parse works in place, so
+// afterwards they are gone.
+using XmlBytesInspector = std::function<void(const char* bytes, size_t size)>;
+
 // Reads the file whole through the program-wide file functions and parses it
-// with pugixml's default options and automatic encoding detection. A missing
-// file gives status_file_not_found without touching the document.
-pugi::xml_parse_result load_xml_file(const std::string& path, pugi::xml_document& document);
+// with pugixml's default options and automatic encoding detection, after
+// showing its bytes to `inspect` when one is given. A missing file gives
+// status_file_not_found without touching the document.
+pugi::xml_parse_result load_xml_file(const std::string& path, pugi::xml_document& document,
+                                     const XmlBytesInspector& inspect = {});
 // The same operation under the name the node readers' callers use.
 inline pugi::xml_parse_result load_document_file(const std::string& path, pugi::xml_document& document)
 {

@@ -11,6 +11,8 @@
 
 #include "kiln/base/PakFile.h"
 #include "orvel_kiln/PugiXmlNodeReader.h"
+#include "orvel_kiln/XmlDocumentOps.h"
+#include "properties/ParsedPropertyFile.h"
 #include "properties/Properties.h"
 #include "properties/Property.h"
 #include "properties/PropertyFileText.h"
@@ -190,10 +192,11 @@ std::string name_in_tree(const char* name)
 
 // Reads the file into the reader as a property file: false for one
 // without any element (it has no nodes); a malformed one throws.
-bool read_document(xml::PugiXmlNodeReader& reader, const char* file)
+bool read_document(xml::PugiXmlNodeReader& reader, const char* file,
+                   const xml::XmlBytesInspector& inspect = {})
 {
     try {
-        reader.load(file);
+        reader.load(file, inspect);
     } catch (const std::runtime_error&) {
         if (holds_no_element(file))
             return false;
@@ -249,8 +252,16 @@ void KilnPropertyManager::check_file(const char* file)
 
 void KilnPropertyManager::load_file(const char* file)
 {
+    parsed_.reset();
     xml::PugiXmlNodeReader reader;
-    if (!read_document(reader, file))
+    bool alike = false;
+    bool spaced_empty_tags = false;
+    xml::XmlBytesInspector inspect;
+    if (keep_parsed_)
+        inspect = [&](const char* bytes, size_t size) {
+            alike = ParsedPropertyFile::reads_alike(bytes, size, spaced_empty_tags);
+        };
+    if (!read_document(reader, file, inspect))
         return;
 
     // The whole file is read before the first node joins the manager, so a
@@ -302,6 +313,10 @@ void KilnPropertyManager::load_file(const char* file)
             node.node->add_property(std::move(properties[i]));
         node.node.reset();
     }
+    // The nodes hold copies of the texts: the document is the file's alone.
+    if (alike && xml::overlays_for(file).empty())
+        parsed_ =
+            boost::make_shared<const ParsedPropertyFile>(std::move(reader.document()), spaced_empty_tags);
 }
 
 bool property_path_pieces(const std::string& path, std::vector<PropertyPathPiece>& pieces, bool& indexed)

@@ -11,12 +11,16 @@
 // and leaves the file, its backup and the nodes as they were (still
 // changed). Main thread only.
 
+#include <boost/shared_ptr.hpp>
+
 #include <string>
 #include <vector>
 
 #include "properties/PropertyManager.h"
 
 namespace orvel::kiln {
+
+class ParsedPropertyFile;
 
 class KilnPropertyManager : public properties::PropertyManager
 {
@@ -44,6 +48,18 @@ public:
     // std::length_error for a tree whose list numbers would need far more
     // empty elements than nodes (a save then fails as any other).
     std::string document_text() const;
+
+    // From the next load on, the file's parsed document is kept for a
+    // reader of the same file's values (ParsedPropertyFile), when both read
+    // the file alike and no overlay was merged into it.
+    void keep_parsed_file(bool keep) { keep_parsed_ = keep; }
+    // The document of the file as the last load read it; null when it was
+    // not kept, or once a save wrote the file anew.
+    const boost::shared_ptr<const ParsedPropertyFile>& parsed_file() const { return parsed_; }
+
+private:
+    bool keep_parsed_ = false;
+    boost::shared_ptr<const ParsedPropertyFile> parsed_;
 };
 
 // The element path pieces of a node path as the writer uses them: the

@@ -122,6 +122,8 @@ void report_not_saved(const std::string& file)
 
 void KilnPropertyManager::save_file(const char* file_name)
 {
+    // Whatever the save writes, the file may no longer be the document read.
+    parsed_.reset();
     const std::string file = file_name;
     const std::string backup = file + ".bak";
     const std::string temporary = file + ".tmp";

@@ -59,6 +59,9 @@ void PropertyManagerSelecter::register_property_manager(std::string id, const st
 {
     ProfileScope scope("PropertyManagerSelecter::register_property_manager");
     boost::shared_ptr<KilnPropertyManager> manager(new KilnPropertyManager);
+    // The skin reads the standing managers' files for its design values as
+    // well: their documents are kept for it.
+    manager->keep_parsed_file(id == kCommonPropertyManagerId || id == kLangPropertyManagerId);
     try {
         manager->load(file);
     } catch (...) {
@@ -156,6 +159,16 @@ properties::PropertyManager* property_manager(const std::string& id)
 {
     PropertyManagerSelecter* selecter = PropertyManagerSelecter::instance();
     return selecter ? selecter->property_manager(id) : nullptr;
+}
+
+boost::shared_ptr<const ParsedPropertyFile> parsed_property_file(const std::string& file)
+{
+    PropertyManagerSelecter* selecter = PropertyManagerSelecter::instance();
+    const std::string id = selecter ? selecter->id_of_file(file) : std::string();
+    if (id.empty())
+        return {};
+    auto* manager = dynamic_cast<KilnPropertyManager*>(selecter->property_manager(id));
+    return manager ? manager->parsed_file() : boost::shared_ptr<const ParsedPropertyFile>();
 }
 
 properties::PropertyManager* common_or_lang_property_manager(bool common)

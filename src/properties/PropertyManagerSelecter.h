@@ -19,6 +19,7 @@ class PropertyManager;
 namespace orvel::kiln {
 
 class KilnPropertyManager;
+class ParsedPropertyFile;
 
 extern const char kCommonPropertyManagerId[]; // "common_property_manager_id"
 extern const char kLangPropertyManagerId[];   // "lang_property_manager_id"
@@ -81,6 +82,9 @@ properties::PropertyManager* lang_property_manager();
 // The selecter must exist.
 properties::PropertyManager* property_manager(const std::string& id);
 properties::PropertyManager* common_or_lang_property_manager(bool common);
+// The document a registered manager kept of the file it loaded by this
+// name (KilnPropertyManager::parsed_file); null when there is none.
+boost::shared_ptr<const ParsedPropertyFile> parsed_property_file(const std::string& file);
 // Moves the property of the node from the other standing manager into the
 // common one (to_common) or the language one; a property the target already
 // has stays and the moved text is dropped.

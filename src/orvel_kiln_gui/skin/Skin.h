@@ -37,6 +37,7 @@ namespace orvel::kiln {
 class AnimationData;
 class AnimationOptimizedData;
 class LanguageText;
+class ParsedPropertyFile;
 
 namespace a3d {
 class Animation;
@@ -168,6 +169,8 @@ public:
     // Design values: element path + "/@" + attribute. The typed getters ask
     // the property tree first and offer a values-file value to it as the
     // property's default. Defaults as given, (0, 0) and (0, 0, 0, 255).
+    // A values file that a registered property manager has parsed already
+    // is asked in its document (parsed_property_file), not read again.
     void load_values(const std::string& file);
     std::wstring skin_value(const std::string& element, const std::string& name,
                             const std::wstring& default_value = std::wstring()) const;
@@ -206,7 +209,7 @@ public:
     bool value_exist(const std::string& element, const std::string& name) const;
 
     bool common() const { return common_; }
-    const std::map<std::string, std::wstring>& values() const { return values_; }
+    const std::map<std::string, std::wstring>& values() const;
 
 private:
     float float_variator_(const std::string& element, const std::string& name, bool has_default,
@@ -214,10 +217,15 @@ private:
     std::string text_value_(const std::string& element, const std::string& name,
                             const std::string& fallback) const;
     LanguageText& store_() const;
+    // The value of the key in the shared document or the values read.
+    bool find_value_(const std::string& key, std::wstring& value) const;
 
     bool common_ = false;
     bool text_saving_disabled_ = false;
-    std::map<std::string, std::wstring> values_;
+    // Without a shared document the values read; with one, filled from it
+    // only when values() asks for them all.
+    mutable std::map<std::string, std::wstring> values_;
+    boost::shared_ptr<const ParsedPropertyFile> shared_values_;
     std::string language_;
     Kiln::ResourceManager* resources_ = nullptr;
     std::map<std::string, ImagePtr> image_cache_;

@@ -16,6 +16,7 @@
 #include "orvel/Profiler.h"
 #include "orvel/TextConvert.h"
 #include "orvel/ValueText.h"
+#include "properties/ParsedPropertyFile.h"
 #include "properties/Properties.h"
 #include "properties/Property.h"
 #include "properties/KilnPropertyHolder.h"
@@ -131,6 +132,16 @@ void Skin::load_values(const std::string& file)
 {
     if (file.empty())
         return;
+    if (values_.empty() && !shared_values_) {
+        shared_values_ = parsed_property_file(file);
+        if (shared_values_)
+            return;
+    }
+    // Values of a second file go on top of the first one's.
+    if (shared_values_) {
+        values_ = shared_values_->values();
+        shared_values_.reset();
+    }
     Kiln::XMLParser parser;
     if (!parser.OpenFile(file))
         return;
@@ -173,11 +184,29 @@ void Skin::load_values(const std::string& file)
     }
 }
 
+const std::map<std::string, std::wstring>& Skin::values() const
+{
+    if (shared_values_ && values_.empty())
+        values_ = shared_values_->values();
+    return values_;
+}
+
+bool Skin::find_value_(const std::string& key, std::wstring& value) const
+{
+    if (shared_values_)
+        return shared_values_->value(key, value);
+    auto at = values_.find(key);
+    if (at == values_.end())
+        return false;
+    value = at->second;
+    return true;
+}
+
 std::wstring Skin::skin_value(const std::string& element, const std::string& name,
                               const std::wstring& default_value) const
 {
-    auto at = values_.find(attribute_key(element, name));
-    return at == values_.end() ? default_value : at->second;
+    std::wstring value;
+    return find_value_(attribute_key(element, name), value) ? value : default_value;
 }
 
 math::Point2<int> Skin::skin_position(const std::string& element) const
@@ -255,8 +284,8 @@ std::string Skin::text_value_(const std::string& element, const std::string& nam
     KilnPropertyHolder holder(element, common_);
     if (properties::Property* property = property_of(holder, name))
         return property->text();
-    auto at = values_.find(attribute_key(element, name));
-    const std::string value = at == values_.end() ? fallback : to_narrow(at->second);
+    std::wstring found;
+    const std::string value = find_value_(attribute_key(element, name), found) ? to_narrow(found) : fallback;
     holder.value(name, value);
     return value;
 }
@@ -397,11 +426,11 @@ bool Skin::value_exist(const std::string& full_path) const
         if (node && node->property(name))
             return true;
     }
-    auto found = values_.find(full_path);
-    if (found == values_.end())
+    std::wstring found;
+    if (!find_value_(full_path, found))
         return false;
     KilnPropertyHolder holder(element, common_);
-    holder.value(name, to_narrow(found->second));
+    holder.value(name, to_narrow(found));
     return true;
 }
 

@@ -4,11 +4,14 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <filesystem>
 #include <map>
 
+#include "PakArchiveBytes.h"
 #include "TestFiles.h"
 #include "a3d/AnimationRender.h"
+#include "kiln/base/PakInterface.h"
 #include "kiln/base/XMLParser.h"
 #include "kiln/app/ResourceManager.h"
 #include "orvel/TextConvert.h"
@@ -125,6 +128,52 @@ TEST_F(SkinValuesTest, ValuesFileReadsAsThePlainReadingDoes)
     EXPECT_EQ(skin.skin_value("root/menu/sub/deep", "k"), L"v");
     EXPECT_EQ(skin.skin_value("root/menu/item", "id"), L"three");
     EXPECT_EQ(skin.skin_value("root", "b"), L"2");
+}
+
+TEST_F(SkinValuesTest, ValuesFilesTheStandingManagersParsedAreNotReadAgain)
+{
+    // Laid out as the property manager saves its files.
+    const std::string common_file =
+        "<?xml version=\"1.0\"?>\n<root>\n  <menu position=\"10; 20\" title=\"Game\">\n"
+        "    <item. id=\"one\" />\n    <item. id=\"two\" speed=\"1.5\" />\n  </menu>\n"
+        "  <menu color=\"1; 2; 3\" />\n</root>\n";
+    const std::string lang_file =
+        "\xEF\xBB\xBF<?xml version=\"1.0\"?>\n<root>\n  <caption text=\"Play\" flag=\"true\" />\n"
+        "</root>\n";
+    const std::string pak = (folder_ / "data.pak").string();
+    test_files::write_file(pak, pak_test::archive({{"xml\\properties.xml", common_file},
+                                                   {"xml_en\\properties_en.xml", lang_file}}));
+    paklib::PakInterface archives;
+    ASSERT_TRUE(archives.MountArchive(pak));
+    PropertyManagerSelecter::set_instance(
+        boost::shared_ptr<PropertyManagerSelecter>(new PropertyManagerSelecter));
+    PropertyManagerSelecter::instance()->close_files();
+    PropertyManagerSelecter::instance()->register_property_manager(kCommonPropertyManagerId,
+                                                                   "xml/properties.xml");
+    PropertyManagerSelecter::instance()->register_property_manager(kLangPropertyManagerId,
+                                                                   "xml_en/properties_en.xml");
+    const fs::path text_file = folder_ / "en.xml";
+    test_files::write_file(text_file, "<root/>");
+    Skin::set_text_file(text_file.string());
+    Skin::set_values_file("xml_en/properties_en.xml");
+    Skin::set_common_values_file("xml/properties.xml");
+
+    const std::uint64_t read = archives.BytesTaken();
+    Skin::create(nullptr);
+    Skin::create_common(nullptr);
+    EXPECT_EQ(archives.BytesTaken(), read) << "a values file was read again";
+
+    const Skin& common = *Skin::common_instance();
+    const Skin& lang = *Skin::instance();
+    EXPECT_EQ(common.values(), values_read_plainly("xml/properties.xml"));
+    EXPECT_EQ(lang.values(), values_read_plainly("xml_en/properties_en.xml"));
+    EXPECT_EQ(common.skin_value("root/menu/item.", "id"), L"two");
+    EXPECT_EQ(common.skin_position("root/menu"), math::Point2<int>(10, 20));
+    EXPECT_EQ(common.skin_color("root/menu").mGreen, 2);
+    EXPECT_EQ(common.skin_value("root/menu", "none", L"fallback"), L"fallback");
+    EXPECT_EQ(lang.skin_value("root/caption", "text"), L"Play");
+    EXPECT_FALSE(lang.value_exist("root/caption/@none"));
+    EXPECT_TRUE(lang.bool_value("root/caption", "flag", false));
 }
 
 TEST_F(SkinValuesTest, MissingOrBrokenValuesFilesGiveNoValues)

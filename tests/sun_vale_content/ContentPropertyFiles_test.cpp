@@ -1,0 +1,60 @@
+// The property files of both layers' content: each reads alike with the
+// property manager's reader and the skin's tokenizer, so that the skin asks
+// the document the manager parsed instead of reading the file again at
+// every start, and that document gives every value a fresh read gives.
+
+#include "sun_vale_content/SampleContentTown.h"
+
+#include "kiln/base/XMLParser.h"
+#include "orvel/TextConvert.h"
+#include "properties/KilnPropertyManager.h"
+#include "properties/ParsedPropertyFile.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::map<std::string, std::wstring> tokenizer_values(const std::string& file)
+{
+    std::map<std::string, std::wstring> values;
+    Kiln::XMLParser parser;
+    if (!parser.OpenFile(file))
+        return values;
+    for (Kiln::ParsedXMLElement element; parser.ReadNextElement(element);
+         element = Kiln::ParsedXMLElement()) {
+        const std::string section = orvel::to_narrow(element.section);
+        if (element.type == Kiln::ParsedXMLElement::TYPE_START) {
+            const std::string path = section.empty() ? orvel::to_narrow(element.value)
+                                                     : section + "/" + orvel::to_narrow(element.value);
+            for (const auto& [name, value] : element.attributes)
+                values[path + "/@" + orvel::to_narrow(name)] = value;
+        } else if (element.type == Kiln::ParsedXMLElement::TYPE_TEXT) {
+            values[section] = element.value;
+        }
+    }
+    return values;
+}
+
+TEST(ContentPropertyFiles, TheSkinSharesTheDocumentsTheManagersParsed)
+{
+    const fs::path content = sun_vale_test::content_folder();
+    const fs::path layer = content / sun_vale_test::layer_folder;
+    for (const fs::path& file : {content / "xml/properties.xml", content / "xml_en/properties_en.xml",
+                                 layer / "xml/properties.xml", layer / "xml_en/properties_en.xml"}) {
+        orvel::kiln::KilnPropertyManager manager;
+        manager.keep_parsed_file(true);
+        manager.close();
+        manager.load(file.string());
+        ASSERT_TRUE(manager.parsed_file()) << file << " is read apart by the skin's tokenizer";
+        const std::map<std::string, std::wstring> fresh = tokenizer_values(file.string());
+        EXPECT_GT(fresh.size(), 100u) << file;
+        EXPECT_EQ(manager.parsed_file()->values(), fresh) << file;
+    }
+}
+
+} // namespace
