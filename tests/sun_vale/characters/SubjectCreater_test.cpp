@@ -317,8 +317,9 @@ TEST_F(SubjectCreaterTest, PartsAtAnswersAsTheHitTestOverEveryPoint)
                     EXPECT_EQ(at.set_number, hit.set_number) << when << " at " << x << "," << y;
                     EXPECT_EQ(at.offset, hit.set->position) << when << " at " << x << "," << y;
                     EXPECT_EQ(at.image, pixels) << when << " at " << x << "," << y;
-                    // Read in place or through the image, the alpha is the image's.
-                    for (const orvel::math::Point2<int> near : {point, {x + 1, y}, {x, y - 1}})
+                    // Read in place or through the image, the alpha is the
+                    // image's, also just past each of its edges.
+                    for (const orvel::math::Point2<int> near : {point, {x - 1, y - 1}, {x + 1, y + 1}})
                         ASSERT_EQ(at.alpha_at(near),
                                   pixel_at(hit.set->image, near.x - at.offset.x, near.y - at.offset.y) >> 24)
                             << when << " at " << near.x << "," << near.y;
