@@ -400,12 +400,13 @@ TEST_F(SubjectCreaterTest, PartsAtEntriesReadTheImagesPixelsAfterTheyChange)
     test_files::write_file(
         std::string(folder) + "/layer_positions.xml",
         R"(<root><room><rug><rug1><contour position="3; 2" deep_level="1"/></rug1></rug></room></root>)");
-    constexpr int width = 7, height = 5;
+    // Runs of equal words, so that purging packs them and frees the words.
+    constexpr int width = 40, height = 30;
     const auto stripes = [](int x, int y) {
-        return std::uint32_t((x * 40 + y * 7) & 0xFF) << 24 | 0x808080u;
+        return std::uint32_t((x / 8 + y / 4) % 4 * 0x50) << 24 | 0x808080u;
     };
     const auto other = [](int x, int y) {
-        return std::uint32_t((x * 11 + y * 60 + 3) & 0xFF) << 24 | 0x404040u;
+        return std::uint32_t((x / 5 + y / 3) % 3 * 0x70 + 1) << 24 | 0x404040u;
     };
     std::vector<std::uint32_t> other_words;
     for (int y = 0; y < height; ++y)
@@ -415,24 +416,27 @@ TEST_F(SubjectCreaterTest, PartsAtEntriesReadTheImagesPixelsAfterTheyChange)
     {
         const char* what;
         std::function<void(Kiln::MemoryImage&)> make;
+        bool words_held_after; // or freed
     };
     const Change changes[] = {
-        {"purged", [](Kiln::MemoryImage& image) { image.PurgeBits(); }},
+        {"purged", [](Kiln::MemoryImage& image) { image.PurgeBits(); }, false},
         {"purged and restored",
          [](Kiln::MemoryImage& image) {
              image.PurgeBits();
              image.GetBits();
-         }},
-        {"palettised", [](Kiln::MemoryImage& image) { ASSERT_TRUE(image.MakePalettized()); }},
+         },
+         true},
+        {"palettised", [](Kiln::MemoryImage& image) { ASSERT_TRUE(image.MakePalettized()); }, false},
         {"given other pixels of its size",
-         [&](Kiln::MemoryImage& image) { image.SetBits(other_words.data(), width, height, true); }},
+         [&](Kiln::MemoryImage& image) { image.SetBits(other_words.data(), width, height, true); }, true},
         {"handed other words of its size",
          [&](Kiln::MemoryImage& image) {
              auto words = platform::make_zeroed_array<std::uint32_t>(other_words.size() + 1);
              std::copy(other_words.begin(), other_words.end(), words.get());
              image.TakeBits(std::move(words), width, height, true);
-         }},
-        {"made anew at its size", [](Kiln::MemoryImage& image) { image.Create(width, height); }},
+         },
+         true},
+        {"made anew at its size", [](Kiln::MemoryImage& image) { image.Create(width, height); }, false},
     };
     for (const Change& change : changes) {
         SCOPED_TRACE(change.what);
@@ -444,13 +448,14 @@ TEST_F(SubjectCreaterTest, PartsAtEntriesReadTheImagesPixelsAfterTheyChange)
         creater.parts_at(folder, "home", "room", {3, 2}, held);
         ASSERT_EQ(held.size(), 1u);
         const auto expect_image_alpha = [&](const SubjectCreater::PartAt& at, const char* which) {
-            for (int y = 0; y < 9; ++y)
-                for (int x = 0; x < 12; ++x)
+            for (int y = 0; y < height + 4; ++y)
+                for (int x = 0; x < width + 5; ++x)
                     ASSERT_EQ(at.alpha_at({x, y}), pixel_at(image, x - 3, y - 2) >> 24)
                         << which << " at " << x << "," << y;
         };
         expect_image_alpha(held[0], "as looked up");
         change.make(*image);
+        ASSERT_EQ(image->HasBits(), change.words_held_after);
         expect_image_alpha(held[0], "held");
         std::vector<SubjectCreater::PartAt> again;
         creater.parts_at(folder, "home", "room", {3, 2}, again);
