@@ -153,7 +153,7 @@ void Image::SetParentRect(const boost::shared_ptr<Image>& parent, const Rect& re
     mParentRect = rect;
     mWidth = rect.mWidth;
     mHeight = rect.mHeight;
-    SizeChanged();
+    WatchedChange();
 }
 
 Color Image::GetPixel(int x, int y)

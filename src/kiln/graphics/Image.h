@@ -121,14 +121,17 @@ public:
     int GetWidth() const { return mWidth; }
     int GetHeight() const { return mHeight; }
 
-    // Size changes of watched images, counted over the process. A holder of
-    // an index over some pictures' rectangles watches them and builds the
-    // index again when the count has moved, instead of asking every picture
-    // its size on each look-up. Every size change of a memory image goes
-    // through its Create, SetBits, TakeBits or SetParentRect, which count it;
-    // a watched image stays watched.
-    void WatchSize() { mSizeWatched.store(true, std::memory_order_relaxed); }
-    static uint64_t WatchedSizeChanges() { return sWatchedSizeChanges.load(std::memory_order_acquire); }
+    // Changes of watched images, counted over the process: of their sizes and
+    // of the words that hold their pixels. A holder of an index over some
+    // pictures' rectangles, or of pointers to their pixels, watches them and
+    // builds the index again (or reads the pixels anew) when the count has
+    // moved, instead of asking every picture on each look-up. Every size
+    // change of a memory image goes through its Create, SetBits, TakeBits or
+    // SetParentRect, and every time its words are made, replaced or freed
+    // (restored, purged, palettised, taken over, the image destroyed) it
+    // counts as well, before the old words go; a watched image stays watched.
+    void Watch() { mWatched.store(true, std::memory_order_relaxed); }
+    static uint64_t WatchedChanges() { return sWatchedChanges.load(std::memory_order_acquire); }
     int GetCelHeight() const { return mNumRows != 0 ? mHeight / mNumRows : mHeight; }
     void SetDrawingGraphics(Graphics* graphics) { mDrawingGraphics = graphics; }
     Graphics* GetDrawingGraphics() const { return mDrawingGraphics; }
@@ -158,16 +161,17 @@ public:
     bool mPremultipliedAlpha = false;
 
 protected:
-    // Called after the size has been set; counted when the image is watched.
-    void SizeChanged()
+    // Called after the size has been set, and before a memory image's words
+    // are replaced or freed; counted when the image is watched.
+    void WatchedChange()
     {
-        if (mSizeWatched.load(std::memory_order_relaxed))
-            sWatchedSizeChanges.fetch_add(1, std::memory_order_acq_rel);
+        if (mWatched.load(std::memory_order_relaxed))
+            sWatchedChanges.fetch_add(1, std::memory_order_acq_rel);
     }
 
 private:
-    std::atomic<bool> mSizeWatched{false};
-    static inline std::atomic<uint64_t> sWatchedSizeChanges{0};
+    std::atomic<bool> mWatched{false};
+    static inline std::atomic<uint64_t> sWatchedChanges{0};
 };
 
 // A drawing source resolved one level: a view is drawn from its parent with

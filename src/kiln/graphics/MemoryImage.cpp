@@ -85,6 +85,8 @@ MemoryImage::~MemoryImage()
     }
     if (mTextureData)
         mTextureData->ReleaseFor(this);
+    // Counted as any other freeing of the words, for whoever watches them.
+    FreeBits();
 }
 
 platform::ZeroedArray<uint32_t> MemoryImage::AllocateWords(int width, int height)
@@ -99,15 +101,20 @@ platform::ZeroedArray<uint32_t> MemoryImage::AllocateWords(int width, int height
     return bits;
 }
 
+// The new pointer is published before the change is counted, and the old
+// words freed after it: whoever reads the count and then the pointer either
+// sees the count move later or gets the words that stay.
 void MemoryImage::AdoptBits(platform::ZeroedArray<uint32_t> bits)
 {
     mBits.store(bits.get(), std::memory_order_release);
+    WatchedChange();
     mBitsStore = std::move(bits);
 }
 
 void MemoryImage::FreeBits()
 {
     mBits.store(nullptr, std::memory_order_release);
+    WatchedChange();
     mBitsStore.reset();
 }
 
@@ -177,7 +184,7 @@ void MemoryImage::SetBits(const uint32_t* bits, int width, int height, bool scan
         AdoptBits(AllocateWords(width, height));
         mWidth = std::max(width, 0);
         mHeight = std::max(height, 0);
-        SizeChanged();
+        WatchedChange();
     }
     const size_t n = PixelCount(mWidth, mHeight);
     uint32_t* dest = mBitsStore.get();
@@ -202,7 +209,7 @@ void MemoryImage::TakeBits(platform::ZeroedArray<uint32_t> bits, int width, int 
     mPackedSize = 0;
     mWidth = std::max(width, 0);
     mHeight = std::max(height, 0);
-    SizeChanged();
+    WatchedChange();
     bits[PixelCount(mWidth, mHeight)] = kGuardWord;
     AdoptBits(std::move(bits));
     MarkBitsChanged();
@@ -219,7 +226,7 @@ void MemoryImage::Create(int width, int height)
     FreePalette();
     mWidth = std::max(width, 0);
     mHeight = std::max(height, 0);
-    SizeChanged();
+    WatchedChange();
     mPurgeWanted = false;
     mHasTrans = true;
     mHasAlpha = true;

@@ -124,6 +124,8 @@ public:
 
     SourcePixels GetSourcePixels();
     bool HasBits() const { return mBits.load(std::memory_order_acquire) != nullptr; }
+    // The pixel words held now, or null; unlike GetBits never makes them.
+    const uint32_t* GetHeldBits() const { return mBits.load(std::memory_order_acquire); }
     bool HasPackedBits() const { return mPackedBits != nullptr; }
     bool IsPalettized() const { return mPalette != nullptr; }
     const uint32_t* GetPalette() const { return mPalette.get(); }

@@ -24,6 +24,7 @@
 #include <exception>
 #include <functional>
 #include <set>
+#include <typeinfo>
 
 namespace orvel::kiln_game::sun_vale {
 
@@ -468,38 +469,65 @@ constexpr long long creater_max_cells = 4096;
 
 bool creater_index_current(const HitIndex& index)
 {
-    return index.built && index.size_changes == Kiln::Image::WatchedSizeChanges();
+    return index.built && index.changes == Kiln::Image::WatchedChanges();
 }
 
-void creater_build_index(const SubjectCreater::SubjectData::Parts& parts, HitIndex& index)
+} // namespace
+
+std::uint8_t SubjectCreater::PartAt::alpha_from_image(const orvel::math::Point2<int>& point) const
+{
+    if (!image)
+        return 0;
+    const long long x = static_cast<long long>(point.x) - offset.x;
+    const long long y = static_cast<long long>(point.y) - offset.y;
+    const int width = image->GetWidth();
+    const int height = image->GetHeight();
+    if (x < 0 || y < 0 || x >= width || y >= height)
+        return 0;
+    const std::uint32_t* bits = image->GetBits();
+    if (!bits)
+        return 0;
+    return static_cast<std::uint8_t>(
+        bits[static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)] >>
+        24);
+}
+
+void SubjectCreater::build_index(const SubjectData::Parts& parts, HitIndex& index)
 {
     index = HitIndex();
     index.built = true;
-    // The pictures are watched before their sizes are read: a change after
-    // the count is taken moves it, so the next look-up builds again.
+    // The pictures are watched before their sizes and words are read: a
+    // change after the count is taken moves it, so the next look-up builds
+    // again and the entries handed out read through their images.
     for (const auto& [part, slots] : parts)
         for (const auto& set : slots)
             if (set && set->image)
-                set->image->WatchSize();
-    index.size_changes = Kiln::Image::WatchedSizeChanges();
+                set->image->Watch();
+    index.changes = Kiln::Image::WatchedChanges();
     // The sets in hit_test's order: its stable sort of the hits keeps the
     // order of the parts and slots among equal levels, as this one does
     // among all sets.
-    std::vector<std::pair<std::int32_t, HitIndex::Entry>> sets;
+    std::vector<std::pair<std::int32_t, PartAt>> sets;
     for (const auto& [part, slots] : parts) {
         for (std::size_t slot = 0; slot < slots.size(); ++slot) {
-            const boost::shared_ptr<const SubjectCreater::PartData>& set = slots[slot];
+            const boost::shared_ptr<const PartData>& set = slots[slot];
             auto* pixels = set ? dynamic_cast<Kiln::MemoryImage*>(set->image.get()) : nullptr;
             if (!pixels)
                 continue;
-            HitIndex::Entry entry;
-            entry.at.image = pixels;
-            entry.at.offset = set->position;
-            entry.at.part = part;
-            entry.at.set_number = static_cast<std::int32_t>(slot + 1);
-            entry.width = pixels->GetWidth();
-            entry.height = pixels->GetHeight();
-            sets.push_back({set->deep_level, entry});
+            PartAt at;
+            at.image = pixels;
+            at.offset = set->position;
+            at.part = part;
+            at.set_number = static_cast<std::int32_t>(slot + 1);
+            at.width_ = pixels->GetWidth();
+            at.height_ = pixels->GetHeight();
+            at.changes_ = index.changes;
+            // Words held now are read in place; a kind of image that makes
+            // its pixels on each GetBits (a render target reads them back)
+            // is always asked, as is one whose words are not held yet.
+            if (typeid(*pixels) == typeid(Kiln::MemoryImage))
+                at.bits_ = pixels->GetHeldBits();
+            sets.push_back({set->deep_level, at});
         }
     }
     std::stable_sort(sets.begin(), sets.end(),
@@ -508,13 +536,13 @@ void creater_build_index(const SubjectCreater::SubjectData::Parts& parts, HitInd
     bool any = false;
     for (const auto& [level, entry] : sets) {
         index.entries.push_back(entry);
-        if (entry.width <= 0 || entry.height <= 0)
+        if (entry.width_ <= 0 || entry.height_ <= 0)
             continue;
-        const long long x = entry.at.offset.x, y = entry.at.offset.y;
+        const long long x = entry.offset.x, y = entry.offset.y;
         left = any ? std::min(left, x) : x;
         top = any ? std::min(top, y) : y;
-        right = any ? std::max(right, x + entry.width) : x + entry.width;
-        bottom = any ? std::max(bottom, y + entry.height) : y + entry.height;
+        right = any ? std::max(right, x + entry.width_) : x + entry.width_;
+        bottom = any ? std::max(bottom, y + entry.height_) : y + entry.height_;
         any = true;
     }
     if (!any)
@@ -532,11 +560,11 @@ void creater_build_index(const SubjectCreater::SubjectData::Parts& parts, HitInd
     const std::size_t cells = static_cast<std::size_t>(index.columns) * static_cast<std::size_t>(index.rows);
     // Each entry's span of cells, with whether it covers the cell, counted
     // first and then filled in order.
-    const auto span = [&](const HitIndex::Entry& entry, auto&& visit) {
-        if (entry.width <= 0 || entry.height <= 0)
+    const auto span = [&](const PartAt& entry, auto&& visit) {
+        if (entry.width_ <= 0 || entry.height_ <= 0)
             return;
-        const long long x = entry.at.offset.x - left, y = entry.at.offset.y - top;
-        const long long x_end = x + entry.width, y_end = y + entry.height;
+        const long long x = entry.offset.x - left, y = entry.offset.y - top;
+        const long long x_end = x + entry.width_, y_end = y + entry.height_;
         for (long long row = y >> shift; row <= (y_end - 1) >> shift; ++row)
             for (long long column = x >> shift; column <= (x_end - 1) >> shift; ++column) {
                 const long long cell_x = column << shift, cell_y = row << shift;
@@ -548,7 +576,7 @@ void creater_build_index(const SubjectCreater::SubjectData::Parts& parts, HitInd
             }
     };
     index.cell_starts.assign(cells + 1, 0);
-    for (const HitIndex::Entry& entry : index.entries)
+    for (const PartAt& entry : index.entries)
         span(entry, [&](std::size_t cell, bool) { ++index.cell_starts[cell + 1]; });
     for (std::size_t cell = 0; cell < cells; ++cell)
         index.cell_starts[cell + 1] += index.cell_starts[cell];
@@ -559,8 +587,6 @@ void creater_build_index(const SubjectCreater::SubjectData::Parts& parts, HitInd
             index.cell_entries[next[cell]++] = std::uint32_t(i) | (covers ? HitIndex::covers_cell : 0u);
         });
 }
-
-} // namespace
 
 void SubjectCreater::parts_at(const std::string& folder, const std::string& kind, const std::string& subject,
                               const orvel::math::Point2<int>& point, std::vector<PartAt>& out) const
@@ -574,7 +600,7 @@ void SubjectCreater::parts_at(const std::string& folder, const std::string& kind
         return;
     HitIndex& index = data->hit_index;
     if (!creater_index_current(index))
-        creater_build_index(data->parts, index);
+        build_index(data->parts, index);
     if (index.columns == 0)
         return;
     const long long x = point.x - index.left, y = point.y - index.top;
@@ -586,14 +612,21 @@ void SubjectCreater::parts_at(const std::string& folder, const std::string& kind
     const std::uint32_t* listed = index.cell_entries.data() + index.cell_starts[cell];
     const std::uint32_t* const end = index.cell_entries.data() + index.cell_starts[cell + 1];
     for (; listed != end; ++listed) {
-        const HitIndex::Entry& entry = index.entries[*listed & ~HitIndex::covers_cell];
+        const PartAt& entry = index.entries[*listed & ~HitIndex::covers_cell];
         if (!(*listed & HitIndex::covers_cell)) {
-            const long long left = entry.at.offset.x, top = entry.at.offset.y;
-            if (point.x < left || left + entry.width <= point.x || point.y < top ||
-                top + entry.height <= point.y)
+            const long long left = entry.offset.x, top = entry.offset.y;
+            if (point.x < left || left + entry.width_ <= point.x || point.y < top ||
+                top + entry.height_ <= point.y)
                 continue;
         }
-        out.push_back(entry.at);
+        // The caller reads the alpha under this point next: its line is
+        // fetched while the lock is let go.
+        if (entry.bits_)
+            __builtin_prefetch(entry.bits_ +
+                               static_cast<std::size_t>(point.y - entry.offset.y) *
+                                   static_cast<std::size_t>(entry.width_) +
+                               static_cast<std::size_t>(point.x - entry.offset.x));
+        out.push_back(entry);
     }
 }
 

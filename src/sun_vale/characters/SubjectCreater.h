@@ -63,6 +63,20 @@ public:
         // The alpha of the image's pixel under the subject's point; 0 outside
         // the image.
         std::uint8_t alpha_at(const orvel::math::Point2<int>& point) const;
+
+    private:
+        friend class SubjectCreater;
+
+        // Asks the image, as alpha_at does when the words below may be gone.
+        std::uint8_t alpha_from_image(const orvel::math::Point2<int>& point) const;
+
+        // The image's size and, for a plain memory image whose words were
+        // held, those words, all as Kiln::Image::WatchedChanges() stood at
+        // `changes`: the image is watched, so while the count stands they
+        // are still the image's own and are read in place.
+        const std::uint32_t* bits_ = nullptr;
+        int width_ = 0, height_ = 0;
+        std::uint64_t changes_ = 0;
     };
 
     struct SubjectData
@@ -96,32 +110,27 @@ public:
         boost::shared_ptr<orvel::kiln::KilnPropertyHolder> holder;
         std::int32_t users = 0;
         // parts_at's sets whose main image keeps its pixels in memory, in
-        // its order, each with the answer parts_at gives for it, and a grid
-        // of cells over their rectangles; built on the first look-up and
-        // again when a watched picture has changed its size (the index
+        // its order, each as parts_at answers it, and a grid of cells over
+        // their rectangles; built on the first look-up and again when a
+        // watched picture has changed its size or its pixel words (the index
         // watches its own). Used under the creater's lock only.
         struct HitIndex
         {
-            struct Entry
-            {
-                PartAt at;
-                int width = 0, height = 0;
-            };
+            std::vector<PartAt> entries;
 
             // A cell's list holds indexes into entries; this bit is set on those
             // whose rectangle covers the whole cell, so that a point in the cell
             // lies in it without a test.
             static constexpr std::uint32_t covers_cell = 0x80000000u;
 
-            std::vector<Entry> entries;
             // Cell c lists cell_entries[cell_starts[c]] up to
             // cell_entries[cell_starts[c + 1]], in the order of entries.
             std::vector<std::uint32_t> cell_starts, cell_entries;
             long long left = 0, top = 0;
             int shift = 0, columns = 0, rows = 0;
             bool built = false;
-            // Kiln::Image::WatchedSizeChanges() when the index was built.
-            std::uint64_t size_changes = 0;
+            // Kiln::Image::WatchedChanges() when the index was built.
+            std::uint64_t changes = 0;
         };
         HitIndex hit_index;
     };
@@ -182,6 +191,9 @@ private:
     using Registry =
         std::map<std::string, std::map<std::string, std::map<std::string, boost::shared_ptr<SubjectData>>>>;
 
+    // Fills the index of parts_at from the sets.
+    static void build_index(const SubjectData::Parts& parts, SubjectData::HitIndex& index);
+
     // Null when not loaded; the reference is the registry's (read it under the lock).
     const boost::shared_ptr<SubjectData>& find(const std::string& folder, const std::string& kind,
                                                const std::string& subject) const;
@@ -207,19 +219,14 @@ private:
 // Inline: a cursor move asks it of every set under the point.
 inline std::uint8_t SubjectCreater::PartAt::alpha_at(const orvel::math::Point2<int>& point) const
 {
-    if (!image)
-        return 0;
+    if (!bits_ || changes_ != Kiln::Image::WatchedChanges())
+        return alpha_from_image(point);
     const long long x = static_cast<long long>(point.x) - offset.x;
     const long long y = static_cast<long long>(point.y) - offset.y;
-    const int width = image->GetWidth();
-    const int height = image->GetHeight();
-    if (x < 0 || y < 0 || x >= width || y >= height)
-        return 0;
-    const std::uint32_t* bits = image->GetBits();
-    if (!bits)
+    if (x < 0 || y < 0 || x >= width_ || y >= height_)
         return 0;
     return static_cast<std::uint8_t>(
-        bits[static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)] >>
+        bits_[static_cast<std::size_t>(y) * static_cast<std::size_t>(width_) + static_cast<std::size_t>(x)] >>
         24);
 }
 

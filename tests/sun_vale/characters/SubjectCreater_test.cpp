@@ -12,7 +12,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <thread>
 
 namespace {
@@ -315,6 +317,12 @@ TEST_F(SubjectCreaterTest, PartsAtAnswersAsTheHitTestOverEveryPoint)
                     EXPECT_EQ(at.set_number, hit.set_number) << when << " at " << x << "," << y;
                     EXPECT_EQ(at.offset, hit.set->position) << when << " at " << x << "," << y;
                     EXPECT_EQ(at.image, pixels) << when << " at " << x << "," << y;
+                    // Read in place or through the image, the alpha is the
+                    // image's, also just past each of its edges.
+                    for (const orvel::math::Point2<int> near : {point, {x - 1, y - 1}, {x + 1, y + 1}})
+                        ASSERT_EQ(at.alpha_at(near),
+                                  pixel_at(hit.set->image, near.x - at.offset.x, near.y - at.offset.y) >> 24)
+                            << when << " at " << near.x << "," << near.y;
                 }
                 ASSERT_EQ(next, parts.size()) << when << " at " << x << "," << y;
             }
@@ -379,6 +387,119 @@ TEST_F(SubjectCreaterTest, PartsAtAnswersAsTheHitTestOverEveryPoint)
     images[base + "lamp/lamp1/contour"] = picture(120, 100, stripes);
     ASSERT_TRUE(creater.acquire(folder, "home", "room", &loader));
     expect_same("after loading other pictures");
+    creater.release(folder, "home", "room");
+}
+
+// The entries of parts_at read their images' pixel words in place. Whatever
+// happens to an image's words after the look-up, an entry still held and
+// the entries of a new look-up answer the image's alpha at every point.
+TEST_F(SubjectCreaterTest, PartsAtEntriesReadTheImagesPixelsAfterTheyChange)
+{
+    constexpr const char* folder = "changing_subjects";
+    std::filesystem::create_directories(folder);
+    test_files::write_file(
+        std::string(folder) + "/layer_positions.xml",
+        R"(<root><room><rug><rug1><contour position="3; 2" deep_level="1"/></rug1></rug></room></root>)");
+    // Runs of equal words, so that purging packs them and frees the words.
+    constexpr int width = 40, height = 30;
+    const auto stripes = [](int x, int y) {
+        return std::uint32_t((x / 8 + y / 4) % 4 * 0x50) << 24 | 0x808080u;
+    };
+    const auto other = [](int x, int y) {
+        return std::uint32_t((x / 5 + y / 3) % 3 * 0x70 + 1) << 24 | 0x404040u;
+    };
+    std::vector<std::uint32_t> other_words;
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            other_words.push_back(other(x, y));
+    struct Change
+    {
+        const char* what;
+        std::function<void(Kiln::MemoryImage&)> make;
+        bool words_held_after; // or freed
+    };
+    const Change changes[] = {
+        {"purged", [](Kiln::MemoryImage& image) { image.PurgeBits(); }, false},
+        {"purged and restored",
+         [](Kiln::MemoryImage& image) {
+             image.PurgeBits();
+             image.GetBits();
+         },
+         true},
+        {"palettised", [](Kiln::MemoryImage& image) { ASSERT_TRUE(image.MakePalettized()); }, false},
+        {"given other pixels of its size",
+         [&](Kiln::MemoryImage& image) { image.SetBits(other_words.data(), width, height, true); }, true},
+        {"handed other words of its size",
+         [&](Kiln::MemoryImage& image) {
+             auto words = platform::make_zeroed_array<std::uint32_t>(other_words.size() + 1);
+             std::copy(other_words.begin(), other_words.end(), words.get());
+             image.TakeBits(std::move(words), width, height, true);
+         },
+         true},
+        {"made anew at its size", [](Kiln::MemoryImage& image) { image.Create(width, height); }, false},
+    };
+    for (const Change& change : changes) {
+        SCOPED_TRACE(change.what);
+        TableImageLoader loader;
+        auto image = picture(width, height, stripes);
+        loader.images["character/home/room/rug/rug1/contour"] = image;
+        ASSERT_TRUE(creater.acquire(folder, "home", "room", &loader));
+        std::vector<SubjectCreater::PartAt> held;
+        creater.parts_at(folder, "home", "room", {3, 2}, held);
+        ASSERT_EQ(held.size(), 1u);
+        const auto expect_image_alpha = [&](const SubjectCreater::PartAt& at, const char* which) {
+            for (int y = 0; y < height + 4; ++y)
+                for (int x = 0; x < width + 5; ++x)
+                    ASSERT_EQ(at.alpha_at({x, y}), pixel_at(image, x - 3, y - 2) >> 24)
+                        << which << " at " << x << "," << y;
+        };
+        expect_image_alpha(held[0], "as looked up");
+        change.make(*image);
+        ASSERT_EQ(image->HasBits(), change.words_held_after);
+        expect_image_alpha(held[0], "held");
+        std::vector<SubjectCreater::PartAt> again;
+        creater.parts_at(folder, "home", "room", {3, 2}, again);
+        ASSERT_EQ(again.size(), 1u);
+        expect_image_alpha(again[0], "looked up again");
+        expect_image_alpha(held[0], "held, after the second look-up");
+        creater.release(folder, "home", "room");
+    }
+}
+
+// A kind of memory image that makes its pixels on each GetBits (as a render
+// target reads them back) is asked for every alpha, never read in place.
+TEST_F(SubjectCreaterTest, PartsAtEntriesAskAnImageThatMakesItsPixelsEachTime)
+{
+    class MadeOnEachRead : public Kiln::MemoryImage
+    {
+    public:
+        std::uint32_t* GetBits() override
+        {
+            std::uint32_t* bits = MemoryImage::GetBits();
+            ++reads;
+            std::fill(bits, bits + std::size_t(GetWidth()) * std::size_t(GetHeight()),
+                      std::uint32_t(reads) << 24);
+            return bits;
+        }
+        int reads = 0;
+    };
+    constexpr const char* folder = "made_subjects";
+    std::filesystem::create_directories(folder);
+    test_files::write_file(
+        std::string(folder) + "/layer_positions.xml",
+        R"(<root><room><lamp><lamp1><contour position="0; 0" deep_level="1"/></lamp1></lamp></room></root>)");
+    auto image = boost::make_shared<MadeOnEachRead>();
+    image->Create(4, 4);
+    image->GetBits(); // its words are held when the index is built
+    TableImageLoader loader;
+    loader.images["character/home/room/lamp/lamp1/contour"] = image;
+    ASSERT_TRUE(creater.acquire(folder, "home", "room", &loader));
+    std::vector<SubjectCreater::PartAt> parts;
+    creater.parts_at(folder, "home", "room", {1, 1}, parts);
+    ASSERT_EQ(parts.size(), 1u);
+    const int before = image->reads;
+    EXPECT_EQ(parts[0].alpha_at({1, 1}), before + 1);
+    EXPECT_EQ(parts[0].alpha_at({2, 3}), before + 2);
     creater.release(folder, "home", "room");
 }
 
