@@ -2,26 +2,59 @@
 // window modes (1024 x 768 and the wide 1280 x 768, whose designs carry
 // "_wide"): the town built by the second layer's builder, every building's
 // screen made by the layer's factory with each of its tabs chosen in turn,
-// and the HUD, updated and drawn. None of them asks the skin files for a
-// design they lack: the property holders log each such path on the
+// and the HUD, updated and drawn; the main menu with each window it opens;
+// and every screen, panel and window the town opens through the layer's
+// makers and scene objects (the journal's tabs, the bag, the spells book,
+// the duel, the cut-scenes, the character making, the home and its
+// windows, the game menu, the boxes). None of them asks the skin files for
+// a design they lack: the property holders log each such path on the
 // "design" channel before they make the node empty.
 
 #include "sun_vale_content/ContentScreensFixture.h"
 
 #include "ash_hollow/app/AshHollowHooks.h"
+#include "ash_hollow/home/screen/AHHomeInterfaceControl.h"
+#include "ash_hollow/home/screen/AHHomeScreenBuyClient.h"
+#include "ash_hollow/home/screen/AHHomeScreenControl.h"
+#include "ash_hollow/home/screen/AHHomeScreenCustomizeClient.h"
+#include "ash_hollow/menu/AHMainMenuScreen.h"
+#include "ash_hollow/menu/AHProfilesScreenControl.h"
 #include "ash_hollow/scene/AHGame.h"
 #include "ash_hollow/scene/AHScene.h"
+#include "ash_hollow/scene/LayerScreenMakers.h"
 #include "ash_hollow/screens/building/AHBuildingScreensFactory.h"
 #include "ash_hollow/screens/building/AHMainBuildingScreenControl.h"
+#include "ash_hollow/screens/building/AHMakeCharacterScreenControl.h"
+#include "ash_hollow/screens/building/BuildingScreenMakers.h"
 #include "ash_hollow/screens/shops/ScrollControl.h"
+#include "ash_hollow/screens/TabSelectorControl.h"
+#include "ash_hollow/screens/tasks/AHTasksScreenControl.h"
+#include "game/core/User.h"
+#include "game/gui/screens/AppSize.h"
+#include "game/gui/screens/GameScreenSystem.h"
+#include "game/gui/spots/MessageBoxControl.h"
+#include "game/logic/GameScreenParts.h"
+#include "game/logic/GameSession.h"
+#include "game/logic/Users.h"
 #include "kiln/graphics/Graphics.h"
 #include "kiln/graphics/MemoryImage.h"
 #include "kiln/widgets/WidgetManager.h"
 #include "orvel/LogCapture.h"
+#include "orvel_kiln_gui/skin/Skin.h"
+#include "sun_vale/app/NewOrContinueGameScreen.h"
+#include "sun_vale/catalogues/FurnituresSceneObject.h"
+#include "sun_vale/catalogues/SpellsSceneObject.h"
+#include "sun_vale/duel/DuelOpponentsSceneObject.h"
 #include "sun_vale/hero/BuildingSceneObject.h"
+#include "sun_vale/home/InventorySceneObject.h"
+#include "sun_vale/home/InventoryScreenControl.h"
+#include "sun_vale/hud/GameLayerServices.h"
+#include "sun_vale/tasks/TasksSceneObject.h"
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <functional>
 #include <regex>
 #include <set>
 
@@ -40,6 +73,38 @@ std::set<std::string> logged_designs(const std::string& log)
         paths.insert((*it)[1].str());
     return paths;
 }
+
+// The screen system the main menu and the game's own windows are made over,
+// as the program's is: its session keeps the players in the working
+// folder's "profiles" and holds the content's game resources.
+class ContentMenuSystem : public orvel::kiln_game::gui::GameScreenSystem
+{
+public:
+    explicit ContentMenuSystem(boost::shared_ptr<sv::GameSession> session)
+        : GameScreenSystem(nullptr), session_(std::move(session))
+    {
+        start();
+    }
+    boost::shared_ptr<orvel::kiln_game::logic::BaseGameSession> create_game_session() override
+    {
+        return session_;
+    }
+
+private:
+    boost::shared_ptr<sv::GameSession> session_;
+};
+
+// One screen, panel or window as the program opens it: `make` returns the
+// control to show (attached to the shown screen unless it has a parent),
+// `each_frame` runs once per frame as its owner's calculation does, and
+// `opened` tells, after the frames, that the window asked for is there.
+struct WindowCase
+{
+    const char* name;
+    std::function<boost::shared_ptr<orvel::kiln::Control>()> make;
+    std::function<void()> each_frame = {};
+    std::function<bool()> opened = {};
+};
 
 class AshHollowContentScreensTest : public sun_vale_test::ContentScreensFixture<::testing::TestWithParam<int>>
 {
@@ -62,16 +127,27 @@ protected:
         // designs carry "_wide".
         set_up_screens(packages(), layer, GetParam());
     }
-    void TearDown() override { tear_down_screens(); }
+    void TearDown() override
+    {
+        menu_.reset();
+        if (menu_session_) {
+            menu_session_->set_user({});
+            menu_system_.reset();
+            menu_session_.reset();
+        }
+        tear_down_screens();
+    }
 
     // A second of frames as the application runs them, then a draw.
-    void run()
+    void run(const std::function<void()>& each_frame = {})
     {
         Kiln::WidgetManager* widgets = widget_manager();
         for (int i = 0; i < 100; ++i) {
             town_->update(0.01f);
             system_->calculate();
             widgets->UpdateFrame();
+            if (each_frame)
+                each_frame();
         }
         Kiln::MemoryImage canvas;
         canvas.Create(GetParam(), 768);
@@ -80,6 +156,76 @@ protected:
     }
 
     ah::AHScene& scene() { return *dynamic_cast<ah::AHScene*>(town_->scene.get()); }
+
+    // The screen system over the players' session, made once per test.
+    ContentMenuSystem& menu_system()
+    {
+        if (!menu_system_) {
+            menu_session_ = boost::make_shared<sv::GameSession>(fs::absolute("profiles").string());
+            menu_session_->set_game_resources(resources_);
+            menu_system_ = std::make_unique<ContentMenuSystem>(menu_session_);
+        }
+        return *menu_system_;
+    }
+
+    // A player with the summary of the town's game saved for it, the last
+    // one logged in, as a player who played once has.
+    void add_player(const std::wstring& name)
+    {
+        sv::GameSession& session = *boost::dynamic_pointer_cast<sv::GameSession>(menu_system().session());
+        const boost::shared_ptr<orvel::kiln_game::logic::User> user = session.users().add_user(name);
+        session.users().save_user(user);
+        ASSERT_TRUE(session.save(town_->running.game, user));
+        session.users().set_last_user(name);
+    }
+
+    // The main menu as the program builds it once its screen is active,
+    // shown, with `open` run on it; the menu's own calculation runs every
+    // frame. The returned control keeps the menu.
+    boost::shared_ptr<orvel::kiln::Control>
+    main_menu(const std::function<void(ah::AHMainMenuScreen&)>& open = {})
+    {
+        menu_.reset();
+        menu_ = boost::make_shared<ah::AHMainMenuScreen>(menu_system());
+        menu_->build_menu(menu_->menu_control());
+        menu_->menu_control().set_visible(true);
+        if (open)
+            open(*menu_);
+        return boost::shared_ptr<orvel::kiln::Control>(menu_, &menu_->control());
+    }
+    void calculate_menu()
+    {
+        if (menu_)
+            menu_->on_calculate();
+    }
+
+    // Makes, shows and runs each case; the designs each read that the skin
+    // files lack.
+    std::set<std::string> missing_designs(const std::vector<WindowCase>& cases)
+    {
+        std::set<std::string> missing;
+        for (const WindowCase& c : cases) {
+            SCOPED_TRACE(c.name);
+            const orvel::LogCapture designs("design");
+            const boost::shared_ptr<orvel::kiln::Control> control = c.make();
+            EXPECT_TRUE(control) << "not made";
+            if (control && !control->parent())
+                shown_->control().attach(control.get());
+            run(c.each_frame);
+            if (c.opened)
+                EXPECT_TRUE(c.opened()) << "the window did not open";
+            if (control && control->parent() == &shown_->control())
+                control->detach();
+            menu_.reset();
+            for (const std::string& path : logged_designs(designs.text()))
+                missing.insert(path + " (" + c.name + ")");
+        }
+        return missing;
+    }
+
+    boost::shared_ptr<sv::GameSession> menu_session_;
+    std::unique_ptr<ContentMenuSystem> menu_system_;
+    boost::shared_ptr<ah::AHMainMenuScreen> menu_;
 };
 
 TEST_P(AshHollowContentScreensTest, EveryBuildingScreenAndTabFindsItsDesigns)
@@ -118,6 +264,178 @@ TEST_P(AshHollowContentScreensTest, EveryBuildingScreenAndTabFindsItsDesigns)
     EXPECT_GE(screens, 10u) << "the town's buildings";
     EXPECT_GE(tabs, screens) << "every building has a tab";
     for (const std::string& path : missing)
+        ADD_FAILURE() << "no design for " << path;
+}
+
+TEST_P(AshHollowContentScreensTest, TheMainMenuAndEveryWindowItOpensFindTheirDesigns)
+{
+    const auto with_player = [this](const std::function<void(ah::AHMainMenuScreen&)>& open) {
+        return [this, open] {
+            add_player(L"Mira");
+            return main_menu(open);
+        };
+    };
+    const std::function<void()> calculate = [this] { calculate_menu(); };
+    const auto shown = [this](auto window) {
+        return [this, window] { return menu_ && ((*menu_).*window)() != nullptr; };
+    };
+    const std::vector<WindowCase> cases{
+        {"the main menu of a first start", [this] { return main_menu(); }, calculate,
+         [this] { return menu_ && menu_->idle(); }},
+        // Without a player Start asks the new player's set. The cases below
+        // add a player, who stays.
+        {"the boy or girl choice",
+         [this] { return main_menu([](ah::AHMainMenuScreen& m) { m.on_start(); }); }, calculate,
+         shown(&ah::AHMainMenuScreen::character_set_selector)},
+        {"the main menu with a player", with_player({}), calculate,
+         [this] { return menu_ && menu_->idle() && menu_->last_game_info(); }},
+        {"the new or continue question", with_player([](ah::AHMainMenuScreen& m) { m.on_start(); }),
+         calculate, shown(&ah::AHMainMenuScreen::question)},
+        {"the new game's confirmation", with_player([](ah::AHMainMenuScreen& m) {
+             m.on_start();
+             if (m.question())
+                 m.question()->set_choice(sv::NewOrContinueGameScreen::new_game);
+         }),
+         calculate, shown(&ah::AHMainMenuScreen::confirm_box)},
+        {"the players window", with_player([](ah::AHMainMenuScreen& m) { m.on_logoff(); }), calculate,
+         shown(&ah::AHMainMenuScreen::profiles)},
+        {"the players window's delete question", with_player([](ah::AHMainMenuScreen& m) {
+             m.on_logoff();
+             if (m.profiles())
+                 m.profiles()->on_delete();
+         }),
+         calculate, [this] { return menu_ && menu_->profiles() && menu_->profiles()->confirmation(); }},
+        {"the options window", with_player([](ah::AHMainMenuScreen& m) { m.on_options(); }), calculate,
+         shown(&ah::AHMainMenuScreen::options)},
+        {"the credits", with_player([](ah::AHMainMenuScreen& m) { m.on_credits(); }), calculate,
+         shown(&ah::AHMainMenuScreen::credits)},
+        {"the high scores", with_player([](ah::AHMainMenuScreen& m) { m.on_high_scores(); }), calculate,
+         shown(&ah::AHMainMenuScreen::high_scores)},
+        {"the unreadable saved game's notice", with_player([this](ah::AHMainMenuScreen& m) {
+             const auto session = boost::dynamic_pointer_cast<sv::GameSession>(menu_system().session());
+             std::ofstream(session->game_save_path(*session->user()), std::ios::binary | std::ios::trunc)
+                 << "no saved game";
+             m.continue_game();
+         }),
+         calculate, shown(&ah::AHMainMenuScreen::unreadable_save_notice)},
+    };
+    for (const std::string& path : missing_designs(cases))
+        ADD_FAILURE() << "no design for " << path;
+}
+
+TEST_P(AshHollowContentScreensTest, EveryScreenAndWindowOfTheTownFindsItsDesigns)
+{
+    ASSERT_TRUE(town_ && town_->scene);
+    ah::AHScene& town = scene();
+    ASSERT_TRUE(town.tasks && town.inventory && town.spells && town.duel_opponents && town.furnitures);
+    const auto journal = [&town](void (ah::AHTasksScreenControl::*tab)()) {
+        return [&town, tab] {
+            const boost::shared_ptr<orvel::kiln::Control> made = town.tasks->create_screen_control(town);
+            if (auto* screen = dynamic_cast<ah::AHTasksScreenControl*>(made.get()))
+                (screen->*tab)();
+            else
+                ADD_FAILURE() << "not the layer's journal";
+            return made;
+        };
+    };
+    const auto home = [&town](bool about) {
+        return [&town, about] {
+            const boost::shared_ptr<orvel::kiln::Control> made = ah::building_home_screen_maker()(&town, {});
+            const auto* screen = dynamic_cast<ah::AHHomeScreenControl*>(made.get());
+            auto* client =
+                screen ? dynamic_cast<ah::AHHomeScreenCustomizeClient*>(screen->client().get()) : nullptr;
+            if (!client)
+                ADD_FAILURE() << "not the home with its customising client";
+            else if (about)
+                client->bar().on_info_toggled(true);
+            return made;
+        };
+    };
+    // The furniture shop's first piece, bought at home as the shop's list opens it.
+    const std::vector<std::string> pieces = [&town] {
+        for (const std::string& part : town.furnitures->sub_groups("mebel"))
+            for (const std::string& piece : town.furnitures->items_of_sub_group("mebel", part))
+                return std::vector<std::string>{piece};
+        return std::vector<std::string>{};
+    }();
+    ASSERT_FALSE(pieces.empty()) << "the furniture shop sells nothing";
+    const auto make_character = [&town, this](const char* set) {
+        return [&town, set, this] {
+            return boost::shared_ptr<orvel::kiln::Control>(
+                boost::make_shared<ah::AHMakeCharacterScreenControl>(
+                    ah::AHMakeCharacterScreenControl::recommended_name(), set, &town, resources_));
+        };
+    };
+    const auto cut_scene = [&town](const char* path) {
+        return [&town, path] {
+            return boost::shared_ptr<orvel::kiln::Control>(ah::cut_scene_maker()(path, true, town));
+        };
+    };
+    // The tab selector a building screen of several tabs opens, with the
+    // tabs of the first such building.
+    const auto tab_selector = [&town] {
+        ah::AHBuildingScreensFactory factory;
+        for (const auto& [name, weak] : town.buildings) {
+            const boost::shared_ptr<sv::BuildingSceneObject> building = weak.lock();
+            if (!building || building->screen_name.empty())
+                continue;
+            town.current_building = name;
+            const auto screen = boost::dynamic_pointer_cast<ah::AHMainBuildingScreenControl>(
+                factory.create_tab_screen(building->screen_name, building->screen_group, town, *building));
+            if (!screen || screen->scroll().tabs().size() < 2)
+                continue;
+            std::vector<std::string> tabs;
+            for (const auto& [tab, data] : screen->scroll().tabs())
+                tabs.push_back(tab);
+            return boost::shared_ptr<orvel::kiln::Control>(
+                boost::make_shared<ah::TabSelectorControl>(&town, name, tabs.data(), tabs.size()));
+        }
+        return boost::shared_ptr<orvel::kiln::Control>();
+    };
+    const std::vector<WindowCase> cases{
+        {"a building's tab selector", tab_selector},
+        {"the journal's tasks", journal(&ah::AHTasksScreenControl::show_tasks_tab)},
+        {"the journal's statistics", journal(&ah::AHTasksScreenControl::show_stats_tab)},
+        {"the bag",
+         [&town] {
+             return boost::shared_ptr<orvel::kiln::Control>(town.inventory->create_screen_control());
+         }},
+        {"the spells book", [&town] { return town.spells->create_screen_control(&town, "global"); }},
+        {"the duel", [&town] { return town.duel_opponents->create_screen_control(); }},
+        {"the outro", cut_scene("cutscenes/outro.a3d")},
+        {"the garden's cut-scene", cut_scene("cutscenes/harvest.a3d")},
+        {"the boy's character making", make_character("boy_set")},
+        {"the girl's character making", make_character("girl_set")},
+        {"the home", home(false)},
+        {"the home's About home", home(true)},
+        {"the home buying a piece",
+         [&town, &pieces] {
+             auto screen = boost::make_shared<ah::AHHomeScreenControl>(&town);
+             screen->set_dimensions(orvel::kiln_game::gui::app_effective_size());
+             auto client =
+                 boost::make_shared<ah::AHHomeScreenBuyClient>(screen.get(), &town, "mebel", pieces.front());
+             client->set_dimensions(screen->dimensions());
+             screen->set_client(client);
+             return boost::shared_ptr<orvel::kiln::Control>(screen);
+         }},
+        {"the game menu",
+         [this] {
+             return boost::shared_ptr<orvel::kiln::Control>(
+                 sv::game_screen_makers().game_menu(menu_system()));
+         }},
+        {"the game's options",
+         [this] {
+             return boost::shared_ptr<orvel::kiln::Control>(sv::game_screen_makers().options(menu_system()));
+         }},
+        {"the game-over box",
+         [&town] {
+             const orvel::kiln::Skin* skin = orvel::kiln::Skin::instance();
+             return boost::shared_ptr<orvel::kiln::Control>(
+                 sv::create_message_box("ok", town, "game_over_dialog",
+                                        skin ? skin->text("root/messages/@game_is_over") : L"", nullptr));
+         }},
+    };
+    for (const std::string& path : missing_designs(cases))
         ADD_FAILURE() << "no design for " << path;
 }
 

@@ -104,9 +104,8 @@ const std::map<std::string, std::string> coverage_table = {
 // Where each task kind the factory makes is met in this layer's play: "tour
 // <name>" for a tour that plays a task set of the content holding the kind
 // to its end (its saved game keeps the set's trophy), "reason: <why>" for a
-// kind no content of this layer can meet, "pending: <why>" for one the
-// content does not offer yet (listed by the test, as the first layer's
-// table lists its own).
+// kind no content of this layer can meet. Every kind has one or the other:
+// a kind left pending, or missing, fails the table's test.
 const std::map<std::string, std::string> task_kind_table = {
     // The library's search and the garden's quest.
     {"visit_building", "tour quests"},
@@ -386,29 +385,62 @@ TEST(AshHollowContentTourCoverage, TheTableNamesEveryScreenWindowAndTabOfTheLaye
     EXPECT_GT(found, 30);
 }
 
-// Every task kind the factory makes has a tour, a stated reason or is named
-// pending, so that none goes unmet unnoticed.
-TEST(AshHollowContentTourCoverage, EveryTaskKindHasATourOrAReason)
+// What is wrong with a task kind table for the factory's kinds: a kind
+// neither given a tour nor a reason (a "pending" one included), a kind the
+// table lacks, an entry for no kind.
+std::vector<std::string> task_kind_table_faults(const std::map<std::string, std::string>& table,
+                                                const std::vector<std::string>& kinds)
 {
     const std::regex name(R"(\w+)");
-    std::string pending;
-    for (const std::string& kind : orvel::kiln_game::sun_vale::task_kind_words()) {
-        const auto found = task_kind_table.find(kind);
-        if (found == task_kind_table.end()) {
-            ADD_FAILURE() << kind << " is not in the task kind table";
+    std::vector<std::string> faults;
+    for (const std::string& kind : kinds) {
+        const auto found = table.find(kind);
+        if (found == table.end()) {
+            faults.push_back(kind + " is not in the task kind table");
             continue;
         }
         const std::string& where = found->second;
         const bool tour = where.rfind("tour ", 0) == 0 && std::regex_match(where.substr(5), name);
         const bool reason = where.rfind("reason: ", 0) == 0 && where.size() > 8;
-        if (where.rfind("pending: ", 0) == 0 && where.size() > 9)
-            pending += " " + kind;
-        else
-            EXPECT_TRUE(tour || reason) << kind << ": " << where;
+        if (!tour && !reason)
+            faults.push_back(kind + " has neither a tour nor a reason: " + where);
     }
-    if (!pending.empty())
-        std::printf("Task kinds no tour meets yet:%s\n", pending.c_str());
-    EXPECT_EQ(task_kind_table.size(), orvel::kiln_game::sun_vale::task_kind_words().size());
+    for (const auto& [kind, where] : table)
+        if (std::find(kinds.begin(), kinds.end(), kind) == kinds.end())
+            faults.push_back(kind + " is no task kind the factory makes");
+    return faults;
+}
+
+// Every task kind the factory makes has a tour or a stated reason, so that
+// none goes unmet unnoticed.
+TEST(AshHollowContentTourCoverage, EveryTaskKindHasATourOrAReason)
+{
+    for (const std::string& fault :
+         task_kind_table_faults(task_kind_table, orvel::kiln_game::sun_vale::task_kind_words()))
+        ADD_FAILURE() << fault;
+}
+
+// The table's check itself: only a tour or a reason passes.
+TEST(AshHollowContentTourCoverage, APendingMissingOrUnknownKindIsAFault)
+{
+    const std::vector<std::string> kinds{"money", "sleep"};
+    struct Case
+    {
+        const char* what;
+        std::map<std::string, std::string> table;
+        std::size_t faults;
+    };
+    const Case cases[] = {
+        {"a tour and a reason", {{"money", "tour hour"}, {"sleep", "reason: no bed"}}, 0},
+        {"a pending kind", {{"money", "tour hour"}, {"sleep", "pending: no tour plays it yet"}}, 1},
+        {"a kind missing", {{"money", "tour hour"}}, 1},
+        {"an empty reason and a tour of no name", {{"money", "tour "}, {"sleep", "reason: "}}, 2},
+        {"a kind the factory does not make",
+         {{"money", "tour hour"}, {"sleep", "tour hour"}, {"nap", "tour hour"}},
+         1},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(task_kind_table_faults(c.table, kinds).size(), c.faults) << c.what;
 }
 
 // The names one of the level's catalogues lists in a group: every list

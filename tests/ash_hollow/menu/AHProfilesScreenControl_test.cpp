@@ -25,6 +25,8 @@
 #include <boost/make_shared.hpp>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace {
 
 namespace ah = orvel::kiln_game::ash_hollow;
@@ -124,7 +126,7 @@ public:
       <common><arrive_controllers><main_menu_profiles start_speed="100000"/>
         <main_menu_profiles_scroll start_speed="100000"/></arrive_controllers></common>
       </root>)",
-        R"(<root><screens><profiles character_name="%name%" days_elapsed="%count% days"
+        R"(<root><screens><profiles character_name="%name%" days_elapsed="Day %day% in town, %count% days past"
         job="Job: %job%" wage="Wage: %wage%"/></screens><job_names baker="Baker"/></root>)"};
     boost::shared_ptr<orvel::kiln_game::GameResources> resources;
     boost::shared_ptr<sv::GameSession> session;
@@ -409,6 +411,36 @@ TEST(AHProfilesScreenControl, RowLinesFollowTheLastGame)
         test.open();
         EXPECT_EQ(test.list().row_button(L"P")->spot_count(), c.spots)
             << c.summary.set << " " << c.summary.job;
+    }
+}
+
+// The row tells the day the hero is in, counted from 1 as the journal
+// counts it: a summary stores the days elapsed, so a new hero is in day 1.
+TEST(AHProfilesScreenControl, TheDaysLineTellsTheDayTheHeroIsIn)
+{
+    struct Case
+    {
+        std::int32_t days;
+        const wchar_t* line;
+    };
+    const Case cases[] = {
+        {0, L"Day 1 in town, 0 days past"},
+        {1, L"Day 2 in town, 1 days past"},
+        {12, L"Day 13 in town, 12 days past"},
+    };
+    for (const Case& c : cases) {
+        ProfilesWindow test;
+        ah_menu_test::Summary summary;
+        summary.days = c.days;
+        ah_menu_test::add_player(*test.session, L"P", &summary);
+        test.open();
+        std::vector<std::wstring> lines;
+        const auto& row = *test.list().row_button(L"P");
+        for (std::size_t i = 0; i < row.spot_count(); ++i)
+            if (auto* text = dynamic_cast<orvel::kiln_game::gui::TextButtonSpot*>(row.spot(i).get()))
+                lines.push_back(text->markup(orvel::kiln_game::gui::ButtonWithSpots::State{}).text());
+        EXPECT_NE(std::find(lines.begin(), lines.end(), std::wstring(c.line)), lines.end())
+            << c.days << " days elapsed";
     }
 }
 
