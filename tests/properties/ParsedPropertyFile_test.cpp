@@ -13,8 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "kiln/base/XMLParser.h"
-#include "orvel/TextConvert.h"
+#include "tests/properties/TokenizerValues.h"
 #include "orvel_kiln/XmlDocumentOps.h"
 #include "properties/KilnPropertyManager.h"
 #include "properties/PropertyManagerSelecter.h"
@@ -27,27 +26,7 @@ using orvel::kiln::KilnPropertyManager;
 using orvel::kiln::ParsedPropertyFile;
 using props_test::TempFolder;
 
-// The skin's values of a file read with the tokenizer, element by element.
-std::map<std::string, std::wstring> tokenizer_values(const std::string& file)
-{
-    std::map<std::string, std::wstring> values;
-    Kiln::XMLParser parser;
-    if (!parser.OpenFile(file))
-        return values;
-    for (Kiln::ParsedXMLElement element; parser.ReadNextElement(element);
-         element = Kiln::ParsedXMLElement()) {
-        const std::string section = orvel::to_narrow(element.section);
-        if (element.type == Kiln::ParsedXMLElement::TYPE_START) {
-            const std::string path = section.empty() ? orvel::to_narrow(element.value)
-                                                     : section + "/" + orvel::to_narrow(element.value);
-            for (const auto& [name, value] : element.attributes)
-                values[path + "/@" + orvel::to_narrow(name)] = value;
-        } else if (element.type == Kiln::ParsedXMLElement::TYPE_TEXT) {
-            values[section] = element.value;
-        }
-    }
-    return values;
-}
+using props_test::tokenizer_values;
 
 // Loads the file in a manager that keeps its document.
 boost::shared_ptr<const ParsedPropertyFile> kept_after_load(const std::string& file)

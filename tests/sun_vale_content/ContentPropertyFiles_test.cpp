@@ -5,8 +5,7 @@
 
 #include "sun_vale_content/SampleContentTown.h"
 
-#include "kiln/base/XMLParser.h"
-#include "orvel/TextConvert.h"
+#include "tests/properties/TokenizerValues.h"
 #include "properties/KilnPropertyManager.h"
 #include "properties/ParsedPropertyFile.h"
 
@@ -19,26 +18,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::map<std::string, std::wstring> tokenizer_values(const std::string& file)
-{
-    std::map<std::string, std::wstring> values;
-    Kiln::XMLParser parser;
-    if (!parser.OpenFile(file))
-        return values;
-    for (Kiln::ParsedXMLElement element; parser.ReadNextElement(element);
-         element = Kiln::ParsedXMLElement()) {
-        const std::string section = orvel::to_narrow(element.section);
-        if (element.type == Kiln::ParsedXMLElement::TYPE_START) {
-            const std::string path = section.empty() ? orvel::to_narrow(element.value)
-                                                     : section + "/" + orvel::to_narrow(element.value);
-            for (const auto& [name, value] : element.attributes)
-                values[path + "/@" + orvel::to_narrow(name)] = value;
-        } else if (element.type == Kiln::ParsedXMLElement::TYPE_TEXT) {
-            values[section] = element.value;
-        }
-    }
-    return values;
-}
+using props_test::tokenizer_values;
 
 TEST(ContentPropertyFiles, TheSkinSharesTheDocumentsTheManagersParsed)
 {
