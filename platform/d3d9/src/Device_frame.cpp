@@ -520,45 +520,51 @@ void DeviceImpl::draw_changed_rows(const std::vector<int>& first_changed, bool k
         kept_.assign(row_bytes * size_t(height), 0);
 
     // Before each call: the rows that start from their copy there, then the
-    // rows kept there.
+    // rows kept there. A row has at most one of each: the events of call i
+    // are [event_at[i], event_at[i + 1]) of `events`, counted out by call.
     struct RowEvent
     {
-        int call, y;
+        int y;
         bool restore;
     };
-    std::vector<RowEvent> events;
-    std::vector<int> starts;
+    std::vector<int> event_at(size_t(n) + 2, 0);
+    std::vector<uint8_t> starts(size_t(n) + 1, 0);
     for (int y = 0; y < height; ++y) {
         const int start = from[size_t(y)];
         if (start == INT_MAX)
             continue;
-        starts.push_back(start);
+        starts[size_t(start)] = 1;
         if (start > 0)
-            events.push_back({start, y, true});
+            ++event_at[size_t(start) + 1];
         if (keep[size_t(y)] >= 0)
-            events.push_back({keep[size_t(y)], y, false});
+            ++event_at[size_t(keep[size_t(y)]) + 1];
     }
-    std::sort(starts.begin(), starts.end());
-    starts.erase(std::unique(starts.begin(), starts.end()), starts.end());
-    std::stable_sort(events.begin(), events.end(), [](const RowEvent& a, const RowEvent& b) {
-        return a.call < b.call || (a.call == b.call && a.restore && !b.restore);
-    });
+    for (int i = 0; i <= n; ++i)
+        event_at[size_t(i) + 1] += event_at[size_t(i)];
+    const size_t event_count = size_t(event_at.back());
+    std::vector<RowEvent> events(event_count);
+    {
+        std::vector<int> filled(event_at.begin(), event_at.end() - 1);
+        for (int y = 0; y < height; ++y)
+            if (from[size_t(y)] != INT_MAX && from[size_t(y)] > 0)
+                events[size_t(filled[size_t(from[size_t(y)])]++)] = {y, true};
+        for (int y = 0; y < height; ++y)
+            if (from[size_t(y)] != INT_MAX && keep[size_t(y)] >= 0)
+                events[size_t(filled[size_t(keep[size_t(y)])]++)] = {y, false};
+    }
     std::vector<RowBand> bands;
-    size_t next_event = 0, next_start = 0;
     for (int i = 0; i <= n; ++i) {
-        for (; next_event < events.size() && events[next_event].call == i; ++next_event) {
-            const RowEvent& e = events[next_event];
-            uint8_t* copy = kept_.data() + size_t(e.y) * row_bytes;
-            if (e.restore)
-                std::memcpy(target.row(UINT(e.y)), copy, row_bytes);
+        for (int e = event_at[size_t(i)]; e < event_at[size_t(i) + 1]; ++e) {
+            const RowEvent& event = events[size_t(e)];
+            uint8_t* copy = kept_.data() + size_t(event.y) * row_bytes;
+            if (event.restore)
+                std::memcpy(target.row(UINT(event.y)), copy, row_bytes);
             else
-                std::memcpy(copy, target.row(UINT(e.y)), row_bytes);
+                std::memcpy(copy, target.row(UINT(event.y)), row_bytes);
         }
         if (i == n)
             break;
-        if (next_start < starts.size() && starts[next_start] <= i) {
-            while (next_start < starts.size() && starts[next_start] <= i)
-                ++next_start;
+        if (starts[size_t(i)]) {
             bands.clear();
             for (int y = 0; y < height;) {
                 if (from[size_t(y)] > i) {
