@@ -120,6 +120,47 @@ void town_frame(TestDevice& t, int frame, std::vector<IDirect3DTexture9*>& kept)
     t.quad(0, 38, 64, 10, 0x80FFFFFF);
 }
 
+// A half-clear veil over the whole target, stretched and filtered from a
+// small picture as the town's rain is: two pictures by turns, the second
+// one in frames 1 and 5 only (and in every odd frame when `every_frame`).
+void veil(TestDevice& t, std::vector<IDirect3DTexture9*>& kept, size_t first, int frame, bool every_frame)
+{
+    if (frame == 0) {
+        kept.push_back(t.texture(16, 12, sprite_texels(16 * 12, 41)));
+        kept.push_back(t.texture(16, 12, sprite_texels(16 * 12, 42)));
+    }
+    const bool second = every_frame ? frame % 2 == 1 : frame == 1 || frame == 5;
+    set_sampling(t.device, D3DTEXF_LINEAR, D3DTADDRESS_CLAMP);
+    t.device->SetTexture(0, kept[first + (second ? 1 : 0)]);
+    t.quad(0, 0, float(kWidth), float(kHeight), 0xFFFFFFFF);
+    set_sampling(t.device, D3DTEXF_POINT, D3DTADDRESS_WRAP);
+}
+
+// The town in the rain: the background, a passer-by walking down a pixel a
+// frame, the veil changing over both now and then, a HUD over all.
+void rain_frame(TestDevice& t, int frame, std::vector<IDirect3DTexture9*>& kept)
+{
+    background(t, kept, frame);
+    t.device->SetTexture(0, sprite(t, kept, frame, 1));
+    t.quad(20, float(kWalkerTop + frame), kWalkerSize, kWalkerSize, 0xFFFFFFFF);
+    veil(t, kept, 2, frame, false);
+    t.device->SetTexture(0, kept[1]);
+    t.quad(0, 40, 64, 8, 0x80FFFFFF);
+}
+
+// Opaque sprites on a target that nothing clears, one of them moving: what
+// it leaves behind stays, so no row's pixels follow from the frame's calls.
+void trail_frame(TestDevice& t, int frame, std::vector<IDirect3DTexture9*>& kept)
+{
+    if (frame == 0)
+        kept.push_back(t.texture(8, 8, opaque_texels(64, 3)));
+    set_blending(t.device, D3DBLEND_SRCALPHA, D3DBLEND_INVSRCALPHA, false, false, 0);
+    t.device->SetTexture(0, kept[0]);
+    t.quad(2, 10, 8, 8, 0xFFFFFFFF);
+    t.quad(float(20 + 5 * frame), 10, 8, 8, 0xFFFFFFFF);
+    t.quad(40, 12, 8, 8, frame % 2 ? 0xFF808080 : 0xFFFFFFFF);
+}
+
 const FrameCase frame_cases[] = {
     {"a sprite moving over an opaque background",
      [](TestDevice& t, int frame, std::vector<IDirect3DTexture9*>& kept) {
@@ -245,6 +286,17 @@ const FrameCase frame_cases[] = {
          t.device->SetTexture(0, kept[2]);
          t.quad(40, 30, 8, 8, 0xFFFFFFFF);
      }},
+    {"the town in the rain: a passer-by under a veil that changes now and then", rain_frame},
+    {"opaque sprites on a target nothing clears, one moving, one changing colour", trail_frame},
+    {"under a veil changing every frame, a sprite changing colour once, another one from the fifth frame on",
+     [](TestDevice& t, int frame, std::vector<IDirect3DTexture9*>& kept) {
+         background(t, kept, frame);
+         t.device->SetTexture(0, sprite(t, kept, frame, 1));
+         t.quad(6, 6, 8, 8, frame == 3 ? 0xFF80FF80 : 0xFFFFFFFF);
+         if (frame >= 4)
+             t.quad(40, 30, 8, 8, 0xFFFFFFFF);
+         veil(t, kept, 2, frame, true);
+     }},
 
 };
 
@@ -310,6 +362,46 @@ TEST(DeviceFrame, TheTownDrawsAgainOnlyWhereThePasserByWalks)
             ASSERT_FALSE(rows.empty()) << "frame " << frame;
             EXPECT_GE(rows.front().first, kWalkerTop + frame - 1 - 2) << "frame " << frame;
             EXPECT_LE(rows.back().second, kWalkerTop + frame + kWalkerSize + 2) << "frame " << frame;
+        }
+        for (IDirect3DTexture9* texture : kept)
+            texture->Release();
+    }
+}
+
+// Rows of the town in the rain drawn again start from their copies kept
+// below the first call that changes there (the veil, or the passer-by),
+// all but the rows the passer-by first walks into; rows whose pixels do
+// not all follow from the frame's calls are never kept.
+TEST(DeviceFrame, RowsDrawnAgainStartFromTheirKeptCopies)
+{
+    struct Case
+    {
+        const char* name;
+        std::function<void(TestDevice&, int, std::vector<IDirect3DTexture9*>&)> draw;
+        bool kept;
+    };
+    const Case cases[] = {{"the town in the rain", rain_frame, true},
+                          {"opaque sprites on a target nothing clears", trail_frame, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TestDevice t(kWidth, kHeight);
+        auto* impl = static_cast<platform::d3d9::DeviceImpl*>(t.device);
+        std::vector<IDirect3DTexture9*> kept;
+        for (int frame = 0; frame < kFrames; ++frame) {
+            t.device->BeginScene();
+            c.draw(t, frame, kept);
+            t.device->EndScene();
+            EXPECT_EQ(t.device->Present(nullptr, nullptr, nullptr, nullptr), D3D_OK);
+            int drawn = 0;
+            for (const auto& [top, bottom] : impl->last_drawn_rows())
+                drawn += bottom - top;
+            // The first two frames are drawn whole and keep the rows.
+            if (!c.kept || frame < 2) {
+                EXPECT_EQ(impl->last_resumed_rows(), 0) << "frame " << frame;
+                continue;
+            }
+            EXPECT_GT(impl->last_resumed_rows(), 0) << "frame " << frame;
+            EXPECT_GE(impl->last_resumed_rows(), drawn - 1) << "frame " << frame;
         }
         for (IDirect3DTexture9* texture : kept)
             texture->Release();

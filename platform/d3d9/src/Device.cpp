@@ -267,6 +267,8 @@ HRESULT WINAPI DeviceImpl::Reset(D3DPRESENT_PARAMETERS* parameters)
         covered_.clear();
         islands_.clear();
         dirty_.clear();
+        covered_at_.clear();
+        drop_kept_rows();
         back_whole_ = true;
         back_fills_.clear();
     }

@@ -83,6 +83,9 @@ public:
     const std::vector<RowBand>& last_drawn_rows() const { return last_drawn_rows_; }
     // The rows of the back buffer the last present sent to the window.
     const std::vector<RowBand>& last_presented_rows() const { return last_presented_rows_; }
+    // How many of the rows the last frame drew again started from a copy
+    // kept partway through an earlier frame. For tests.
+    int last_resumed_rows() const { return last_resumed_rows_; }
 
 private:
     static constexpr int kStreams = 16;
@@ -155,6 +158,14 @@ private:
     // Ends the frame: draws what it holds back where it is needed and tells
     // the rows that may have changed; false when all may have.
     bool finish_frame(std::vector<RowBand>& rows);
+    // Draws the held-back calls on the rows that changed, given per row the
+    // first call that differs there from the last frame's (INT_MAX where
+    // none does, -1 where the row is drawn from its start and not kept):
+    // each row starts from its kept copy where that copy stands before the
+    // first call that differs, and is kept again before its first changing
+    // call (Device_frame.cpp says which). False for every row keeps nothing.
+    void draw_changed_rows(const std::vector<int>& first_changed, bool keeping);
+    void drop_kept_rows();
     // Rows whose pixels this frame replaced from the left edge on (and a run
     // of them further right, kept until that edge's run reaches it), and
     // rows where a pixel may have blended with what the frame found there.
@@ -229,6 +240,20 @@ private:
     };
     std::vector<RowRun> islands_; // per row: further pixels replaced this frame, apart from those
     std::vector<uint8_t> dirty_;  // per row: a pixel blended with an earlier frame's
+    std::vector<int> covered_at_; // per row: the call after which all of it was replaced (INT_MAX: none)
+    // Rows as they stood partway through the last frame that drew them: a
+    // row's copy holds what the calls before kept_at_ drew (0: no copy),
+    // and stands while none of those calls changes. low_change_ is the
+    // lowest first call that differed on the row, in frames since
+    // low_seen_ (counted by kept_frames_), or in the last
+    // kLowChangeFrames, whichever is later.
+    static constexpr uint64_t kLowChangeFrames = 30;
+    std::vector<uint8_t> kept_;
+    std::vector<int> kept_at_, low_change_;
+    std::vector<uint64_t> low_seen_;
+    uint64_t kept_frames_ = 0;
+    uint64_t kept_level_ = 0; // the id of the level the copies are of
+    int last_resumed_rows_ = 0;
     std::map<uint64_t, std::pair<uint64_t, bool>> opaque_levels_; // level id -> version, all alpha 255
     std::vector<RowBand> last_drawn_rows_;
     std::vector<RowBand> last_presented_rows_;

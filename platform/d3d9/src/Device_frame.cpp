@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <cstring>
 
 namespace platform::d3d9 {
 
@@ -297,6 +298,8 @@ void DeviceImpl::follow_copied_picture(SurfaceImpl* picture)
     covered_.clear();
     islands_.clear();
     dirty_.clear();
+    covered_at_.clear();
+    drop_kept_rows();
     at_once_ = false;
     // The picture was drawn at once this frame: the next one is drawn whole.
     frame_broken_ = true;
@@ -349,6 +352,7 @@ void DeviceImpl::start_rows()
         covered_.assign(height, 0);
         islands_.assign(height, RowRun{});
         dirty_.assign(height, 0);
+        covered_at_.assign(height, INT_MAX);
     }
 }
 
@@ -373,6 +377,9 @@ void DeviceImpl::note_row_overwritten(int y, int left, int right)
             covered = std::max(covered, island.right);
             island = {};
         }
+        int& at = covered_at_[size_t(y)];
+        if (at == INT_MAX && covered >= int(frame_level().width))
+            at = int(calls_.size()) - 1;
         return;
     }
     // Replaced apart from the run from the left edge (the right one of two
@@ -441,6 +448,141 @@ bool DeviceImpl::replaces_pixels(const RasterState& st) const
     }
 }
 
+void DeviceImpl::drop_kept_rows()
+{
+    std::fill(kept_at_.begin(), kept_at_.end(), 0);
+    std::fill(low_change_.begin(), low_change_.end(), INT_MAX);
+}
+
+void DeviceImpl::draw_changed_rows(const std::vector<int>& first_changed, bool keeping)
+{
+    Level& target = frame_level();
+    const int height = int(target.height);
+    const int n = int(pending_.size());
+    const size_t row_bytes = size_t(target.width) * target.bpp;
+    if (kept_level_ != target.id || kept_at_.size() != size_t(height)) {
+        kept_level_ = target.id;
+        kept_at_.assign(size_t(height), 0);
+        low_change_.assign(size_t(height), INT_MAX);
+        low_seen_.assign(size_t(height), 0);
+        kept_ = {};
+    }
+    if (!keeping)
+        drop_kept_rows();
+    ++kept_frames_;
+    // Per row: the call it is drawn from (INT_MAX: not drawn), and the call
+    // before which it is kept (-1: not kept this frame).
+    std::vector<int> from(size_t(height), INT_MAX), keep(size_t(height), -1);
+    int resumed = 0;
+    bool keeps = false;
+    for (int y = 0; y < height; ++y) {
+        const int first = first_changed[size_t(y)];
+        if (first == INT_MAX)
+            continue; // no call drawn there changed: its copy stands as well
+        int& start = from[size_t(y)];
+        start = 0;
+        int& at = kept_at_[size_t(y)];
+        if (!keeping || first < 0) {
+            at = 0;
+            low_change_[size_t(y)] = INT_MAX;
+            continue;
+        }
+        // A copy is made and used only where the calls before it replaced
+        // every pixel of the row: what they drew then depends on nothing
+        // the frame found there.
+        const int covered = covered_at_[size_t(y)];
+        if (at > 0 && at <= first && covered < at) {
+            start = std::min(at, n);
+            ++resumed;
+        }
+        // Kept again before the first call that changed there in the last
+        // half second or so of frames: where calls change by turns (a passer-by
+        // every frame, the rain over it now and then, a sign's animation
+        // once in a while), every frame starts from the copy, and a call
+        // that no longer changes there gives its place up after a while.
+        int& low = low_change_[size_t(y)];
+        uint64_t& seen = low_seen_[size_t(y)];
+        if (first <= low || kept_frames_ - seen > kLowChangeFrames) {
+            low = first;
+            seen = kept_frames_;
+        }
+        const int again = std::min(low, n);
+        if (again > start && covered < again) {
+            keep[size_t(y)] = again;
+            at = again;
+            keeps = true;
+        } else if (start == 0) {
+            at = 0;
+        }
+    }
+    last_resumed_rows_ = resumed;
+    if (keeps && kept_.size() != row_bytes * size_t(height))
+        kept_.assign(row_bytes * size_t(height), 0);
+
+    // Before each call: the rows that start from their copy there, then the
+    // rows kept there. A row has at most one of each: the events of call i
+    // are [event_at[i], event_at[i + 1]) of `events`, counted out by call.
+    struct RowEvent
+    {
+        int y;
+        bool restore;
+    };
+    std::vector<int> event_at(size_t(n) + 2, 0);
+    std::vector<uint8_t> starts(size_t(n) + 1, 0);
+    for (int y = 0; y < height; ++y) {
+        const int start = from[size_t(y)];
+        if (start == INT_MAX)
+            continue;
+        starts[size_t(start)] = 1;
+        if (start > 0)
+            ++event_at[size_t(start) + 1];
+        if (keep[size_t(y)] >= 0)
+            ++event_at[size_t(keep[size_t(y)]) + 1];
+    }
+    for (int i = 0; i <= n; ++i)
+        event_at[size_t(i) + 1] += event_at[size_t(i)];
+    const size_t event_count = size_t(event_at.back());
+    std::vector<RowEvent> events(event_count);
+    {
+        std::vector<int> filled(event_at.begin(), event_at.end() - 1);
+        for (int y = 0; y < height; ++y)
+            if (from[size_t(y)] != INT_MAX && from[size_t(y)] > 0)
+                events[size_t(filled[size_t(from[size_t(y)])]++)] = {y, true};
+        for (int y = 0; y < height; ++y)
+            if (from[size_t(y)] != INT_MAX && keep[size_t(y)] >= 0)
+                events[size_t(filled[size_t(keep[size_t(y)])]++)] = {y, false};
+    }
+    std::vector<RowBand> bands;
+    for (int i = 0; i <= n; ++i) {
+        for (int e = event_at[size_t(i)]; e < event_at[size_t(i) + 1]; ++e) {
+            const RowEvent& event = events[size_t(e)];
+            uint8_t* copy = kept_.data() + size_t(event.y) * row_bytes;
+            if (event.restore)
+                std::memcpy(target.row(UINT(event.y)), copy, row_bytes);
+            else
+                std::memcpy(copy, target.row(UINT(event.y)), row_bytes);
+        }
+        if (i == n)
+            break;
+        if (starts[size_t(i)]) {
+            bands.clear();
+            for (int y = 0; y < height;) {
+                if (from[size_t(y)] > i) {
+                    ++y;
+                    continue;
+                }
+                int end = y;
+                while (end < height && from[size_t(end)] <= i)
+                    ++end;
+                bands.emplace_back(y, end);
+                y = end;
+            }
+        }
+        for (const RowBand& band : bands)
+            run_call(pending_[size_t(i)], band.first, band.second);
+    }
+}
+
 bool DeviceImpl::finish_frame(std::vector<RowBand>& rows)
 {
     std::lock_guard<std::recursive_mutex> guard(frame_lock_);
@@ -448,18 +590,22 @@ bool DeviceImpl::finish_frame(std::vector<RowBand>& rows)
     bool whole = true;
     if (!at_once_ && !pending_.empty()) {
         const int height = int(frame_level().height);
-        std::vector<uint8_t> changed(size_t(height), 0);
+        // Per row, the first call that differs there (INT_MAX: none; -1:
+        // the row is drawn from its start and not kept).
+        std::vector<int> changed(size_t(height), INT_MAX);
+        int call_index = 0;
         auto mark = [&](const CallKey& k) {
             for (int y = std::max(k.top, 0); y < std::min(k.bottom, height); ++y)
-                changed[size_t(y)] = 1;
+                changed[size_t(y)] = std::min(changed[size_t(y)], call_index);
         };
         // Rows where a pixel blended with what the back buffer held before
         // this frame replaced it come out differently each time.
         start_rows();
         for (int y = 0; y < height; ++y)
-            changed[size_t(y)] = dirty_[size_t(y)];
+            if (dirty_[size_t(y)])
+                changed[size_t(y)] = -1;
         if (!previous_valid_) {
-            std::fill(changed.begin(), changed.end(), 1);
+            std::fill(changed.begin(), changed.end(), -1);
         } else {
             // Calls are matched by their place in the frame: a row no
             // unmatched call touches sees the same calls in the same order.
@@ -471,6 +617,7 @@ bool DeviceImpl::finish_frame(std::vector<RowBand>& rows)
                     std::memcmp(keys_.data() + now->offset, previous_keys_.data() + before->offset,
                                 now->size) == 0)
                     continue;
+                call_index = int(i);
                 if (now)
                     mark(*now);
                 if (before)
@@ -478,20 +625,19 @@ bool DeviceImpl::finish_frame(std::vector<RowBand>& rows)
             }
         }
         for (int y = 0; y < height;) {
-            if (!changed[size_t(y)]) {
+            if (changed[size_t(y)] == INT_MAX) {
                 ++y;
                 continue;
             }
             int end = y;
-            while (end < height && changed[size_t(end)])
+            while (end < height && changed[size_t(end)] != INT_MAX)
                 ++end;
             rows.emplace_back(y, end);
             y = end;
         }
         whole = rows.size() == 1 && rows[0].first == 0 && rows[0].second == height;
-        for (const RecordedCall& call : pending_)
-            for (const RowBand& band : rows)
-                run_call(call, band.first, band.second);
+        // The copies kept follow the calls by their place in the frame.
+        draw_changed_rows(changed, previous_valid_ && calls_.size() == pending_.size());
         pending_.clear();
         primitives_.clear();
         for (TextureImpl* texture : held_)
@@ -499,8 +645,11 @@ bool DeviceImpl::finish_frame(std::vector<RowBand>& rows)
         held_.clear();
     } else {
         run_pending_whole();
+        drop_kept_rows();
+        last_resumed_rows_ = 0;
     }
     std::fill(covered_.begin(), covered_.end(), 0);
+    std::fill(covered_at_.begin(), covered_at_.end(), INT_MAX);
     std::fill(islands_.begin(), islands_.end(), RowRun{});
     std::fill(dirty_.begin(), dirty_.end(), 0);
     previous_keys_.swap(keys_);
