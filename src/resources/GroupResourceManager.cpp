@@ -219,16 +219,20 @@ boost::shared_ptr<Resource> GroupResourceManager::load_resource(const GroupResou
     }
     const uint64_t elapsed = static_cast<uint64_t>(
         std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - began).count());
+    bool cached = false;
     {
         std::unique_lock<std::shared_mutex> guard(cache_lock_);
         auto found = cache_.find(desc.key);
         if (found == cache_.end()) {
             cache_[desc.key] = resource;
             ++change_counter_;
+            cached = true;
         } else {
             resource = found->second;
         }
     }
+    if (cached)
+        wake_ruler();
     {
         std::unique_lock<std::shared_mutex> guard(measured_times_lock_);
         measured_times_[desc.key] = elapsed;
@@ -295,24 +299,28 @@ void GroupResourceManager::request(const std::string& name, int32_t level)
 {
     std::shared_ptr<Group> group = get_group(name);
     log_grm((level != 0 ? "load: " : "unload: ") + name + ", " + std::to_string(group->descriptor_count()));
-    std::unique_lock<std::shared_mutex> guard(requests_lock_);
-    for (auto it = requests_.begin(); it != requests_.end(); ++it) {
-        if (it->second->name() != name)
-            continue;
-        if (it->first == level)
-            return;
-        requests_.erase(it);
-        break;
+    {
+        std::unique_lock<std::shared_mutex> guard(requests_lock_);
+        for (auto it = requests_.begin(); it != requests_.end(); ++it) {
+            if (it->second->name() != name)
+                continue;
+            if (it->first == level)
+                return;
+            requests_.erase(it);
+            break;
+        }
+        // A multimap inserts after the entries of an equal key.
+        requests_.emplace(level, group);
+        requests_changed_ = true;
     }
-    // A multimap inserts after the entries of an equal key.
-    requests_.emplace(level, group);
-    requests_changed_ = true;
+    wake_ruler();
 }
 
 void GroupResourceManager::unload_group(const std::string& name)
 {
     request(name, 0);
     ++change_counter_;
+    wake_ruler();
 }
 
 void GroupResourceManager::wait_group(const std::string& name)

@@ -180,7 +180,7 @@ public:
     std::map<std::string, std::shared_ptr<Group>> groups() const { return groups_; }
 
 private:
-    // Wakes the loaders that pause for want of work.
+    // Wakes the loaders that rest for want of work.
     void wake_loaders();
     // load_step, or with `urgent_only` a step that leaves background jobs.
     bool load_step(bool urgent_only);
@@ -209,8 +209,11 @@ private:
     void groups_changed();
     void loader_thread(int index);
     void ruler_thread();
-    // Sleeps up to `ms`; false when the threads are asked to stop.
-    bool pause_unless_stopped(int ms);
+    // The ruler's rest until something is posted after `seen` (wake_ruler);
+    // false when the threads are asked to stop.
+    bool rest_until_posted(uint64_t seen);
+    // Wakes the ruler after the requests or the cache changed.
+    void wake_ruler();
     void mark_loader_urgent(const std::string& key);
     uint64_t expected_load_time(const std::string& key) const;
     boost::shared_ptr<Resource> load_resource(const GroupResourceDesc& desc, bool as_job);
@@ -276,6 +279,11 @@ private:
     // Counts the times jobs were queued: a loader pausing for want of work
     // wakes when it changes.
     uint64_t jobs_posted_ = 0;
+    // Counts the changes the ruler acts on (new requests, a changed cache):
+    // it rests until the count moves, instead of looking again and again at
+    // an idle manager.
+    std::condition_variable ruler_wake_;
+    uint64_t ruler_posts_ = 0;
 };
 
 } // namespace orvel::resources

@@ -79,10 +79,20 @@ void GroupResourceManager::start(const std::string& state_path, const std::strin
     request(catch_all_group, 0);
 }
 
-bool GroupResourceManager::pause_unless_stopped(int ms)
+bool GroupResourceManager::rest_until_posted(uint64_t seen)
 {
     std::unique_lock<std::mutex> guard(stop_lock_);
-    return !stop_wake_.wait_for(guard, std::chrono::milliseconds(ms), [this] { return stopping_; });
+    ruler_wake_.wait(guard, [this, seen] { return stopping_ || ruler_posts_ != seen; });
+    return !stopping_;
+}
+
+void GroupResourceManager::wake_ruler()
+{
+    {
+        std::lock_guard<std::mutex> guard(stop_lock_);
+        ++ruler_posts_;
+    }
+    ruler_wake_.notify_one();
 }
 
 void GroupResourceManager::wake_loaders()
@@ -107,11 +117,11 @@ void GroupResourceManager::loader_thread(int /*index*/)
         }
         if (load_step())
             continue;
-        // Jobs posted since `seen` (even while the step looked) end the
-        // pause at once; the pause only bounds how long other changes wait.
+        // Every queued job is posted (wake_loaders), so a loader without
+        // work rests until one is: jobs posted since `seen`, even while the
+        // step looked, end the rest at once.
         std::unique_lock<std::mutex> guard(stop_lock_);
-        stop_wake_.wait_for(guard, std::chrono::milliseconds(10),
-                            [this, seen] { return stopping_ || jobs_posted_ != seen; });
+        stop_wake_.wait(guard, [this, seen] { return stopping_ || jobs_posted_ != seen; });
         if (stopping_)
             return;
     }
@@ -216,10 +226,14 @@ void GroupResourceManager::ruler_thread()
     lower_thread_priority();
     int32_t seen = 0;
     for (;;) {
+        // What is posted from here on wakes the rest below, also what is
+        // posted while this pass looks.
+        uint64_t posted = 0;
         {
             std::lock_guard<std::mutex> guard(stop_lock_);
             if (stopping_)
                 return;
+            posted = ruler_posts_;
         }
         if (requests_changed_.exchange(false)) {
             ProfileScope scope("grm_ruler_func.rebuild_jobs");
@@ -230,7 +244,7 @@ void GroupResourceManager::ruler_thread()
             seen = counter;
             clean_memory();
         }
-        if (!pause_unless_stopped(1))
+        if (!rest_until_posted(posted))
             return;
     }
 }
@@ -335,6 +349,7 @@ void GroupResourceManager::shutdown()
         stopping_ = true;
     }
     stop_wake_.notify_all();
+    ruler_wake_.notify_all();
     for (auto& thread : threads_)
         if (thread.joinable())
             thread.join();

@@ -194,6 +194,13 @@ public:
         if (!driver_.held_sleep(milliseconds))
             App::SleepMs(milliseconds);
     }
+    // On the held clock the wait for a frame is a held 1 ms sleep, as the
+    // tours were recorded; otherwise the program's own wait.
+    void WaitForFrameMs(DWORD milliseconds) override
+    {
+        if (!driver_.held_sleep(1))
+            App::WaitForFrameMs(milliseconds);
+    }
     void on_user_config_loaded() override
     {
         App::on_user_config_loaded();

@@ -168,6 +168,63 @@ TEST(KilnAppLoop, FirstUnfixedPassStepsWithoutWaiting)
     EXPECT_EQ(app.mStepLength, 13);
 }
 
+// The unfixed loop waits once for the rest of its frame: on the same clock
+// it steps, draws and measures its steps as a loop that looks every
+// millisecond, at any refresh rate and update speed, with slow frames.
+TEST(KilnAppLoop, OneWaitForTheFrameStepsAsALookEveryMillisecond)
+{
+    struct Case
+    {
+        int refresh;
+        double speed;
+    };
+    const Case cases[] = {{100, 1.0}, {60, 1.0}, {60, 1.5}, {30, 0.25}, {60, 0.0}, {144, 3.0}};
+    struct Run
+    {
+        std::vector<int> stepLengths, drawsAt, stepTimes;
+        int waits = 0;
+    };
+    const auto run = [](const Case& c, bool whole) {
+        struct StepApp : ClockApp
+        {
+            void UpdateFrames() override
+            {
+                ClockApp::UpdateFrames();
+                stepLengths.push_back(mStepLength);
+                stepTimes.push_back(int(now));
+                // Some frames take longer, as a slow draw would.
+                if (stepLengths.size() % 7 == 0)
+                    now += DWORD(stepLengths.size() % 23);
+            }
+            std::vector<int> stepLengths, stepTimes;
+        } app;
+        app.mUnfixedProcessing = true;
+        app.mRefreshRate = c.refresh;
+        app.mUpdateSpeed = c.speed;
+        app.wholeWaits = whole;
+        app.Stall(0);
+        for (int i = 0; i < 20000 && app.now < 102000; ++i)
+            app.UpdateAppStep(nullptr);
+        return Run{app.stepLengths, app.drawsAt, app.stepTimes, int(app.waits.size())};
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.refresh << " Hz, speed " << c.speed);
+        const Run looks = run(c, false);
+        const Run waits = run(c, true);
+        EXPECT_EQ(waits.stepLengths, looks.stepLengths);
+        EXPECT_EQ(waits.stepTimes, looks.stepTimes);
+        EXPECT_EQ(waits.drawsAt, looks.drawsAt);
+        if (c.speed > 0.0) {
+            EXPECT_GT(looks.stepLengths.size(), 10u);
+            // About one wait a frame instead of one a millisecond.
+            EXPECT_LE(waits.waits, 2 * int(waits.stepLengths.size()) + 2);
+            EXPECT_LT(waits.waits, looks.waits);
+        } else {
+            EXPECT_TRUE(looks.stepLengths.size() <= 1u);
+        }
+    }
+}
+
 TEST(KilnAppLoop, PresentsDirtyWidgetsAndOtherwiseOnceASecond)
 {
     ClockApp app;

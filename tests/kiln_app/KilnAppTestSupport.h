@@ -27,6 +27,17 @@ public:
         sleeps.push_back(int(milliseconds));
         now += milliseconds;
     }
+    // The unfixed loop's wait for its frame: a 1 ms sleep (a look every
+    // millisecond, the general pacing), or with `wholeWaits` the whole wait
+    // on the test's clock, as the program's wait ends when no input comes.
+    void WaitForFrameMs(DWORD milliseconds) override
+    {
+        waits.push_back(int(milliseconds));
+        if (wholeWaits)
+            now += milliseconds;
+        else
+            SleepMs(1);
+    }
     bool DrawDirtyStuff() override
     {
         drawsAt.push_back(mUpdateCount);
@@ -47,6 +58,8 @@ public:
     }
 
     DWORD now = 100000;
+    bool wholeWaits = false;
+    std::vector<int> waits;
     std::vector<int> sleeps;
     std::vector<int> drawsAt;
 };

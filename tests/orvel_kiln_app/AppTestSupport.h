@@ -85,6 +85,9 @@ public:
         (in_loop_step ? loop_sleeps : idle_sleeps).push_back(int(milliseconds));
         now += milliseconds;
     }
+    // The unfixed loop's wait for its frame looks again every millisecond
+    // of the test's clock.
+    void WaitForFrameMs(DWORD /*milliseconds*/) override { SleepMs(1); }
     // Sleeps inside a loop step are the framework's; others are the App's.
     bool UpdateAppStep(bool* updated) override
     {

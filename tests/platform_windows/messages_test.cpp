@@ -8,6 +8,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <functional>
 #include <future>
 #include <map>
 #include <thread>
@@ -57,6 +58,55 @@ TEST_F(Messages, GetMessageWakesForAPostFromAnotherThread)
     EXPECT_EQ(msg.hwnd, nullptr);
     EXPECT_EQ(msg.wParam, 42u);
     poster.join();
+}
+
+// The wait for input ends for whatever PeekMessage would find (a queued
+// message, another thread's post, a timer falling due) and leaves it queued;
+// otherwise it ends when the time is up.
+TEST_F(Messages, MsgWaitEndsForWhatPeekWouldFindAndLeavesItQueued)
+{
+    const DWORD main_thread = GetCurrentThreadId();
+    HWND w = make();
+    pump();
+    MSG msg;
+    SetLastError(0);
+    EXPECT_EQ(MsgWaitForMultipleObjects(1, nullptr, FALSE, 0, QS_ALLINPUT), WAIT_FAILED);
+    EXPECT_EQ(GetLastError(), DWORD(ERROR_INVALID_PARAMETER));
+    EXPECT_EQ(MsgWaitForMultipleObjects(0, nullptr, FALSE, 0, QS_ALLINPUT), WAIT_TIMEOUT);
+    EXPECT_EQ(MsgWaitForMultipleObjects(0, nullptr, FALSE, 30, QS_ALLINPUT), WAIT_TIMEOUT);
+
+    struct Case
+    {
+        const char* what;
+        std::function<void()> cause;
+        UINT message;
+    };
+    std::thread poster;
+    const Case cases[] = {
+        {"queued before", [w] { PostMessageW(w, WM_USER + 1, 0, 0); }, WM_USER + 1},
+        {"posted by another thread while waiting",
+         [&poster, main_thread] {
+             poster = std::thread([main_thread] {
+                 std::this_thread::sleep_for(std::chrono::milliseconds(20));
+                 PostThreadMessageW(main_thread, WM_APP + 4, 0, 0);
+             });
+         },
+         WM_APP + 4},
+        {"a timer falling due", [w] { SetTimer(w, 9, 20, nullptr); }, WM_TIMER},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.cause();
+        EXPECT_EQ(MsgWaitForMultipleObjects(0, nullptr, FALSE, 60000, QS_ALLINPUT), WAIT_OBJECT_0);
+        ASSERT_TRUE(PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE));
+        EXPECT_EQ(msg.message, c.message);
+        if (poster.joinable())
+            poster.join();
+    }
+    KillTimer(w, 9);
+    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+    }
+    EXPECT_EQ(MsgWaitForMultipleObjects(0, nullptr, FALSE, 0, QS_ALLINPUT), WAIT_TIMEOUT);
 }
 
 TEST_F(Messages, QuitComesAfterWhatIsQueued)

@@ -132,6 +132,59 @@ TEST_F(RealDisplayChild, DISABLED_CaptionedWindowOnXvfb)
     DestroyWindow(w);
 }
 
+// On the thread that reads the display, the wait for input sleeps in SDL
+// until the display has an event or another thread posts.
+TEST(RealDisplay, MsgWaitWakesForTheDisplayAndForPosts)
+{
+    expect_passes_on_xvfb("DISABLED_MsgWaitOnXvfb", "640x480x24");
+}
+
+TEST_F(RealDisplayChild, DISABLED_MsgWaitOnXvfb)
+{
+    HWND w = make(L"TestClicks", WS_POPUP | WS_VISIBLE, 100, 80, 200, 100);
+    ASSERT_NE(w, nullptr);
+    for (int i = 0; i < 20; ++i) {
+        pump();
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    pump();
+    MSG msg;
+    EXPECT_EQ(MsgWaitForMultipleObjects(0, nullptr, FALSE, 30, QS_ALLINPUT), WAIT_TIMEOUT);
+
+    // Another thread's post ends the wait through SDL.
+    const DWORD main_thread = GetCurrentThreadId();
+    std::thread poster([main_thread] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        PostThreadMessageW(main_thread, WM_APP + 5, 0, 0);
+    });
+    EXPECT_EQ(MsgWaitForMultipleObjects(0, nullptr, FALSE, 60000, QS_ALLINPUT), WAIT_OBJECT_0);
+    poster.join();
+    ASSERT_TRUE(PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE));
+    EXPECT_EQ(msg.message, UINT(WM_APP + 5));
+
+    // The pointer moved by another client of the display ends it with the
+    // mouse message.
+    std::thread mover([] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        Display* display = XOpenDisplay(nullptr);
+        if (!display)
+            return;
+        XWarpPointer(display, None, DefaultRootWindow(display), 0, 0, 0, 0, 150, 120);
+        XCloseDisplay(display);
+    });
+    EXPECT_EQ(MsgWaitForMultipleObjects(0, nullptr, FALSE, 60000, QS_ALLINPUT), WAIT_OBJECT_0);
+    mover.join();
+    bool moved = false;
+    for (int i = 0; i < 200 && !moved; ++i) {
+        for (const Seen& seen : only(pump(), WM_MOUSEMOVE, WM_MOUSEMOVE))
+            moved = moved || seen.window == w;
+        if (!moved)
+            MsgWaitForMultipleObjects(0, nullptr, FALSE, 50, QS_ALLINPUT);
+    }
+    EXPECT_TRUE(moved);
+    DestroyWindow(w);
+}
+
 // A window's frames reach the display through SDL's own window surface (on
 // X, shared memory), not through an OpenGL texture; the environment can
 // still ask for the texture.

@@ -158,6 +158,34 @@ TEST_F(GroupThreadsTest, RequestedGroupsAreLoadedInTheBackground)
         EXPECT_EQ(loader->calls(path), 1) << path;
 }
 
+// The ruler and the loaders rest while nothing changes; each later request
+// and each change of the cache wakes them again, however long they rested.
+TEST_F(GroupThreadsTest, RestingThreadsWakeForEachLaterChange)
+{
+    manager.set_loader_thread_count(2);
+    manager.set_memory_level(0, 0, 250);
+    manager.set_memory_level(3, 0, 1000);
+    manager.start("", "", 0);
+    const char* groups[][2] = {{"first", "size100a"}, {"second", "size100b"}, {"third", "size100c"}};
+    for (const auto& group : groups) {
+        ASSERT_TRUE(eventually([this] { return manager.is_idle(); }));
+        manager.get_group(group[0])->add_resource("fake", group[1], "");
+        manager.request(group[0], 3);
+        ASSERT_TRUE(eventually([this, &group] { return manager.is_cached(key(group[1])); })) << group[0];
+    }
+    // 300 cached, over level 0's threshold of 250: the unload has the ruler
+    // free what is now requested at level 0 only.
+    manager.unload_group("first");
+    ASSERT_TRUE(eventually([this] {
+        std::pair<uint64_t, uint64_t> usage;
+        manager.memory_usage(usage);
+        return usage.first <= 250;
+    }));
+    EXPECT_FALSE(manager.is_cached(key("size100a")));
+    EXPECT_TRUE(manager.is_cached(key("size100c")));
+    manager.shutdown();
+}
+
 TEST_F(GroupThreadsTest, TheRulerFreesMemoryAfterTheCacheChanges)
 {
     manager.set_loader_thread_count(1);

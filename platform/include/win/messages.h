@@ -112,6 +112,22 @@ BOOL PeekMessageA(LPMSG msg, HWND window, UINT min, UINT max, UINT remove);
 BOOL GetMessageW(LPMSG msg, HWND window, UINT min, UINT max);
 BOOL GetMessageA(LPMSG msg, HWND window, UINT min, UINT max);
 BOOL WaitMessage();
+
+#define INFINITE 0xFFFFFFFFu
+#define WAIT_OBJECT_0 0x00000000u
+#define WAIT_TIMEOUT 0x00000102u
+#define WAIT_FAILED 0xFFFFFFFFu
+#define QS_ALLINPUT 0x04FFu
+// Waits until the thread's queue holds a message (input, a post from any
+// thread, a paint, a timer or hover falling due) or `milliseconds` (INFINITE:
+// none) have passed: WAIT_OBJECT_0 for a message, WAIT_TIMEOUT when the time
+// is up. Only without objects (`count` 0; otherwise WAIT_FAILED with
+// ERROR_INVALID_PARAMETER); every kind of message wakes it, whatever the mask.
+// On the thread that reads SDL's events, a display's input ends the wait when
+// it arrives; broadcasts from other processes and other threads' message
+// boxes are looked at within 100 ms.
+DWORD MsgWaitForMultipleObjects(DWORD count, const HANDLE* handles, BOOL wait_all, DWORD milliseconds,
+                                DWORD wake_mask);
 // WM_KEYDOWN of Backspace, Tab, Enter and Escape, and Ctrl with a letter,
 // queue the WM_CHAR (WM_SYSCHAR with Alt) that the keyboard makes of them.
 // Printable characters come from the text input as WM_CHAR of their own.

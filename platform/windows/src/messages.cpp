@@ -31,6 +31,10 @@ void queue_message(WindowState& state, DWORD thread, const MSG& msg, bool front,
     else
         queue.messages.push_back(QueuedMessage{msg, std::move(keys)});
     queue.wake.notify_all();
+    if (queue.waiting_on_video) {
+        queue.waiting_on_video = false;
+        wake_video_thread();
+    }
 }
 
 } // namespace platform
@@ -159,6 +163,47 @@ void wait_for_message()
     queue.wake.wait_for(guard, std::chrono::milliseconds(5));
 }
 
+// The milliseconds until a timer or the hover of the thread falls due (0
+// when one is due), at most `most`; under the lock.
+DWORD until_due(WindowState& state, const ThreadQueue& queue, DWORD thread, DWORD now, DWORD most)
+{
+    DWORD left = most;
+    for (const Timer& timer : queue.timers)
+        left = std::min(left, now - timer.last >= timer.elapse ? 0 : timer.elapse - (now - timer.last));
+    const Window* w = find_window(state, state.mouse_over);
+    if (w && w->thread == thread && (w->track & TME_HOVER))
+        left = std::min(left, now - w->hover_start >= w->hover_time ? 0 : w->hover_time - (now - w->hover_start));
+    return left;
+}
+
+// Waits up to `milliseconds` (at most 100) for a message to be queued, a
+// timer or hover to fall due or, on the video thread, SDL's next event.
+void wait_for_message_or_input(DWORD milliseconds)
+{
+    WindowState& state = window_state();
+    const DWORD thread = GetCurrentThreadId();
+    std::unique_lock<std::mutex> guard(state.lock);
+    ThreadQueue& queue = queue_of(state, thread);
+    if (!queue.messages.empty() || queue.quit)
+        return;
+    // Broadcasts and other threads' message boxes wake nothing: the wait
+    // ends often enough for the peek after it to see them.
+    constexpr DWORD longest = 100;
+    const DWORD wait = until_due(state, queue, thread, timeGetTime(), std::min(milliseconds, longest));
+    if (wait == 0)
+        return;
+    if (!video_waits_here()) {
+        queue.wake.wait_for(guard, std::chrono::milliseconds(wait));
+        return;
+    }
+    // A post from here on pushes SDL an event that ends the wait.
+    queue.waiting_on_video = true;
+    guard.unlock();
+    wait_for_video_event(wait);
+    guard.lock();
+    queue.waiting_on_video = false;
+}
+
 UINT_PTR set_timer(HWND window, UINT_PTR id, UINT elapse, TIMERPROC procedure)
 {
     WindowState& state = window_state();
@@ -222,6 +267,24 @@ BOOL WaitMessage()
     while (!peek(nullptr, nullptr, 0, 0, PM_NOREMOVE))
         wait_for_message();
     return TRUE;
+}
+
+DWORD MsgWaitForMultipleObjects(DWORD count, const HANDLE* /*handles*/, BOOL /*wait_all*/, DWORD milliseconds,
+                                DWORD /*wake_mask*/)
+{
+    if (count != 0) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return WAIT_FAILED;
+    }
+    const DWORD start = timeGetTime();
+    for (;;) {
+        if (peek(nullptr, nullptr, 0, 0, PM_NOREMOVE))
+            return WAIT_OBJECT_0;
+        const DWORD elapsed = timeGetTime() - start;
+        if (milliseconds != INFINITE && elapsed >= milliseconds)
+            return WAIT_TIMEOUT;
+        wait_for_message_or_input(milliseconds == INFINITE ? INFINITE : milliseconds - elapsed);
+    }
 }
 
 BOOL TranslateMessage(const MSG* msg)

@@ -9,6 +9,7 @@
 #include <SDL.h>
 
 #include <atomic>
+#include <climits>
 #include <vector>
 
 namespace platform {
@@ -359,6 +360,25 @@ void pump_video_events()
     SDL_Event event;
     while (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) == 1)
         translate(event);
+}
+
+bool video_waits_here()
+{
+    return video_status.load() > 0 && video_thread.load() == GetCurrentThreadId() && !video_is_headless();
+}
+
+void wait_for_video_event(DWORD milliseconds)
+{
+    // SDL waits on the display's connection (a wake_video_thread's event
+    // ends it too) and, with no event argument, leaves what arrived queued.
+    SDL_WaitEventTimeout(nullptr, milliseconds > INT_MAX ? INT_MAX : int(milliseconds));
+}
+
+void wake_video_thread()
+{
+    SDL_Event wake{};
+    wake.type = SDL_USEREVENT;
+    SDL_PushEvent(&wake);
 }
 
 bool sdl_window_pixels(void* sdl_window, const uint32_t* pixels, int width, int height)

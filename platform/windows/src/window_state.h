@@ -90,6 +90,9 @@ struct ThreadQueue
     bool keys_synced = false;
     std::vector<Timer> timers;
     std::condition_variable wake;
+    // The thread waits for SDL's events (wait_for_video_event): a post wakes
+    // it through SDL instead of `wake`.
+    bool waiting_on_video = false;
     bool quit = false;
     int quit_code = 0;
     DWORD last_time = 0;
@@ -184,6 +187,13 @@ bool video_available();
 bool video_is_headless();
 // Turns SDL's pending events into input, on the video thread only; without the lock.
 void pump_video_events();
+// True on the video thread with a display: there wait_for_video_event can wait.
+bool video_waits_here();
+// Waits up to `milliseconds` for an SDL event (left queued for the pump) or
+// a wake_video_thread; without the lock.
+void wait_for_video_event(DWORD milliseconds);
+// Ends a wait_for_video_event from any thread (an event the pump ignores).
+void wake_video_thread();
 // Makes, updates or drops the SDL mirror of a window. Under the lock.
 void mirror_window(WindowState& state, Window& window);
 void drop_mirror(Window& window);

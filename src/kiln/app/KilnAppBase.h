@@ -156,6 +156,14 @@ public:
     // The loop's millisecond clock and sleep; tests drive them.
     virtual DWORD ClockMs();
     virtual void SleepMs(DWORD milliseconds);
+    // Waits up to `milliseconds`, until the next frame falls due, unless a
+    // message (the player's input among them) arrives first. Tests on a
+    // clock of their own step it by 1 ms sleeps instead (FrameDueMs says
+    // how long the wait would be).
+    virtual void WaitForFrameMs(DWORD milliseconds);
+    // The real milliseconds until the accumulated time reaches `interval`
+    // at the update speed (one interval when the speed is 0); at least 1.
+    DWORD FrameDueMs(double interval) const;
 
     // Window and messages (KilnAppBase_window.cpp).
     virtual void CreateMainWindow();

@@ -47,6 +47,18 @@ void KilnAppBase::SleepMs(DWORD milliseconds)
     Sleep(milliseconds);
 }
 
+void KilnAppBase::WaitForFrameMs(DWORD milliseconds)
+{
+    MsgWaitForMultipleObjects(0, nullptr, FALSE, milliseconds, QS_ALLINPUT);
+}
+
+DWORD KilnAppBase::FrameDueMs(double interval) const
+{
+    const double left = interval - mAccumulated;
+    const double due = mUpdateSpeed > 0.0 ? std::ceil(left / mUpdateSpeed) : std::ceil(interval);
+    return DWORD(std::clamp(due, 1.0, 1000.0));
+}
+
 void KilnAppBase::Start()
 {
     if (mShutdown)
@@ -269,8 +281,11 @@ bool KilnAppBase::ProcessUnfixed(bool allowSleep)
     if (jumping)
         mAccumulated = std::max(mAccumulated, refreshInterval);
     if (allowSleep && mAccumulated < refreshInterval) {
+        // One wait for the rest of the frame instead of a look every
+        // millisecond; input ends it at once, and the loop's next pass
+        // dispatches it before this check comes again.
         orvel::ProfileScope stage("KilnAppBase::ProcessUnfixed.Sleep");
-        SleepMs(1);
+        WaitForFrameMs(FrameDueMs(refreshInterval));
         return true;
     }
     {
