@@ -58,6 +58,7 @@
 #include "sun_vale/info/SleepScreenControl.h"
 #include "sun_vale/info/SpellHintView.h"
 #include "sun_vale/info/SpellsBookView.h"
+#include "sun_vale/map/BuildingIconPositions.h"
 #include "sun_vale/info/TaskWindows.h"
 #include "sun_vale/info/TasksScreenControl.h"
 #include "sun_vale/map/GatherGoldInputHandler.h"
@@ -801,6 +802,32 @@ TEST_F(SampleContentScreensTest, TheRepairWindowsPanelAndButtonsStandApart)
     EXPECT_FALSE(key.empty());
     EXPECT_NE(sv::screen_text(key), sv::screen_text("root/common/@back"))
         << "two buttons read Back";
+}
+
+// A task's map mark that falls under the HUD's hero corner cannot be seen,
+// and the player does not learn where the task is.
+TEST_F(SampleContentScreensTest, EveryTaskMarkStandsClearOfTheHerosCorner)
+{
+    ASSERT_TRUE(town_ && town_->scene);
+    orvel::kiln::KilnPropertyHolder corner("root/gui/interface/hero_corner", "common_property_manager_id");
+    // The marks' places are read from the same manager as the corner.
+    ASSERT_TRUE(corner.attached());
+    const auto at = corner.value("position", orvel::math::Point2<int>(0, 0));
+    const auto size = corner.value("dimensions", orvel::math::Dimensions2<int>(0, 0));
+    ASSERT_GT(size.width, 0);
+    ASSERT_GT(size.height, 0);
+    // The mark is drawn centred on its place; its picture is 32 pixels wide.
+    const float reach = 16;
+    sv::BuildingIconPositions positions("test");
+    positions.watch(scene());
+    for (const sun_vale_test::ContentBuilding& expected : sun_vale_test::content_buildings()) {
+        SCOPED_TRACE(expected.name);
+        orvel::math::Point2<float> mark;
+        ASSERT_TRUE(positions.find(expected.name, mark));
+        const bool under = mark.x + reach > at.x && mark.x - reach < at.x + size.width && mark.y + reach > at.y &&
+                           mark.y - reach < at.y + size.height;
+        EXPECT_FALSE(under) << "the mark at " << mark.x << "; " << mark.y << " lies under the hero's corner";
+    }
 }
 
 // The duel screen shows the hero facing the rival from the left: the hero's

@@ -11,7 +11,6 @@
 #include "game/gui/ways/SubjectPointsHolder.h"
 #include "kiln/graphics/Image.h"
 #include "properties/KilnPropertyHolder.h"
-#include "sun_vale/map/BuildingIconPositions.h"
 #include "sun_vale/catalogues/FoodsSceneObject.h"
 #include "sun_vale/catalogues/FurnituresSceneObject.h"
 #include "sun_vale/catalogues/GoodsSceneObject.h"
@@ -224,30 +223,6 @@ TEST_F(SampleContentTownTest, TaskMarksTheGameNamesStandAtTheBuildingsOfTheirScr
         const std::string target = task->target_building();
         ASSERT_NE(building(target), nullptr) << "the mark's building " << target << " is not in the town";
         EXPECT_EQ(scene_value(sv::scene_object_path("main", target), "screen_name"), screen);
-    }
-}
-
-// A task's map mark that falls under the HUD's hero corner cannot be seen,
-// and the player does not learn where the task is.
-TEST_F(SampleContentTownTest, EveryTaskMarkStandsClearOfTheHerosCorner)
-{
-    ASSERT_TRUE(town.scene);
-    orvel::kiln::KilnPropertyHolder corner("root/gui/interface/hero_corner", "common_property_manager_id");
-    const auto at = corner.value<orvel::math::Point2<int>>("position", {0, 0});
-    const auto size = corner.value<orvel::math::Point2<int>>("dimensions", {0, 0});
-    ASSERT_GT(size.x, 0);
-    ASSERT_GT(size.y, 0);
-    // The mark is drawn centred on its place; its picture is 32 pixels wide.
-    const float reach = 16;
-    sv::BuildingIconPositions positions("test");
-    positions.watch(*town.scene);
-    for (const sun_vale_test::ContentBuilding& expected : sun_vale_test::content_buildings()) {
-        SCOPED_TRACE(expected.name);
-        orvel::math::Point2<float> mark;
-        ASSERT_TRUE(positions.find(expected.name, mark));
-        const bool under = mark.x + reach > at.x && mark.x - reach < at.x + size.x && mark.y + reach > at.y &&
-                           mark.y - reach < at.y + size.y;
-        EXPECT_FALSE(under) << "the mark at " << mark.x << "; " << mark.y << " lies under the hero's corner";
     }
 }
 
