@@ -79,6 +79,7 @@
 #include "sun_vale/screens/HomeScreenControl.h"
 #include "sun_vale/screens/SuperMarketButtonsControl.h"
 #include "sun_vale/screens/shops/PetButtonsControl.h"
+#include "sun_vale/screens/shops/ColorCustomizerControl.h"
 #include "sun_vale/screens/shops/FurnitureButtonsControl.h"
 #include "sun_vale/catalogues/SkillCoursesSceneObject.h"
 #include "sun_vale/catalogues/SVPerformancesSceneObject.h"
@@ -93,6 +94,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <regex>
@@ -744,7 +746,9 @@ TEST_F(SampleContentScreensTest, TheSecondSetIsDoneByAPurchaseAndALesson)
 
 // Every piece the furniture shop sells is a design of a part of the home's
 // picture: pressing it previews it there, Colours opens the customiser with
-// the Buy button, and buying it keeps it in the picture and owned.
+// the Buy button and colours to choose from (four presets of the piece's
+// recolourable parts, not all alike, each a button of its own), and buying
+// it keeps it in the picture and owned.
 TEST_F(SampleContentScreensTest, EveryPieceOfTheFurnitureShopIsBoughtIntoTheHomesPicture)
 {
     ASSERT_TRUE(town_ && town_->scene && scene().furnitures);
@@ -762,6 +766,21 @@ TEST_F(SampleContentScreensTest, EveryPieceOfTheFurnitureShopIsBoughtIntoTheHome
             shop->on_furniture_button(piece);
             shop->on_colorize_button();
             EXPECT_TRUE(shop->coloring()) << "Colours did nothing";
+            const sv::ColorCustomizerControl& colours = shop->color_customizer();
+            EXPECT_EQ(colours.color_sets().size(), 4u) << "the colour panel offers no presets";
+            EXPECT_EQ(colours.color_set_buttons().size(), colours.color_sets().size());
+            EXPECT_FALSE(colours.colors().empty()) << "nothing to colour";
+            bool alike = true;
+            for (const sv::ColorSet& set : colours.color_sets()) {
+                EXPECT_EQ(set.size(), colours.colors().size());
+                const sv::ColorSet& first = colours.color_sets().front();
+                alike = alike && set.size() == first.size() &&
+                        std::equal(set.begin(), set.end(), first.begin(),
+                                   [](const sv::ColorElement& a, const sv::ColorElement& b) {
+                                       return a.color == b.color;
+                                   });
+            }
+            EXPECT_FALSE(alike) << "every preset is the same colour";
             shop->on_buy_button();
             shop->on_update(0.01f);
             shop->on_close();
