@@ -30,6 +30,7 @@
 #include "kiln/widgets/Widget.h"
 #include "kiln/widgets/WidgetManager.h"
 #include "orvel_kiln_gui/skin/LanguageText.h"
+#include "orvel_kiln_gui/widgets/StaticImage.h"
 #include "orvel_kiln_gui/widgets/Tooltip.h"
 #include "properties/KilnPropertyHolder.h"
 #include "properties/KilnPropertyManager.h"
@@ -79,6 +80,7 @@
 #include "sun_vale/screens/HomeScreenControl.h"
 #include "sun_vale/screens/SuperMarketButtonsControl.h"
 #include "sun_vale/screens/shops/PetButtonsControl.h"
+#include "sun_vale/screens/shops/ClothingButtonsControl.h"
 #include "sun_vale/screens/shops/ColorCustomizerControl.h"
 #include "sun_vale/screens/shops/FurnitureButtonsControl.h"
 #include "sun_vale/catalogues/SkillCoursesSceneObject.h"
@@ -971,6 +973,49 @@ TEST_F(SampleContentScreensTest, TheMainMenusButtonsHaveTheirPlacesAndLabels)
         EXPECT_TRUE(skin->text_exists(path + "/@label"));
     }
     EXPECT_GT(skin->color("root/gui/main_menu/button_style/normal").mRed, 0);
+}
+
+// The atelier's item tooltip: a piece's bonus lines stand under its title,
+// which keeps its rows as it draws them alone, and each line is drawn.
+TEST_F(SampleContentScreensTest, TheClothingTooltipsLinesStandUnderItsTitle)
+{
+    ASSERT_TRUE(town_ && town_->scene && scene().clothings);
+    const std::vector<std::string> skills = hero().skill_names();
+    ASSERT_FALSE(skills.empty());
+    const sv::ClothingsSceneObject::ClothingDataProp* piece = scene().clothings->find_item("atelie", "shirt_2");
+    ASSERT_TRUE(piece);
+    const auto picture = [&](const sv::ClothingsSceneObject::ClothingDataProp& item) {
+        const boost::shared_ptr<orvel::kiln::Tooltip> tooltip = sv::create_tooltip_info(scene(), item);
+        auto* content = tooltip ? dynamic_cast<orvel::kiln::StaticImage*>(tooltip->content()) : nullptr;
+        return content ? content->image() : boost::shared_ptr<Kiln::Image>();
+    };
+    const boost::shared_ptr<Kiln::Image> title = picture(*piece);
+    ASSERT_TRUE(title);
+    sv::ClothingsSceneObject::ClothingDataProp with_lines = *piece;
+    with_lines.skills[skills.front()] = 2.0f;
+    with_lines.defence["fire"] = 1.5f;
+    const boost::shared_ptr<Kiln::Image> full = picture(with_lines);
+    ASSERT_TRUE(full);
+    auto* alone = dynamic_cast<Kiln::MemoryImage*>(title.get());
+    auto* both = dynamic_cast<Kiln::MemoryImage*>(full.get());
+    ASSERT_TRUE(alone && both);
+    ASSERT_GE(both->GetWidth(), alone->GetWidth());
+    std::size_t differing = 0;
+    for (int y = 0; y < alone->GetHeight(); ++y)
+        for (int x = 0; x < both->GetWidth(); ++x) {
+            const std::uint32_t expected = x < alone->GetWidth() ? alone->GetBits()[y * alone->GetWidth() + x] : 0u;
+            differing += both->GetBits()[y * both->GetWidth() + x] != expected;
+        }
+    EXPECT_EQ(differing, 0u) << "a line is drawn over the title's rows";
+    // Below the title, each of the two lines has ink.
+    std::size_t inked_rows = 0;
+    for (int y = alone->GetHeight(); y < both->GetHeight(); ++y) {
+        bool ink = false;
+        for (int x = 0; x < both->GetWidth() && !ink; ++x)
+            ink = (both->GetBits()[y * both->GetWidth() + x] >> 24) != 0;
+        inked_rows += ink;
+    }
+    EXPECT_GE(inked_rows, 2u * 6u) << "the lines are not drawn under the title";
 }
 
 // The altar's hover tooltip shows its line of text in every state of its
