@@ -188,6 +188,8 @@ png $WINDOWS/hos_panel.png -size 720x120 gradient:'#e8d8b0'-'#c8b088' \
   \( -size 720x120 xc:none -fill white -draw 'roundrectangle 0,0 719,119 20,20' \) -alpha off -compose CopyOpacity -composite -compose Over \
   -fill none -stroke '#5a3a1c' -strokewidth 4 -draw 'roundrectangle 2,2 717,117 20,20' \
   -stroke '#8a6a44' -strokewidth 2 -draw 'line 128,14 128,106' -draw 'line 540,14 540,106'
+# The journal's task line (ah_quests_screens.sh lays its parts out on it).
+label_box $WINDOWS/journal_line.png 640 60 '#fff8e0' '' '#d8c8a0'
 png $WINDOWS/task_complete_crossing.png -size 200x8 xc:none -fill '#b02020c0' -draw 'roundrectangle 0,2 199,6 2,2'
 png $AH/data/gui/journal/no_quest.png -size 160x120 xc:none -fill '#f0e0b0' -stroke '#5a3a1c' -strokewidth 3 \
   -draw 'roundrectangle 10,10 150,110 12,12' -fill '#5a3a1c' -stroke none -font "$SERIF_BOLD" -pointsize 48 -gravity center -annotate +0+0 '?'

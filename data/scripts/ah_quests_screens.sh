@@ -34,25 +34,33 @@ state_text() {
 }
 
 # A task line's layout, the plain one and the completed one (whose check box
-# shows the tick and whose description the crossing strikes through).
+# shows the tick and whose description the crossing strikes through): the
+# journal's own line picture, as wide as the line so that the check box
+# lies on it, and low enough that the longest set's lines fit between the
+# tabs and the quest's text.
+TASK_LINE_H=60
 task_line() {
   local name=$1 box=$2
-  local line="gui/windows/task_line"
+  local line="gui/windows/journal_line"
   cat <<XML
 <$name>
   <back normal_image="$line" active_image="$line" selected_image="$line" disabled_image="$line" normal_position="0; 0" active_position="0; 0" selected_position="0; 0" disabled_position="0; 0"/>
-  <check_box normal_image="$box" active_image="$box" selected_image="$box" disabled_image="$box" normal_position="590; 20" active_position="590; 20" selected_position="590; 20" disabled_position="590; 20"/>
-  $(spot icon "8; 8")
-  <description normal_position="80; 24" active_position="80; 24" selected_position="80; 24" disabled_position="80; 24" max_width="490"/>
-  $(spot complete "80; 32")
+  <check_box normal_image="$box" active_image="$box" selected_image="$box" disabled_image="$box" normal_position="590; 14" active_position="590; 14" selected_position="590; 14" disabled_position="590; 14"/>
+  $(spot icon "8; 2")
+  <description normal_position="80; 20" active_position="80; 20" selected_position="80; 20" disabled_position="80; 20" max_width="490"/>
+  $(spot complete "80; 26")
 </$name>
 XML
 }
 
+# A place for each task of the longest set (six): the lines take them in
+# order, and a line without a place would stand at the window's corner,
+# under the tabs.
+TASK_LINES=6
 task_positions() {
   local n
-  for n in 1 2 3 4; do
-    echo "<task_$n position=\"80; $((72 + (n - 1) * 80))\" dimensions=\"640; 72\"/>"
+  for n in $(seq 1 $TASK_LINES); do
+    echo "<task_$n position=\"80; $((60 + (n - 1) * (TASK_LINE_H + 2)))\" dimensions=\"640; $TASK_LINE_H\"/>"
   done
 }
 
@@ -90,9 +98,9 @@ fragment properties <<XML
         $(task_line task_line_complete gui/windows/task_check)
         <text_no_quest position="230; 150" dimensions="500; 120"/>
         <image_no_quest path="journal/no_quest" position="80; 150"/>
-        <text_quest_progress position="80; 400" dimensions="640; 40"/>
-        <text_quest_failed position="80; 400" dimensions="640; 40"/>
-        <exit position="320; 456" dimensions="160; 44">$BUTTON_BACK$BUTTON_TEXT</exit>
+        <text_quest_progress position="80; 436" dimensions="640; 24"/>
+        <text_quest_failed position="80; 436" dimensions="640; 24"/>
+        <exit position="320; 466" dimensions="160; 44">$BUTTON_BACK$BUTTON_TEXT</exit>
         <stats position="40; 72" dimensions="480; 200">
           <skill_panel><icon position="0; 0"/><title position="50; 8"/><values position="380; 8"/></skill_panel>
           <skills>

@@ -66,9 +66,23 @@ done
 } | text $FOLDER/layer_positions.xml
 
 # The subjects' descriptions: no links between parts, the default colours.
-text xml/levels/subjects.xml <<'XML'
+# The home's furniture (shops.sh) has one recolourable piece per design,
+# whose four presets the furniture shop's colour panel offers (hue,
+# whiteness, blackness, each 0..1): the first is the colour the piece shows
+# until the player picks another.
+home_colours() {
+  local part=$1 set=$2
+  shift 2
+  echo "<$part><set_$set><default_color_1 default_color_1=\"$1\" default_color_2=\"$2\" default_color_3=\"$3\" default_color_4=\"$4\"/></set_$set></$part>"
+}
+text xml/levels/subjects.xml <<XML
 <?xml version="1.0" encoding="utf-8"?>
-<root><subjects><hero><boy_set/><girl_set/></hero></subjects></root>
+<root><subjects><hero><boy_set/><girl_set/></hero><home><home>
+$(home_colours bed 1 '0.72; 0.75; 0.02' '0.58; 0.30; 0.10' '0.00; 0.30; 0.15' '0.33; 0.35; 0.20')
+$(home_colours table 1 '0.00; 0.90; 0.00' '0.00; 0.45; 0.05' '0.58; 0.50; 0.05' '0.14; 0.50; 0.05')
+$(home_colours lamp 1 '0.14; 0.44; 0.00' '0.08; 0.35; 0.00' '0.55; 0.55; 0.00' '0.95; 0.55; 0.00')
+$(home_colours lamp 2 '0.14; 0.44; 0.00' '0.08; 0.35; 0.00' '0.55; 0.55; 0.00' '0.95; 0.55; 0.00')
+</home></home></subjects></root>
 XML
 
 # Display names of the generated characters, and the name pools.

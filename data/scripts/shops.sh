@@ -102,15 +102,25 @@ home_piece okno 3 glass 14 106 3 -size 52x40 xc:none -fill '#40884a' -stroke '#2
   -draw 'roundrectangle 12,4 39,37 12,12'
 # The furniture shop's pieces, each a design of its part standing before
 # the house: a daybed under the window, a garden table, and the lamps (a
-# lantern by the door or a lamp post at the corner; one at a time).
+# lantern by the door or a lamp post at the corner; one at a time). Each
+# has a recolourable piece (a "fill_white" picture, drawn light so that the
+# chosen colour tints it, over its part): the bed's cover, the table's
+# cloth, the lamps' glass; the shop's colour panel offers their colours
+# (the default ones in xml/levels/subjects.xml, characters.sh).
 home_piece bed 1 frame 16 158 5 -size 50x26 xc:none -fill '#8a5a30' -stroke '#402010' -strokewidth 2 \
-  -draw 'rectangle 1,8 48,22' -draw 'rectangle 1,1 8,24' -fill '#e8e0f8' -stroke none -draw 'rectangle 9,4 46,12'
+  -draw 'rectangle 1,8 48,22' -draw 'rectangle 1,1 8,24'
+home_piece bed 1 fill_white_cover 25 162 6 -size 38x9 xc:white -fill none -stroke '#b0b0b0' -strokewidth 1 \
+  -draw 'rectangle 0,0 37,8' -draw 'line 8,1 8,7'
 home_piece table 1 top 20 186 5 -size 36x26 xc:none -fill '#a07040' -stroke '#402010' -strokewidth 2 \
   -draw 'rectangle 1,1 34,7' -draw 'line 6,7 6,24' -draw 'line 29,7 29,24'
+home_piece table 1 fill_white_cloth 20 184 6 -size 36x9 xc:none -fill white -stroke '#b0b0b0' -strokewidth 1 \
+  -draw 'polygon 0,0 35,0 35,8 30,5 24,8 18,5 12,8 6,5 0,8'
 home_piece lamp 1 lantern 104 138 5 -size 14x30 xc:none -stroke '#303030' -strokewidth 2 -draw 'line 7,0 7,6' \
-  -fill '#ffe070' -draw 'rectangle 2,6 11,22' -fill '#303030' -draw 'rectangle 1,22 12,26'
+  -fill '#303030' -draw 'rectangle 1,22 12,26' -fill none -draw 'rectangle 2,6 11,22'
+home_piece lamp 1 fill_white_glass 107 145 6 -size 8x15 xc:white
 home_piece lamp 2 post 118 104 5 -size 14x130 xc:none -stroke '#303030' -strokewidth 3 -draw 'line 7,20 7,128' \
-  -fill '#ffe070' -strokewidth 2 -draw 'rectangle 1,2 12,20'
+  -fill none -strokewidth 2 -draw 'rectangle 1,2 12,20'
+home_piece lamp 2 fill_white_glass 121 107 6 -size 8x15 xc:white
 # Before the walls: the roof, the door and the garden's fence.
 fence=()
 for k in $(seq 0 8); do

@@ -479,15 +479,32 @@ work_here_layout() {
   echo '</work_here_icon>'
 }
 
+# The hero's corner of the HUD, at the screen's right edge: a map mark in
+# its columns and rows would lie under it, out of the player's sight.
+HERO_CORNER_X=1172
+HERO_CORNER_TOP=150
+HERO_CORNER_BOTTOM=380
+# Half the drawn task mark, with room for its pulse.
+TASK_MARK_REACH=24
+
 # The marks of the current tasks (drawn centred, larger than the gaps
 # between the buildings): over the building's top right corner, clear of
-# its name and its marker.
+# its name and its marker; over the top left one where the right one falls
+# under the hero's corner.
 current_task_layout() {
-  local row name
+  local i=0 row name x y mark_x mark_y=14
   printf '        <current_task>'
   for row in "${BUILDINGS[@]}"; do
     read -r name _ <<<"$row"
-    printf '<%s offset="%d; 14"/>' "$name" $((BUILDING_W + 10))
+    read -r x y < <(building_xy $i)
+    mark_x=$((BUILDING_W + 10))
+    if ((x + mark_x + TASK_MARK_REACH > HERO_CORNER_X &&
+      y + mark_y + TASK_MARK_REACH > HERO_CORNER_TOP &&
+      y + mark_y - TASK_MARK_REACH < HERO_CORNER_BOTTOM)); then
+      mark_x=-10
+    fi
+    printf '<%s offset="%d; %d"/>' "$name" $mark_x $mark_y
+    i=$((i + 1))
   done
   echo '</current_task>'
 }
@@ -501,7 +518,7 @@ text xml/properties.xml <<XML
             <menu_and_buttons position="380; 700" dimensions="520; 68">
 $(hud_buttons_layout)
             </menu_and_buttons>
-            <hero_corner position="1172; 150" dimensions="104; 230"><apple position="28; 10" dimensions="48; 48"/></hero_corner>
+            <hero_corner position="$HERO_CORNER_X; $HERO_CORNER_TOP" dimensions="104; $((HERO_CORNER_BOTTOM - HERO_CORNER_TOP))"><apple position="28; 10" dimensions="48; 48"/></hero_corner>
 $(hud_band_layout)
         </interface>
 $(screens_gui_layout)

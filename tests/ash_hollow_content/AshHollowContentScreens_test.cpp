@@ -41,6 +41,7 @@
 #include "kiln/widgets/WidgetManager.h"
 #include "orvel/LogCapture.h"
 #include "orvel_kiln_gui/skin/Skin.h"
+#include "properties/KilnPropertyHolder.h"
 #include "sun_vale/app/NewOrContinueGameScreen.h"
 #include "sun_vale/catalogues/FurnituresSceneObject.h"
 #include "sun_vale/catalogues/SpellsSceneObject.h"
@@ -49,10 +50,12 @@
 #include "sun_vale/home/InventorySceneObject.h"
 #include "sun_vale/home/InventoryScreenControl.h"
 #include "sun_vale/hud/GameLayerServices.h"
+#include "sun_vale/scene/ScenePaths.h"
 #include "sun_vale/tasks/TasksSceneObject.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <functional>
 #include <regex>
@@ -437,6 +440,82 @@ TEST_P(AshHollowContentScreensTest, EveryScreenAndWindowOfTheTownFindsItsDesigns
     };
     for (const std::string& path : missing_designs(cases))
         ADD_FAILURE() << "no design for " << path;
+}
+
+// The journal lists a set's tasks one line under another between its tabs
+// and its quest texts and exit button: every task of every set of the
+// content has a place of its own there, and the lines shown for each set at
+// its start stand in them.
+TEST_P(AshHollowContentScreensTest, TheJournalsTaskLinesStandBetweenItsTabsAndItsButton)
+{
+    ASSERT_TRUE(town_ && town_->scene && scene().tasks);
+    const std::string journal = "root/gui/game_screens/tasks";
+    using Box = std::pair<orvel::math::Point2<int>, orvel::math::Dimensions2<int>>;
+    const auto box = [&](const std::string& path) {
+        orvel::kiln::KilnPropertyHolder design(path.empty() ? journal : journal + "/" + path,
+                                               "common_property_manager_id");
+        return Box(design.value("position", orvel::math::Point2<int>(0, 0)),
+                   design.value("dimensions", orvel::math::Dimensions2<int>(0, 0)));
+    };
+    const auto overlap = [](const Box& a, const Box& b) {
+        return a.first.x < b.first.x + b.second.width && b.first.x < a.first.x + a.second.width &&
+               a.first.y < b.first.y + b.second.height && b.first.y < a.first.y + a.second.height;
+    };
+    const Box window = box("");
+    ASSERT_GT(window.second.height, 0);
+    // What the lines must leave clear, in the window's own coordinates.
+    std::vector<std::pair<std::string, Box>> clear;
+    for (const char* part :
+         {"tab_button/tasks", "tab_button/stat", "text_quest_progress", "text_quest_failed", "exit"}) {
+        clear.emplace_back(part, box(part));
+        ASSERT_GT(clear.back().second.second.height, 0) << part;
+    }
+    const auto check_line = [&](const Box& line, const std::vector<Box>& others) {
+        EXPECT_GT(line.second.height, 0);
+        EXPECT_TRUE(line.first.x >= 0 && line.first.y >= 0 &&
+                    line.first.x + line.second.width <= window.second.width &&
+                    line.first.y + line.second.height <= window.second.height)
+            << "outside the window";
+        for (const auto& [name, part] : clear)
+            EXPECT_FALSE(overlap(line, part)) << "under the " << name;
+        for (const Box& other : others)
+            EXPECT_FALSE(overlap(line, other)) << "over another line";
+    };
+
+    const std::string sets = sv::tasks_path("main");
+    std::size_t most = 0;
+    for (int set = 1;; ++set) {
+        const std::string name = "set_" + std::to_string(set);
+        orvel::kiln::KilnPropertyHolder tasks(sets + "/" + name + "/tasks", "main");
+        const std::string kinds = tasks.value("tasks", std::string());
+        if (kinds.empty())
+            break;
+        SCOPED_TRACE(name);
+        most = std::max<std::size_t>(most, std::count(kinds.begin(), kinds.end(), ';') + 1);
+        scene().tasks->activate_task_set(name);
+        town_->update(0.01f);
+        const auto screen = boost::dynamic_pointer_cast<ah::AHTasksScreenControl>(ah::make_tasks_screen(scene()));
+        ASSERT_TRUE(screen);
+        shown_->control().attach(screen.get());
+        run();
+        std::vector<Box> shown;
+        for (const ah::AHTasksScreenControl::Line& line : screen->lines()) {
+            SCOPED_TRACE(line.place);
+            const Box at(line.button->position(), line.button->dimensions());
+            check_line(at, shown);
+            shown.push_back(at);
+        }
+        screen->detach();
+    }
+    ASSERT_GE(most, 5u) << "the content's longest set";
+    // A set shows more lines as its later tasks start: a place for each.
+    std::vector<Box> places;
+    for (std::size_t n = 1; n <= most; ++n) {
+        SCOPED_TRACE("task_" + std::to_string(n));
+        const Box place = box("positions/task_" + std::to_string(n));
+        check_line(place, places);
+        places.push_back(place);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(BothWindowModes, AshHollowContentScreensTest, ::testing::Values(1024, 1280),

@@ -30,6 +30,7 @@
 #include "kiln/widgets/Widget.h"
 #include "kiln/widgets/WidgetManager.h"
 #include "orvel_kiln_gui/skin/LanguageText.h"
+#include "orvel_kiln_gui/widgets/StaticImage.h"
 #include "orvel_kiln_gui/widgets/Tooltip.h"
 #include "properties/KilnPropertyHolder.h"
 #include "properties/KilnPropertyManager.h"
@@ -58,6 +59,7 @@
 #include "sun_vale/info/SleepScreenControl.h"
 #include "sun_vale/info/SpellHintView.h"
 #include "sun_vale/info/SpellsBookView.h"
+#include "sun_vale/map/BuildingIconPositions.h"
 #include "sun_vale/info/TaskWindows.h"
 #include "sun_vale/info/TasksScreenControl.h"
 #include "sun_vale/map/GatherGoldInputHandler.h"
@@ -78,6 +80,8 @@
 #include "sun_vale/screens/HomeScreenControl.h"
 #include "sun_vale/screens/SuperMarketButtonsControl.h"
 #include "sun_vale/screens/shops/PetButtonsControl.h"
+#include "sun_vale/screens/shops/ClothingButtonsControl.h"
+#include "sun_vale/screens/shops/ColorCustomizerControl.h"
 #include "sun_vale/screens/shops/FurnitureButtonsControl.h"
 #include "sun_vale/catalogues/SkillCoursesSceneObject.h"
 #include "sun_vale/catalogues/SVPerformancesSceneObject.h"
@@ -92,6 +96,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <regex>
@@ -743,7 +748,9 @@ TEST_F(SampleContentScreensTest, TheSecondSetIsDoneByAPurchaseAndALesson)
 
 // Every piece the furniture shop sells is a design of a part of the home's
 // picture: pressing it previews it there, Colours opens the customiser with
-// the Buy button, and buying it keeps it in the picture and owned.
+// the Buy button and colours to choose from (four presets of the piece's
+// recolourable parts, not all alike, each a button of its own), and buying
+// it keeps it in the picture and owned.
 TEST_F(SampleContentScreensTest, EveryPieceOfTheFurnitureShopIsBoughtIntoTheHomesPicture)
 {
     ASSERT_TRUE(town_ && town_->scene && scene().furnitures);
@@ -761,6 +768,21 @@ TEST_F(SampleContentScreensTest, EveryPieceOfTheFurnitureShopIsBoughtIntoTheHome
             shop->on_furniture_button(piece);
             shop->on_colorize_button();
             EXPECT_TRUE(shop->coloring()) << "Colours did nothing";
+            const sv::ColorCustomizerControl& colours = shop->color_customizer();
+            EXPECT_EQ(colours.color_sets().size(), 4u) << "the colour panel offers no presets";
+            EXPECT_EQ(colours.color_set_buttons().size(), colours.color_sets().size());
+            EXPECT_FALSE(colours.colors().empty()) << "nothing to colour";
+            bool alike = true;
+            for (const sv::ColorSet& set : colours.color_sets()) {
+                EXPECT_EQ(set.size(), colours.colors().size());
+                const sv::ColorSet& first = colours.color_sets().front();
+                alike = alike && set.size() == first.size() &&
+                        std::equal(set.begin(), set.end(), first.begin(),
+                                   [](const sv::ColorElement& a, const sv::ColorElement& b) {
+                                       return a.color == b.color;
+                                   });
+            }
+            EXPECT_FALSE(alike) << "every preset is the same colour";
             shop->on_buy_button();
             shop->on_update(0.01f);
             shop->on_close();
@@ -801,6 +823,32 @@ TEST_F(SampleContentScreensTest, TheRepairWindowsPanelAndButtonsStandApart)
     EXPECT_FALSE(key.empty());
     EXPECT_NE(sv::screen_text(key), sv::screen_text("root/common/@back"))
         << "two buttons read Back";
+}
+
+// A task's map mark that falls under the HUD's hero corner cannot be seen,
+// and the player does not learn where the task is.
+TEST_F(SampleContentScreensTest, EveryTaskMarkStandsClearOfTheHerosCorner)
+{
+    ASSERT_TRUE(town_ && town_->scene);
+    orvel::kiln::KilnPropertyHolder corner("root/gui/interface/hero_corner", "common_property_manager_id");
+    // The marks' places are read from the same manager as the corner.
+    ASSERT_TRUE(corner.attached());
+    const auto at = corner.value("position", orvel::math::Point2<int>(0, 0));
+    const auto size = corner.value("dimensions", orvel::math::Dimensions2<int>(0, 0));
+    ASSERT_GT(size.width, 0);
+    ASSERT_GT(size.height, 0);
+    // The mark is drawn centred on its place; its picture is 32 pixels wide.
+    const float reach = 16;
+    sv::BuildingIconPositions positions("test");
+    positions.watch(scene());
+    for (const sun_vale_test::ContentBuilding& expected : sun_vale_test::content_buildings()) {
+        SCOPED_TRACE(expected.name);
+        orvel::math::Point2<float> mark;
+        ASSERT_TRUE(positions.find(expected.name, mark));
+        const bool under = mark.x + reach > at.x && mark.x - reach < at.x + size.width && mark.y + reach > at.y &&
+                           mark.y - reach < at.y + size.height;
+        EXPECT_FALSE(under) << "the mark at " << mark.x << "; " << mark.y << " lies under the hero's corner";
+    }
 }
 
 // The duel screen shows the hero facing the rival from the left: the hero's
@@ -925,6 +973,49 @@ TEST_F(SampleContentScreensTest, TheMainMenusButtonsHaveTheirPlacesAndLabels)
         EXPECT_TRUE(skin->text_exists(path + "/@label"));
     }
     EXPECT_GT(skin->color("root/gui/main_menu/button_style/normal").mRed, 0);
+}
+
+// The atelier's item tooltip: a piece's bonus lines stand under its title,
+// which keeps its rows as it draws them alone, and each line is drawn.
+TEST_F(SampleContentScreensTest, TheClothingTooltipsLinesStandUnderItsTitle)
+{
+    ASSERT_TRUE(town_ && town_->scene && scene().clothings);
+    const std::vector<std::string> skills = hero().skill_names();
+    ASSERT_FALSE(skills.empty());
+    const sv::ClothingsSceneObject::ClothingDataProp* piece = scene().clothings->find_item("atelie", "shirt_2");
+    ASSERT_TRUE(piece);
+    const auto picture = [&](const sv::ClothingsSceneObject::ClothingDataProp& item) {
+        const boost::shared_ptr<orvel::kiln::Tooltip> tooltip = sv::create_tooltip_info(scene(), item);
+        auto* content = tooltip ? dynamic_cast<orvel::kiln::StaticImage*>(tooltip->content()) : nullptr;
+        return content ? content->image() : boost::shared_ptr<Kiln::Image>();
+    };
+    const boost::shared_ptr<Kiln::Image> title = picture(*piece);
+    ASSERT_TRUE(title);
+    sv::ClothingsSceneObject::ClothingDataProp with_lines = *piece;
+    with_lines.skills[skills.front()] = 2.0f;
+    with_lines.defence["fire"] = 1.5f;
+    const boost::shared_ptr<Kiln::Image> full = picture(with_lines);
+    ASSERT_TRUE(full);
+    auto* alone = dynamic_cast<Kiln::MemoryImage*>(title.get());
+    auto* both = dynamic_cast<Kiln::MemoryImage*>(full.get());
+    ASSERT_TRUE(alone && both);
+    ASSERT_GE(both->GetWidth(), alone->GetWidth());
+    std::size_t differing = 0;
+    for (int y = 0; y < alone->GetHeight(); ++y)
+        for (int x = 0; x < both->GetWidth(); ++x) {
+            const std::uint32_t expected = x < alone->GetWidth() ? alone->GetBits()[y * alone->GetWidth() + x] : 0u;
+            differing += both->GetBits()[y * both->GetWidth() + x] != expected;
+        }
+    EXPECT_EQ(differing, 0u) << "a line is drawn over the title's rows";
+    // Below the title, each of the two lines has ink.
+    std::size_t inked_rows = 0;
+    for (int y = alone->GetHeight(); y < both->GetHeight(); ++y) {
+        bool ink = false;
+        for (int x = 0; x < both->GetWidth() && !ink; ++x)
+            ink = (both->GetBits()[y * both->GetWidth() + x] >> 24) != 0;
+        inked_rows += ink;
+    }
+    EXPECT_GE(inked_rows, 2u * 6u) << "the lines are not drawn under the title";
 }
 
 // The altar's hover tooltip shows its line of text in every state of its

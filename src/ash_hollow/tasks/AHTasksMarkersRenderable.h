@@ -4,7 +4,9 @@
 // each building's position plus its "offset" below
 // "root/common/current_task/<name>" (followed live), rounded half away from
 // zero: red once visited with nothing doable, green otherwise. A building
-// without a place gets no outline. Main thread only.
+// without a place gets no outline; like the task mark it frames, none is
+// drawn over a closed building or while the scene's input is locked. Main
+// thread only.
 #include "game/gui/renderables/BaseRenderable.h"
 #include "sun_vale/map/BuildingIconPositions.h"
 

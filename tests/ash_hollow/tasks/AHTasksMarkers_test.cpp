@@ -9,6 +9,7 @@
 #include "sun_vale/map/MapTown.h"
 
 #include "game/logic/GameClassFactories.h"
+#include "game/logic/InputHandler.h"
 #include "kiln/graphics/Graphics.h"
 #include "kiln/graphics/MemoryImage.h"
 #include "orvel/AbstractFactory.h"
@@ -128,6 +129,25 @@ TEST(TasksMarkers, TheOffsetFollowsThePropertyWindow)
     holder.write("offset", "-3; 4");
     EXPECT_EQ(town.at(97, 204), 'g');
     EXPECT_EQ(town.at(110, 180), '-');
+}
+
+// The outline frames the building's task mark, which is not drawn while a
+// mini-game or a spell locks the map's input nor over a closed building.
+TEST(TasksMarkers, NoOutlineWhereTheTaskMarkIsNotDrawn)
+{
+    MarkersTown town;
+    town.add("a", "mill");
+    ASSERT_EQ(town.at(110, 180), 'g');
+    auto& input = dynamic_cast<sv::InputHandler&>(*town.map.town.scene->input_handler);
+    input.lock();
+    EXPECT_EQ(town.at(110, 180), '-') << "input locked";
+    input.unlock();
+    EXPECT_EQ(town.at(110, 180), 'g');
+    town.map.town.buildings["mill"]->set_enabled(false);
+    EXPECT_EQ(town.at(110, 180), '-') << "building closed";
+    EXPECT_EQ(town.markers->markers().size(), 1u) << "the marker is kept, only not drawn";
+    town.map.town.buildings["mill"]->set_enabled(true);
+    EXPECT_EQ(town.at(110, 180), 'g');
 }
 
 TEST(TasksMarkers, AFactoryCopyListensForItselfAndTheBlockRefusesNewer)

@@ -30,9 +30,16 @@ boost::shared_ptr<orvel::kiln::Tooltip> create_tooltip_info(const Scene& scene,
     const std::string title = skin && skin->text_exists(own_title)
                                   ? own_title
                                   : "root/clothing_group_names/@" + item.sub_group;
-    spots.add_spot(gui::make_spots_panel_text_spot(screen_text(title), t + "/title", manager, fonts));
+    const auto heading = gui::make_spots_panel_text_spot(screen_text(title), t + "/title", manager, fonts);
+    spots.add_spot(heading);
 
-    int y = 0;
+    // The bonus lines stand one under another from the title's bottom edge:
+    // from the panel's top the first would be drawn over the title.
+    orvel::math::Point2<int> heading_at;
+    heading->position(heading_at);
+    orvel::math::Dimensions2<int> heading_size;
+    heading->dimensions(heading_size);
+    int y = heading_at.y + heading_size.height;
     const auto line = [&](const std::wstring& text, const std::string& spot) {
         auto made = gui::make_spots_panel_text_spot(text, t + spot, manager, fonts);
         made->set_position({0, y});
