@@ -185,6 +185,57 @@ TEST_F(RealDisplayChild, DISABLED_MsgWaitOnXvfb)
     DestroyWindow(w);
 }
 
+// Input that Xlib already took off the display's connection (while the
+// program made another call to the display) no longer makes the connection
+// readable: the wait must not sleep on it, whether or not the look before
+// it had just read the connection.
+TEST(RealDisplay, MsgWaitEndsForInputXlibAlreadyRead)
+{
+    expect_passes_on_xvfb("DISABLED_HeldInputOnXvfb", "640x480x24");
+}
+
+TEST_F(RealDisplayChild, DISABLED_HeldInputOnXvfb)
+{
+    HWND w = make(L"TestClicks", WS_POPUP | WS_VISIBLE, 100, 80, 200, 100);
+    ASSERT_NE(w, nullptr);
+    for (int i = 0; i < 20; ++i) {
+        pump();
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    ASSERT_TRUE(SDL_GetWindowWMInfo(static_cast<SDL_Window*>(platform::sdl_window_of(w)), &info));
+    Display* ours = info.info.x11.display;
+    Display* other = XOpenDisplay(nullptr);
+    ASSERT_NE(other, nullptr);
+    // Each case looks at the queue a different number of times first, so
+    // that the wait starts both right after a read of the connection and
+    // after a look that skipped it.
+    const struct
+    {
+        int looks_before;
+        int x, y;
+    } cases[] = {{0, 150, 120}, {1, 160, 125}, {2, 170, 130}, {3, 180, 135}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.looks_before);
+        pump();
+        for (int i = 0; i < c.looks_before; ++i)
+            PeekMessageW(nullptr, nullptr, 0, 0, PM_NOREMOVE);
+        XWarpPointer(other, None, DefaultRootWindow(other), 0, 0, 0, 0, c.x, c.y);
+        XSync(other, False);
+        // The round trip reads the pointer's motion into Xlib's queue.
+        XSync(ours, False);
+        ASSERT_GT(XEventsQueued(ours, QueuedAlready), 0);
+        EXPECT_EQ(MsgWaitForMultipleObjects(0, nullptr, FALSE, 20000, QS_ALLINPUT), WAIT_OBJECT_0);
+        bool moved = false;
+        for (const Seen& seen : only(pump(), WM_MOUSEMOVE, WM_MOUSEMOVE))
+            moved = moved || seen.window == w;
+        EXPECT_TRUE(moved);
+    }
+    XCloseDisplay(other);
+    DestroyWindow(w);
+}
+
 // A window's frames reach the display through SDL's own window surface (on
 // X, shared memory), not through an OpenGL texture; the environment can
 // still ask for the texture.

@@ -1,4 +1,5 @@
 #include "message_box.h"
+#include "x_connection.h"
 #include "window_state.h"
 
 #include "win/input.h"
@@ -8,7 +9,12 @@
 
 #include <SDL.h>
 
+#include <poll.h>
+#include <sys/eventfd.h>
+#include <unistd.h>
+
 #include <atomic>
+#include <cerrno>
 #include <climits>
 #include <vector>
 
@@ -18,6 +24,20 @@ namespace {
 std::atomic<int> video_status{0}; // 0 not tried, 1 available, -1 failed
 std::atomic<DWORD> video_thread{0};
 std::mutex video_init_lock;
+
+// Under the x11 driver the video thread waits on the display's connection
+// itself, with an eventfd beside it that other threads' posts write: SDL's
+// own wait reads the connection twice a call (before and after it waits),
+// and only an SDL event pushed into its queue could end it. Both are set
+// once, when the video thread makes its first window; -1 under any other
+// driver, which keeps SDL's wait.
+std::atomic<int> x_connection{-1};
+std::atomic<int> wake_event{-1};
+// The connection was read to its end and nothing arrived since: a pump (on
+// the video thread) may then skip reading it again, once. Set by a pump
+// and by a wait that ended without the connection becoming readable;
+// video thread only.
+bool connection_read = false;
 
 // Every program that has windows links this file, so its message boxes are
 // shown to the user from the start, before any window exists.
@@ -356,7 +376,18 @@ void pump_video_events()
     // One look at the display a call: polling would look again for each
     // event taken, and once more to find the queue empty (a read of the
     // display's connection each time, a thousand passes a second).
-    SDL_PumpEvents();
+    // Right after the connection was read (a pump, or a wait that saw
+    // nothing arrive), the next look reads only what SDL already queued,
+    // unless Xlib took events off the connection meanwhile (while a frame
+    // was presented): a timer's wake and the peeks after it read the
+    // display once, not four times. Every other look reads it, so SDL's
+    // other chores in its pump (a signal's quit, focus changes) still run.
+    if (x_connection.load() >= 0 && connection_read && !x_events_held()) {
+        connection_read = false;
+    } else {
+        SDL_PumpEvents();
+        connection_read = x_connection.load() >= 0;
+    }
     SDL_Event event;
     while (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) == 1)
         translate(event);
@@ -369,16 +400,45 @@ bool video_waits_here()
 
 void wait_for_video_event(DWORD milliseconds)
 {
-    // SDL waits on the display's connection (a wake_video_thread's event
-    // ends it too) and, with no event argument, leaves what arrived queued.
-    SDL_WaitEventTimeout(nullptr, milliseconds > INT_MAX ? INT_MAX : int(milliseconds));
+    const int timeout = milliseconds > INT_MAX ? INT_MAX : int(milliseconds);
+    const int connection = x_connection.load();
+    if (connection < 0) {
+        // SDL waits on the display's connection (a wake_video_thread's
+        // event ends it too) and, with no event argument, leaves what
+        // arrived queued.
+        SDL_WaitEventTimeout(nullptr, timeout);
+        return;
+    }
+    // Sending what Xlib buffered also reads what arrived; what Xlib or SDL
+    // then hold would never make the connection readable: the pump takes
+    // it at once.
+    x_flush();
+    if (x_events_held() || SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT)) {
+        connection_read = false;
+        return;
+    }
+    pollfd fds[2] = {{connection, POLLIN, 0}, {wake_event.load(), POLLIN, 0}};
+    const int ready = ::poll(fds, 2, timeout);
+    if (ready > 0 && (fds[1].revents & POLLIN)) {
+        eventfd_t count = 0;
+        eventfd_read(fds[1].fd, &count);
+    }
+    // Nothing was left to read when the wait began, so a wait that ends
+    // with nothing to read (its time up, or a post) counts as a read of
+    // the connection. A signal's interruption leaves SDL's quit to the pump.
+    connection_read = ready >= 0 && !(fds[0].revents & (POLLIN | POLLHUP | POLLERR));
 }
 
 void wake_video_thread()
 {
-    SDL_Event wake{};
-    wake.type = SDL_USEREVENT;
-    SDL_PushEvent(&wake);
+    const int wake = wake_event.load();
+    if (x_connection.load() >= 0 && wake >= 0) {
+        eventfd_write(wake, 1);
+        return;
+    }
+    SDL_Event event{};
+    event.type = SDL_USEREVENT;
+    SDL_PushEvent(&event);
 }
 
 bool sdl_window_pixels(void* sdl_window, const uint32_t* pixels, int width, int height)
@@ -396,6 +456,21 @@ bool sdl_window_pixels(void* sdl_window, const uint32_t* pixels, int width, int 
         SDL_UnlockSurface(surface);
     }
     return SDL_UpdateWindowSurface(window) == 0;
+}
+
+// Under the x11 driver, makes the video thread wait on the display's
+// connection from now on; elsewhere (or without an eventfd) leaves SDL's
+// wait in place.
+static void wait_on_connection_of(SDL_Window* window)
+{
+    const int connection = x_connection_of(window);
+    if (connection < 0)
+        return;
+    const int wake = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+    if (wake < 0)
+        return;
+    wake_event = wake;
+    x_connection = connection;
 }
 
 void mirror_window(WindowState& state, Window& w)
@@ -418,8 +493,10 @@ void mirror_window(WindowState& state, Window& w)
         // SDL's events are read on the thread that made its first window,
         // which is the one that asks its queue for the window's messages.
         DWORD none = 0;
-        if (video_thread.compare_exchange_strong(none, GetCurrentThreadId()))
+        if (video_thread.compare_exchange_strong(none, GetCurrentThreadId())) {
             serve_message_boxes_here();
+            wait_on_connection_of(w.sdl);
+        }
     } else {
         SDL_SetWindowTitle(w.sdl, title.c_str());
         SDL_SetWindowBordered(w.sdl, (w.style & WS_CAPTION) == WS_CAPTION ? SDL_TRUE : SDL_FALSE);
