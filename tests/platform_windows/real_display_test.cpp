@@ -43,6 +43,18 @@ protected:
     // Presents one frame of a new window and checks whether SDL's texture
     // presenter served it.
     void expect_presented_through_texture(bool expected);
+    // A shown window of the clicks class whose first events (mapping,
+    // exposing, focus) have been read, so that what a test waits for next
+    // is its own.
+    HWND settled_window()
+    {
+        HWND w = make(L"TestClicks", WS_POPUP | WS_VISIBLE, 100, 80, 200, 100);
+        for (int i = 0; w && i < 20; ++i) {
+            pump();
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        return w;
+    }
 };
 
 // Run by the test above in a process of its own, on the Xvfb display.
@@ -141,12 +153,8 @@ TEST(RealDisplay, MsgWaitWakesForTheDisplayAndForPosts)
 
 TEST_F(RealDisplayChild, DISABLED_MsgWaitOnXvfb)
 {
-    HWND w = make(L"TestClicks", WS_POPUP | WS_VISIBLE, 100, 80, 200, 100);
+    HWND w = settled_window();
     ASSERT_NE(w, nullptr);
-    for (int i = 0; i < 20; ++i) {
-        pump();
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
     pump();
     MSG msg;
     EXPECT_EQ(MsgWaitForMultipleObjects(0, nullptr, FALSE, 30, QS_ALLINPUT), WAIT_TIMEOUT);
@@ -196,12 +204,8 @@ TEST(RealDisplay, MsgWaitEndsForInputXlibAlreadyRead)
 
 TEST_F(RealDisplayChild, DISABLED_HeldInputOnXvfb)
 {
-    HWND w = make(L"TestClicks", WS_POPUP | WS_VISIBLE, 100, 80, 200, 100);
+    HWND w = settled_window();
     ASSERT_NE(w, nullptr);
-    for (int i = 0; i < 20; ++i) {
-        pump();
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
     SDL_SysWMinfo info;
     SDL_VERSION(&info.version);
     ASSERT_TRUE(SDL_GetWindowWMInfo(static_cast<SDL_Window*>(platform::sdl_window_of(w)), &info));
