@@ -166,13 +166,19 @@ function(orvel_test_pch)
   target_compile_options(orvel_test_pch PRIVATE "SHELL:-Xclang -fno-pch-timestamp")
 endfunction()
 
-# orvel_test(<label> LIBS <libraries>... [SOURCES extra...] [ALONE <file names>...])
+# orvel_test(<label> LIBS <libraries>... [SOURCES extra...] [ALONE <file names>...]
+#            [SHARDS <name> <gtest filter>...] [ASAN_OPTIONS <options>])
 # One test program per library: every *_test.cpp of the calling folder and its
 # sub-folders (which mirror the library's), run by CTest under the library's
 # label (`ctest -L <label>`). The sources compile in unity batches (ALONE: see
 # orvel_unity), with the precompiled headers where they are built.
+# SHARDS: the tests a filter selects run as a CTest test of their own,
+# <label>_<name>, under the same label and in a working folder of its own, so
+# that a program whose tests run long runs them side by side; the test named
+# <label> runs the rest. ASAN_OPTIONS: added to the sanitizer's options of
+# every run of the program and of the programs it starts.
 function(orvel_test label)
-  cmake_parse_arguments(ARG "" "" "LIBS;SOURCES;ALONE" ${ARGN})
+  cmake_parse_arguments(ARG "" "ASAN_OPTIONS" "LIBS;SOURCES;ALONE;SHARDS" ${ARGN})
   orvel_library_sources(sources *_test.cpp)
   if(NOT sources)
     return()
@@ -185,9 +191,32 @@ function(orvel_test label)
   if(TARGET orvel_test_pch)
     target_precompile_headers(${target} REUSE_FROM orvel_test_pch)
   endif()
-  add_test(NAME ${label} COMMAND ${target} --gtest_brief=1)
-  set_tests_properties(${label} PROPERTIES LABELS ${label}
-    ENVIRONMENT "ORVEL_SOURCE_DIR=${CMAKE_SOURCE_DIR};SDL_VIDEODRIVER=dummy;SDL_AUDIODRIVER=dummy;ASAN_OPTIONS=detect_leaks=1;UBSAN_OPTIONS=print_stacktrace=1")
+  set(asan detect_leaks=1)
+  if(ARG_ASAN_OPTIONS)
+    string(APPEND asan ":${ARG_ASAN_OPTIONS}")
+  endif()
+  set(environment "ORVEL_SOURCE_DIR=${CMAKE_SOURCE_DIR};SDL_VIDEODRIVER=dummy;SDL_AUDIODRIVER=dummy;ASAN_OPTIONS=${asan};UBSAN_OPTIONS=print_stacktrace=1")
+  set(others "")
+  while(ARG_SHARDS)
+    list(POP_FRONT ARG_SHARDS shard filter)
+    if(NOT filter)
+      message(FATAL_ERROR "orvel_test(${label}): shard ${shard} has no filter")
+    endif()
+    set(folder ${CMAKE_CURRENT_BINARY_DIR}/${shard})
+    file(MAKE_DIRECTORY ${folder})
+    add_test(NAME ${label}_${shard} COMMAND ${target} --gtest_brief=1 --gtest_filter=${filter}
+      WORKING_DIRECTORY ${folder})
+    set_tests_properties(${label}_${shard} PROPERTIES LABELS ${label} ENVIRONMENT "${environment}")
+    string(REPLACE ":" ";" patterns "${filter}")
+    list(APPEND others ${patterns})
+  endwhile()
+  if(others)
+    list(JOIN others ":" others)
+    add_test(NAME ${label} COMMAND ${target} --gtest_brief=1 --gtest_filter=-${others})
+  else()
+    add_test(NAME ${label} COMMAND ${target} --gtest_brief=1)
+  endif()
+  set_tests_properties(${label} PROPERTIES LABELS ${label} ENVIRONMENT "${environment}")
 endfunction()
 
 # orvel_bench(<library> LIBS <libraries>...)
