@@ -7,6 +7,8 @@
 #include "d3d/d3d.h"
 #include "d3d/font.h"
 
+#include "d3d9/back_buffer.h"
+
 #include <cstring>
 
 namespace orvel::g::d3d {
@@ -374,6 +376,11 @@ void Device::unbind(IDirect3DVertexBuffer9* buffer)
             streams_[s] = {};
         }
     }
+}
+
+bool Device::draws_dropped() const
+{
+    return m_device_p && D3D9DrawsDropped(m_device_p);
 }
 
 void Device::begin_scene()

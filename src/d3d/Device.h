@@ -80,6 +80,9 @@ public:
     void free();
 
     IDirect3DDevice9* d3d_device() const { return m_device_p; }
+    // Whether a draw aimed at the present render target would be dropped (a
+    // run whose frames no one sees, d3d9/back_buffer.h).
+    bool draws_dropped() const;
 
     void begin_scene();
     void end_scene();

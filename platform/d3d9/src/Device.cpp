@@ -462,6 +462,17 @@ HRESULT WINAPI DeviceImpl::EndScene()
     return D3D_OK;
 }
 
+bool DeviceImpl::drops_draws()
+{
+    if (back_buffer_drawn() || render_target_ != back_buffer_ || depth_)
+        return false;
+    // The back buffer no longer holds what the frame's keys say.
+    std::lock_guard<std::recursive_mutex> guard(frame_lock_);
+    if (!frame_level_)
+        frame_broken_ = true;
+    return true;
+}
+
 HRESULT WINAPI DeviceImpl::Clear(DWORD count, const D3DRECT* rects, DWORD flags, D3DCOLOR color, float z,
                                  DWORD)
 {
@@ -471,13 +482,8 @@ HRESULT WINAPI DeviceImpl::Clear(DWORD count, const D3DRECT* rects, DWORD flags,
         return D3DERR_INVALIDCALL;
     if (core_->lost)
         return D3D_OK;
-    if (render_target_ == back_buffer_ && !depth_ && !back_buffer_drawn()) {
-        // Dropped, as a draw there is (D3D9SetBackBufferDrawn).
-        std::lock_guard<std::recursive_mutex> guard(frame_lock_);
-        if (!frame_level_)
-            frame_broken_ = true;
+    if (drops_draws())
         return D3D_OK;
-    }
     Level& target = render_target_->level();
     LONG left = LONG(viewport_.X), top = LONG(viewport_.Y);
     LONG right = std::min<LONG>(LONG(viewport_.X + viewport_.Width), LONG(target.width));

@@ -17,6 +17,10 @@ public:
                           IDirect3DDevice9** out);
     ~DeviceImpl() override;
 
+    // Whether a draw or colour clear now is dropped (D3D9SetBackBufferDrawn);
+    // when it is, the frame's keys no longer describe the back buffer.
+    bool drops_draws();
+
     HRESULT WINAPI QueryInterface(REFIID riid, void** object) override;
     HRESULT WINAPI TestCooperativeLevel() override;
     HRESULT WINAPI GetDeviceCaps(D3DCAPS9* caps) override;

@@ -358,14 +358,8 @@ HRESULT DeviceImpl::draw(D3DPRIMITIVETYPE type, UINT count, const uint8_t* data,
     // Never read past the caller's vertices.
     if (needed > 0xFFFFFF || (needed - 1) * stride + layout.size > size)
         return D3DERR_INVALIDCALL;
-    if (render_target_ == back_buffer_ && !depth_ && !back_buffer_drawn()) {
-        // Dropped (D3D9SetBackBufferDrawn): the back buffer no longer
-        // holds what the frame's keys say.
-        std::lock_guard<std::recursive_mutex> guard(frame_lock_);
-        if (!frame_level_)
-            frame_broken_ = true;
+    if (drops_draws())
         return D3D_OK;
-    }
     RasterState st;
     if (!make_raster_state(st))
         return D3D_OK;

@@ -263,6 +263,16 @@ void D3D9SetBackBufferDrawn(BOOL drawn)
     platform::d3d9::set_back_buffer_drawn(drawn != FALSE);
 }
 
+BOOL D3D9DrawsDropped(IDirect3DDevice9* device)
+{
+    // The usual run draws its back buffer: answered before any look at the
+    // device, since it is asked before every draw.
+    if (platform::d3d9::back_buffer_drawn())
+        return FALSE;
+    auto* impl = dynamic_cast<platform::d3d9::DeviceImpl*>(device);
+    return impl && impl->drops_draws() ? TRUE : FALSE;
+}
+
 HRESULT D3D9SetDeviceLost(IDirect3DDevice9* device, BOOL lost)
 {
     auto* impl = dynamic_cast<platform::d3d9::DeviceImpl*>(device);

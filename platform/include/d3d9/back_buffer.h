@@ -11,3 +11,10 @@
 // is drawn into a texture is drawn as ever. The first frame drawn again
 // after it is switched back on draws whole.
 void D3D9SetBackBufferDrawn(BOOL drawn);
+
+// Whether a draw or colour clear on `device` now would be dropped (the
+// back buffer not drawn, the device's render target its back buffer and no
+// depth surface bound), so that a caller may spare the work of making it:
+// the textures it would draw, say. The frame then counts as changed, as
+// after a dropped draw. FALSE for a device of another kind.
+BOOL D3D9DrawsDropped(IDirect3DDevice9* device);

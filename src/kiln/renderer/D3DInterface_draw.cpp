@@ -147,6 +147,10 @@ bool D3DInterface::SetupRenderStates(Graphics* g)
 
 bool D3DInterface::PrepareDraw(Graphics* g)
 {
+    // A draw the device would drop is not made at all: it would make the
+    // textures of pictures no one sees (a run whose frames no one sees).
+    if (mDevice->draws_dropped())
+        return false;
     if (!SetupRenderStates(g))
         return false;
     if (mPrepared)
