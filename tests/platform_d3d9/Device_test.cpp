@@ -1,5 +1,7 @@
 #include "TestDevice.h"
 
+#include "d3d9/back_buffer.h"
+
 using namespace d3d9_test;
 
 // A lost device keeps every lock valid, drops its frames and draws nothing,
@@ -181,4 +183,56 @@ TEST(Device, ClearKeepsToRectanglesViewportAndScissor)
             EXPECT_EQ(px[size_t(y) * 8 + x], want) << x << "," << y;
         }
     }
+}
+
+// A caller may skip a draw exactly when the device would drop it: only
+// while the back buffer is not drawn, and only with the back buffer as the
+// target and no depth surface bound.
+TEST(Device, DrawsDroppedAnswersAsTheDeviceTreatsADraw)
+{
+    TestDevice t(16, 16, true);
+    IDirect3DDevice9* d = t.device;
+    IDirect3DSurface9* back = nullptr;
+    IDirect3DSurface9* depth = nullptr;
+    ASSERT_EQ(d->GetRenderTarget(0, &back), D3D_OK);
+    ASSERT_EQ(d->GetDepthStencilSurface(&depth), D3D_OK);
+    IDirect3DTexture9* target = nullptr;
+    ASSERT_EQ(d->CreateTexture(8, 8, 1, D3DUSAGE_RENDERTARGET, D3DFMT_A8R8G8B8, D3DPOOL_DEFAULT, &target,
+                               nullptr),
+              D3D_OK);
+    IDirect3DSurface9* target_surface = nullptr;
+    ASSERT_EQ(target->GetSurfaceLevel(0, &target_surface), D3D_OK);
+
+    struct Case
+    {
+        const char* name;
+        BOOL drawn;
+        bool to_texture;
+        bool with_depth;
+        BOOL dropped;
+    };
+    const Case cases[] = {
+        {"drawn back buffer", TRUE, false, false, FALSE},
+        {"undrawn back buffer", FALSE, false, false, TRUE},
+        {"undrawn, aimed at a texture", FALSE, true, false, FALSE},
+        {"undrawn, with a depth surface", FALSE, false, true, FALSE},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        D3D9SetBackBufferDrawn(c.drawn);
+        ASSERT_EQ(d->SetRenderTarget(0, c.to_texture ? target_surface : back), D3D_OK);
+        ASSERT_EQ(d->SetDepthStencilSurface(c.with_depth ? depth : nullptr), D3D_OK);
+        EXPECT_EQ(D3D9DrawsDropped(d), c.dropped);
+        // What the device does with a clear agrees with the answer.
+        const uint32_t colour = 0xFF000000u | uint32_t(&c - cases + 1);
+        d->Clear(0, nullptr, D3DCLEAR_TARGET, colour, 1.0f, 0);
+        if (!c.to_texture)
+            EXPECT_EQ(t.read_surface(back)[0] == colour, !c.dropped);
+    }
+    EXPECT_EQ(D3D9DrawsDropped(nullptr), FALSE); // no device of this kind
+    D3D9SetBackBufferDrawn(TRUE);
+    target_surface->Release();
+    target->Release();
+    depth->Release();
+    back->Release();
 }
