@@ -10,6 +10,7 @@
 #include "kiln/renderer/TextureLimits.h"
 
 #include "d3d/Device.h"
+#include "d3d9/back_buffer.h"
 #include "orvel/Profiler.h"
 
 #include <gtest/gtest.h>
@@ -515,6 +516,41 @@ TEST_F(D3DInterfaceTest, ReleasedTextureDataIsRebuiltOnTheNextDrawing)
 }
 
 } // namespace
+
+// While the back buffer is not drawn, a picture drawn onto the screen gets
+// no texture (the device would drop the draw), and one drawn into a render
+// target is drawn as ever; once the back buffer is drawn again the screen
+// shows what a run that drew throughout shows.
+TEST_F(D3DInterfaceTest, DrawsTheDeviceWouldDropMakeNoTextures)
+{
+    start();
+    auto on_screen = sprite(16, 16);
+    auto into_target = sprite(8, 8);
+    Kiln::RTImage target(d3d.get());
+    target.Create(16, 16);
+    D3D9SetBackBufferDrawn(FALSE);
+    {
+        Kiln::Graphics g(d3d->GetScreenImage());
+        g.DrawImage(on_screen.get(), 10, 10);
+    }
+    {
+        Kiln::Graphics g(&target);
+        g.DrawImage(into_target.get(), 0, 0);
+    }
+    D3D9SetBackBufferDrawn(TRUE);
+    EXPECT_EQ(on_screen->mTextureData, nullptr);
+    EXPECT_NE(into_target->mTextureData, nullptr);
+    EXPECT_EQ(target.GetPixel(3, 5).ToInt(), into_target->GetBits()[5 * 8 + 3]);
+
+    int w = 0, h = 0;
+    {
+        Kiln::Graphics g(d3d->GetScreenImage());
+        g.DrawImage(on_screen.get(), 10, 10);
+    }
+    const std::vector<uint32_t> drawn = read_back(*d3d, w, h);
+    EXPECT_NE(on_screen->mTextureData, nullptr);
+    EXPECT_EQ(drawn[size_t(15 * w + 12)] & 0xFFFFFF, on_screen->GetBits()[5 * 16 + 2] & 0xFFFFFF);
+}
 
 TEST_F(D3DInterfaceTest, AnImageOutsideTheRegistryLeavesTheTexturedListWhenDestroyed)
 {
