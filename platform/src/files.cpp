@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "file_object.h"
+#include "folder_listing.h"
 
 namespace platform {
 namespace {
@@ -28,26 +29,9 @@ struct FindObject : KernelObject
     size_t next = 0;
 };
 
-// Case folding for the letters the game's names use: Latin and Cyrillic.
-wchar_t fold(wchar_t c)
+char ascii_lower(char c)
 {
-    if (c >= L'A' && c <= L'Z')
-        return c + 32;
-    if (c >= 0x0410 && c <= 0x042F)
-        return c + 0x20;
-    if (c >= 0x0400 && c <= 0x040F)
-        return c + 0x50;
-    if (c == 0x0490)
-        return 0x0491;
-    return c;
-}
-
-std::wstring folded(const std::string& utf8)
-{
-    std::wstring w = utf8_to_wide(utf8);
-    for (wchar_t& c : w)
-        c = fold(c);
-    return w;
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c;
 }
 
 bool is_ascii(const std::string& text)
@@ -66,11 +50,11 @@ bool same_folded(const std::string& name, const std::string& component, bool com
                  const std::wstring& want)
 {
     if (!component_ascii || !is_ascii(name))
-        return folded(name) == want;
+        return folded_name(name) == want;
     if (name.size() != component.size())
         return false;
     for (size_t i = 0; i < name.size(); ++i)
-        if (fold(static_cast<unsigned char>(name[i])) != fold(static_cast<unsigned char>(component[i])))
+        if (ascii_lower(name[i]) != ascii_lower(component[i]))
             return false;
     return true;
 }
@@ -210,7 +194,32 @@ DWORD deliver_path(const std::string& text, DWORD size, LPSTR buffer)
 
 namespace {
 
-std::string resolve_path(std::string path, bool& found)
+// The smallest name in folder whose folded form is the component's, read
+// from the folder entry by entry; empty if none or the folder cannot be read.
+std::string scan_for_folded(const std::string& folder, const std::string& component)
+{
+    std::string best;
+    const std::wstring want = folded_name(component);
+    const bool component_ascii = is_ascii(component);
+    if (DIR* dir = ::opendir(folder.c_str())) {
+        while (struct dirent* e = ::readdir(dir)) {
+            std::string name = e->d_name;
+            if (same_folded(name, component, component_ascii, want) && (best.empty() || name < best))
+                best = name;
+        }
+        ::closedir(dir);
+    }
+    return best;
+}
+
+bool plain_component(const std::string& component)
+{
+    return !component.empty() && component != "." && component != "..";
+}
+
+} // namespace
+
+std::string resolve_path(std::string path, bool& found, FolderLookup lookup)
 {
     std::replace(path.begin(), path.end(), '\\', '/');
     found = false;
@@ -220,9 +229,24 @@ std::string resolve_path(std::string path, bool& found)
         found = true;
         return path;
     }
+    const bool kept = lookup == FolderLookup::kept;
 
     std::string result = path[0] == '/' ? "/" : "";
     size_t pos = path[0] == '/' ? 1 : 0;
+    // The same missing folder is asked about for many files: when the
+    // first component is neither in its folder's kept listing nor there in
+    // another case, nothing below it is looked at and the path stays as
+    // spelt. (A listing that answers lookups says what lstat would.)
+    if (kept) {
+        const size_t end = std::min(path.find('/', pos), path.size());
+        const std::string first = path.substr(pos, end - pos);
+        if (plain_component(first) && result.size() + first.size() < PATH_MAX) {
+            auto listing = kept_folder_listing(result.empty() ? "." : result);
+            if (listing && listing->answers_lookups() && !listing->has(first) &&
+                listing->smallest_with_folded(folded_name(first)).empty())
+                return path;
+        }
+    }
     // A folder that exists as spelt needs no walk: every folder on its way
     // exists as spelt too, so only the last component is looked for (the
     // usual case of a file about to be made in a known folder).
@@ -245,24 +269,31 @@ std::string resolve_path(std::string path, bool& found)
         std::string component = path.substr(pos, end - pos);
         std::string candidate = result + component;
         const bool last = end == path.size();
-        if (searching && !component.empty() && component != "." && component != ".." &&
-            ((known_missing && last) || !exists(candidate))) {
-            std::string best;
-            const std::wstring want = folded(component);
-            const bool component_ascii = is_ascii(component);
-            if (DIR* dir = ::opendir(result.empty() ? "." : result.c_str())) {
-                while (struct dirent* e = ::readdir(dir)) {
-                    std::string name = e->d_name;
-                    if (same_folded(name, component, component_ascii, want) && (best.empty() || name < best))
-                        best = name;
-                }
-                ::closedir(dir);
-            }
-            if (best.empty()) {
-                searching = false;
+        if (searching && plain_component(component)) {
+            const std::string folder = result.empty() ? "." : result;
+            std::shared_ptr<const FolderListing> listing;
+            bool present = false;
+            if (known_missing && last) {
+                present = false;
+            } else if (kept && candidate.size() < PATH_MAX && (listing = kept_folder_listing(folder)) &&
+                       listing->answers_lookups()) {
+                present = listing->has(component);
             } else {
-                candidate = result + best;
-                matched_last = last;
+                present = exists(candidate);
+            }
+            if (!present) {
+                std::string best;
+                if (!kept) {
+                    best = scan_for_folded(folder, component);
+                } else if (listing || (listing = folder_listing(folder))) {
+                    best = listing->smallest_with_folded(folded_name(component));
+                }
+                if (best.empty()) {
+                    searching = false;
+                } else {
+                    candidate = result + best;
+                    matched_last = last;
+                }
             }
         }
         result = candidate;
@@ -275,6 +306,8 @@ std::string resolve_path(std::string path, bool& found)
     found = matched_last || (searching && result != path && exists(result));
     return result;
 }
+
+namespace {
 
 // A name in plain ASCII, as nearly every path the game opens is, reads the
 // same in the code page as in UTF-8, so it is taken as it is rather than
@@ -723,11 +756,11 @@ HANDLE FindFirstFileA(LPCSTR pattern, LPWIN32_FIND_DATAA data)
                                                          : platform::error_from_errno(errno));
         return INVALID_HANDLE_VALUE;
     }
-    std::wstring want = platform::folded(mask);
+    std::wstring want = platform::folded_name(mask);
     std::vector<std::pair<std::wstring, WIN32_FIND_DATAA>> found;
     while (struct dirent* e = ::readdir(dir)) {
         std::string name = e->d_name;
-        std::wstring key = platform::folded(name);
+        std::wstring key = platform::folded_name(name);
         if (!platform::pattern_matches(want, key))
             continue;
         std::string ansi = platform::utf8_to_ansi(name);
