@@ -29,36 +29,6 @@ struct FindObject : KernelObject
     size_t next = 0;
 };
 
-char ascii_lower(char c)
-{
-    return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c;
-}
-
-bool is_ascii(const std::string& text)
-{
-    for (char c : text)
-        if (static_cast<unsigned char>(c) & 0x80)
-            return false;
-    return true;
-}
-
-// Whether a folder entry names the component wanted, whose folded form is
-// want. Two plain ASCII names, nearly every name the game looks up, fold
-// alike exactly when they match letter by letter with A-Z taken as a-z:
-// that is compared in place, without converting every entry of the folder.
-bool same_folded(const std::string& name, const std::string& component, bool component_ascii,
-                 const std::wstring& want)
-{
-    if (!component_ascii || !is_ascii(name))
-        return folded_name(name) == want;
-    if (name.size() != component.size())
-        return false;
-    for (size_t i = 0; i < name.size(); ++i)
-        if (ascii_lower(name[i]) != ascii_lower(component[i]))
-            return false;
-    return true;
-}
-
 bool wildcard_match(const wchar_t* p, const wchar_t* n)
 {
     // Iterative matching with one backtrack point for the last "*".
@@ -194,24 +164,6 @@ DWORD deliver_path(const std::string& text, DWORD size, LPSTR buffer)
 
 namespace {
 
-// The smallest name in folder whose folded form is the component's, read
-// from the folder entry by entry; empty if none or the folder cannot be read.
-std::string scan_for_folded(const std::string& folder, const std::string& component)
-{
-    std::string best;
-    const std::wstring want = folded_name(component);
-    const bool component_ascii = is_ascii(component);
-    if (DIR* dir = ::opendir(folder.c_str())) {
-        while (struct dirent* e = ::readdir(dir)) {
-            std::string name = e->d_name;
-            if (same_folded(name, component, component_ascii, want) && (best.empty() || name < best))
-                best = name;
-        }
-        ::closedir(dir);
-    }
-    return best;
-}
-
 bool plain_component(const std::string& component)
 {
     return !component.empty() && component != "." && component != "..";
@@ -282,12 +234,8 @@ std::string resolve_path(std::string path, bool& found, FolderLookup lookup)
                 present = exists(candidate);
             }
             if (!present) {
-                std::string best;
-                if (!kept) {
-                    best = scan_for_folded(folder, component);
-                } else if (listing || (listing = folder_listing(folder))) {
-                    best = listing->smallest_with_folded(folded_name(component));
-                }
+                const std::string best = kept ? smallest_folded_in(folder, component, listing.get())
+                                              : scan_for_folded(folder, component);
                 if (best.empty()) {
                     searching = false;
                 } else {

@@ -55,21 +55,27 @@ struct FolderStamp
     }
 };
 
-// A file system stamps times from a clock that may be as coarse as two
-// seconds: two changes that close together can leave one stamp. A listing
-// read that soon after the folder's last change may miss a change the stamp
-// does not show, so it is not kept. Once the stamp is older, any later change
-// gives a later one.
-constexpr time_t settle_seconds = 3;
-
+// A file system stamps times from a clock coarser than its stamps: two
+// changes close together can leave one stamp. A listing read that soon after
+// the folder's last change may miss a change the stamp does not show, so it
+// is not kept; once the stamp is older, any later change gives a later one.
+// Stamps with nanoseconds come from the kernel's clock, which ticks at least
+// every ten milliseconds; whole seconds may be as coarse as two (FAT).
 std::atomic<bool> keep_unsettled{false};
 
 bool settled(const FolderStamp& stamp, const timespec& read_at)
 {
     if (keep_unsettled.load(std::memory_order_relaxed))
         return true;
-    const time_t last_change = std::max(stamp.modified.tv_sec, stamp.changed.tv_sec);
-    return last_change + settle_seconds < read_at.tv_sec;
+    auto later = [](const timespec& a, const timespec& b) {
+        return a.tv_sec != b.tv_sec ? (a.tv_sec > b.tv_sec ? a : b) : (a.tv_nsec > b.tv_nsec ? a : b);
+    };
+    const timespec last = later(stamp.modified, stamp.changed);
+    const bool fine = stamp.modified.tv_nsec != 0 && stamp.changed.tv_nsec != 0;
+    const int64_t margin_ns = fine ? 100'000'000 : 3'000'000'000;
+    const int64_t since_ns = (static_cast<int64_t>(read_at.tv_sec) - last.tv_sec) * 1'000'000'000 +
+                             (read_at.tv_nsec - last.tv_nsec);
+    return since_ns > margin_ns;
 }
 
 struct Kept
@@ -98,11 +104,6 @@ Store& store()
     return *s;
 }
 
-bool stat_folder(const std::string& folder, struct stat& st)
-{
-    return ::stat(folder.c_str(), &st) == 0;
-}
-
 // The same name with the case of its ASCII letters swapped; empty when it
 // has none.
 std::string case_swapped(const std::string& name)
@@ -119,6 +120,36 @@ std::string case_swapped(const std::string& name)
         }
     }
     return any ? swapped : std::string();
+}
+
+char ascii_lower(char c)
+{
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c;
+}
+
+bool is_ascii(const std::string& text)
+{
+    for (char c : text)
+        if (static_cast<unsigned char>(c) & 0x80)
+            return false;
+    return true;
+}
+
+// Whether a folder entry names the component wanted, whose folded form is
+// want. Two plain ASCII names, nearly every name the game looks up, fold
+// alike exactly when they match letter by letter with A-Z taken as a-z:
+// that is compared in place, without converting every entry of the folder.
+bool same_folded(const std::string& name, const std::string& component, bool component_ascii,
+                 const std::wstring& want)
+{
+    if (!component_ascii || !is_ascii(name))
+        return folded_name(name) == want;
+    if (name.size() != component.size())
+        return false;
+    for (size_t i = 0; i < name.size(); ++i)
+        if (ascii_lower(name[i]) != ascii_lower(component[i]))
+            return false;
+    return true;
 }
 
 } // namespace
@@ -143,18 +174,8 @@ bool FolderListing::has(const std::string& name) const
     return std::binary_search(names_.begin(), names_.end(), name);
 }
 
-std::shared_ptr<const FolderListing> read_folder_listing(const std::string& folder, bool keep)
+std::shared_ptr<const FolderListing> listing_of(DIR* dir)
 {
-    Store& s = store();
-    timespec read_at = {};
-    ::clock_gettime(CLOCK_REALTIME, &read_at);
-    DIR* dir = ::opendir(folder.c_str());
-    if (!dir)
-        return nullptr;
-    s.reads.fetch_add(1, std::memory_order_relaxed);
-    // Stamped before reading: a change made meanwhile shows in a later stamp.
-    struct stat st;
-    const bool stamped = ::fstat(::dirfd(dir), &st) == 0;
     auto listing = std::make_shared<FolderListing>();
     while (struct dirent* e = ::readdir(dir))
         listing->names_.emplace_back(e->d_name);
@@ -187,27 +208,46 @@ std::shared_ptr<const FolderListing> read_folder_listing(const std::string& fold
     }
     if (plain)
         listing->answers_lookups_ = true;
-    ::closedir(dir);
-
-    if (keep) {
-        const size_t names = listing->names_.size();
-        std::lock_guard<std::mutex> lock(s.mutex);
-        auto it = s.by_folder.find(folder);
-        if (it != s.by_folder.end()) {
-            s.names -= it->second.names;
-            s.by_folder.erase(it);
-        }
-        if (stamped && settled(FolderStamp(st), read_at) && names <= max_names) {
-            if (s.by_folder.size() >= max_folders || s.names + names > max_names) {
-                s.by_folder.clear();
-                s.names = 0;
-            }
-            s.by_folder.emplace(folder, Kept{FolderStamp(st), listing, names});
-            s.names += names;
-        }
-    }
     return listing;
 }
+
+namespace {
+
+// The plain way over an open folder.
+std::string scan_open_folder(DIR* dir, const std::string& component)
+{
+    std::string best;
+    const std::wstring want = folded_name(component);
+    const bool component_ascii = is_ascii(component);
+    while (struct dirent* e = ::readdir(dir)) {
+        std::string name = e->d_name;
+        if (same_folded(name, component, component_ascii, want) && (best.empty() || name < best))
+            best = name;
+    }
+    return best;
+}
+
+void keep(const std::string& folder, const FolderStamp* stamp, std::shared_ptr<const FolderListing> listing)
+{
+    Store& s = store();
+    const size_t names = listing ? listing->names() : 0;
+    std::lock_guard<std::mutex> lock(s.mutex);
+    auto it = s.by_folder.find(folder);
+    if (it != s.by_folder.end()) {
+        s.names -= it->second.names;
+        s.by_folder.erase(it);
+    }
+    if (!stamp || !listing || names > max_names)
+        return;
+    if (s.by_folder.size() >= max_folders || s.names + names > max_names) {
+        s.by_folder.clear();
+        s.names = 0;
+    }
+    s.by_folder.emplace(folder, Kept{*stamp, std::move(listing), names});
+    s.names += names;
+}
+
+} // namespace
 
 std::shared_ptr<const FolderListing> kept_folder_listing(const std::string& folder)
 {
@@ -223,16 +263,50 @@ std::shared_ptr<const FolderListing> kept_folder_listing(const std::string& fold
         stamp = it->second.stamp;
     }
     struct stat st;
-    if (!stat_folder(folder, st) || !(FolderStamp(st) == stamp))
+    if (::stat(folder.c_str(), &st) != 0 || !(FolderStamp(st) == stamp))
         return nullptr;
     return listing;
 }
 
-std::shared_ptr<const FolderListing> folder_listing(const std::string& folder)
+std::string smallest_folded_in(const std::string& folder, const std::string& component,
+                               const FolderListing* listing)
 {
-    if (auto listing = kept_folder_listing(folder))
-        return listing;
-    return read_folder_listing(folder, true);
+    if (listing)
+        return listing->smallest_with_folded(folded_name(component));
+    if (auto kept = kept_folder_listing(folder))
+        return kept->smallest_with_folded(folded_name(component));
+    Store& s = store();
+    timespec read_at = {};
+    ::clock_gettime(CLOCK_REALTIME, &read_at);
+    DIR* dir = ::opendir(folder.c_str());
+    if (!dir)
+        return std::string();
+    s.reads.fetch_add(1, std::memory_order_relaxed);
+    // Stamped before reading: a change made meanwhile shows in a later stamp.
+    struct stat st;
+    std::string best;
+    if (::fstat(::dirfd(dir), &st) == 0 && settled(FolderStamp(st), read_at)) {
+        auto read = listing_of(dir);
+        best = read->smallest_with_folded(folded_name(component));
+        const FolderStamp stamp(st);
+        keep(folder, &stamp, std::move(read));
+    } else {
+        // Read as it changes: looked through once, as the plain way does.
+        best = scan_open_folder(dir, component);
+        keep(folder, nullptr, nullptr);
+    }
+    ::closedir(dir);
+    return best;
+}
+
+std::string scan_for_folded(const std::string& folder, const std::string& component)
+{
+    DIR* dir = ::opendir(folder.c_str());
+    if (!dir)
+        return std::string();
+    std::string best = scan_open_folder(dir, component);
+    ::closedir(dir);
+    return best;
 }
 
 uint64_t folder_listing_reads()

@@ -6,6 +6,8 @@
 // listing is checked against one stat of the folder before each use, and one
 // read while the folder was changing is read again (see folder_listing.cpp).
 
+#include <dirent.h>
+
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -24,6 +26,7 @@ public:
     // The smallest of the names whose folded form is want's; empty if none.
     std::string smallest_with_folded(const std::wstring& want) const;
     bool has(const std::string& name) const;
+    size_t names() const { return names_.size(); }
     // Whether the lack of a name here says that lstat of it in this folder
     // fails, and its presence that lstat succeeds: the folder is searched
     // and tells names apart by case (neither holds for a case-insensitive
@@ -31,18 +34,25 @@ public:
     bool answers_lookups() const { return answers_lookups_; }
 
 private:
-    friend std::shared_ptr<const FolderListing> read_folder_listing(const std::string&, bool);
+    friend std::shared_ptr<const FolderListing> listing_of(DIR* dir);
     std::vector<std::string> names_;                           // sorted
     std::vector<std::pair<std::wstring, std::string>> folded_; // by folded form, smallest name each
     bool answers_lookups_ = false;
 };
 
-// The listing of folder (a path as opendir takes it), from the kept ones
-// while the folder is unchanged; read (and kept) otherwise. Null when the
-// folder cannot be read.
-std::shared_ptr<const FolderListing> folder_listing(const std::string& folder);
-// Only a kept listing still valid; null otherwise (nothing is read).
+// A kept listing of folder (a path as opendir takes it) whose folder is
+// unchanged since it was read; null otherwise (nothing is read).
 std::shared_ptr<const FolderListing> kept_folder_listing(const std::string& folder);
+
+// The smallest name in folder whose folded form is component's; empty if
+// none or the folder cannot be read. Taken from listing when given (a kept
+// one just checked), else from a kept listing, else from the folder, whose
+// listing is then kept if it has settled.
+std::string smallest_folded_in(const std::string& folder, const std::string& component,
+                               const FolderListing* listing = nullptr);
+// The same by the plain way: reading the folder entry by entry, keeping
+// nothing.
+std::string scan_for_folded(const std::string& folder, const std::string& component);
 
 // For tests: how many folders were read; forgetting every kept listing;
 // keeping listings however recently their folder changed (a test changes a
