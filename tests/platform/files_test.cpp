@@ -12,6 +12,8 @@
 #include <fstream>
 #include <set>
 #include <string>
+#include <thread>
+#include <vector>
 
 namespace {
 
@@ -382,6 +384,34 @@ TEST_F(Files, ManyFoldersResolveBeyondWhatIsKept)
             const std::string d = "d" + std::to_string(i);
             EXPECT_EQ(platform::native_path(path(d + "/FILE.TXT").c_str()), path(d + "/File.txt"));
         }
+    platform::keep_unsettled_folder_listings(false);
+    platform::forget_folder_listings();
+}
+
+// Resource loader threads look names up at once: they share the kept
+// listings, which are read, replaced and dropped under them.
+TEST_F(Files, ThreadsShareKeptFolderListings)
+{
+    platform::keep_unsettled_folder_listings(true);
+    for (int i = 0; i < 40; ++i) {
+        fs::create_directories(root / ("d" + std::to_string(i)));
+        write("d" + std::to_string(i) + "/Name.txt", "x");
+    }
+    std::vector<std::thread> threads;
+    std::vector<int> wrong(4, 0);
+    for (int t = 0; t < 4; ++t)
+        threads.emplace_back([&, t] {
+            for (int round = 0; round < 50; ++round) {
+                const std::string d = "d" + std::to_string((round * 7 + t) % 40);
+                if (platform::native_path(path(d + "/NAME.TXT").c_str()) != path(d + "/Name.txt"))
+                    ++wrong[t];
+                if (t == 0 && round % 10 == 0)
+                    platform::forget_folder_listings();
+            }
+        });
+    for (std::thread& thread : threads)
+        thread.join();
+    EXPECT_EQ(wrong, std::vector<int>(4, 0));
     platform::keep_unsettled_folder_listings(false);
     platform::forget_folder_listings();
 }
