@@ -202,11 +202,16 @@ std::string resolve_path(std::string path, bool& found, FolderLookup lookup)
     // A folder that exists as spelt needs no walk: every folder on its way
     // exists as spelt too, so only the last component is looked for (the
     // usual case of a file about to be made in a known folder).
+    // A kept listing of that folder, valid, says it exists (stat of it
+    // succeeded) and serves the lookup of the last component.
     bool known_missing = false; // the next candidate is the whole path, found missing above
+    std::shared_ptr<const FolderListing> folder_listing;
     const size_t slash = path.find_last_of('/');
     if (slash != std::string::npos && slash > 0 && slash + 1 < path.size()) {
         const std::string folder = path.substr(0, slash);
-        if (exists(folder)) {
+        if (kept)
+            folder_listing = kept_folder_listing(folder + '/');
+        if (folder_listing || exists(folder)) {
             result = folder + '/';
             pos = slash + 1;
             known_missing = true;
@@ -226,6 +231,7 @@ std::string resolve_path(std::string path, bool& found, FolderLookup lookup)
             std::shared_ptr<const FolderListing> listing;
             bool present = false;
             if (known_missing && last) {
+                listing = folder_listing;
                 present = false;
             } else if (kept && candidate.size() < PATH_MAX && (listing = kept_folder_listing(folder)) &&
                        listing->answers_lookups()) {
