@@ -89,6 +89,19 @@ void set_error_for(int error, const std::string& path)
     set_last_error_from_errno(error);
 }
 
+// A path the lookup knew missing sets the error a stat of it would give
+// (and set_error_for would make of it) without that stat and its folder's.
+bool answer_known_missing(const KnownMissing& missing)
+{
+    if (!missing.known)
+        return false;
+    if (missing.folder_missing)
+        SetLastError(ERROR_PATH_NOT_FOUND);
+    else
+        set_last_error_from_errno(ENOENT);
+    return true;
+}
+
 bool is_hidden_name(const std::string& path)
 {
     size_t slash = path.find_last_of('/');
@@ -171,8 +184,12 @@ bool plain_component(const std::string& component)
 
 } // namespace
 
-std::string resolve_path(std::string path, bool& found, FolderLookup lookup)
+std::string resolve_path(std::string path, bool& found, FolderLookup lookup, KnownMissing* missing)
 {
+    KnownMissing ignored;
+    if (!missing)
+        missing = &ignored;
+    *missing = KnownMissing();
     std::replace(path.begin(), path.end(), '\\', '/');
     found = false;
     if (path.empty())
@@ -195,8 +212,11 @@ std::string resolve_path(std::string path, bool& found, FolderLookup lookup)
         if (plain_component(first) && result.size() + first.size() < PATH_MAX) {
             auto listing = kept_folder_listing(result.empty() ? "." : result);
             if (listing && listing->answers_lookups() && !listing->has(first) &&
-                listing->smallest_with_folded(folded_name(first)).empty())
+                listing->smallest_with_folded(folded_name(first)).empty()) {
+                missing->known = first.size() <= NAME_MAX && path.size() < PATH_MAX;
+                missing->folder_missing = end < path.size();
                 return path;
+            }
         }
     }
     // A folder that exists as spelt needs no walk: every folder on its way
@@ -244,6 +264,12 @@ std::string resolve_path(std::string path, bool& found, FolderLookup lookup)
                                               : scan_for_folded(folder, component);
                 if (best.empty()) {
                     searching = false;
+                    // A listing that answers lookups lacks the name: so does the folder.
+                    if (listing && listing->answers_lookups() && !listing->has(component) &&
+                        component.size() <= NAME_MAX) {
+                        missing->known = true;
+                        missing->folder_missing = end < path.size();
+                    }
                 } else {
                     candidate = result + best;
                     matched_last = last;
@@ -258,6 +284,8 @@ std::string resolve_path(std::string path, bool& found, FolderLookup lookup)
     // Otherwise the result was not looked at as a whole: a folder on the way
     // was matched by its folded name and the rest was found as spelt.
     found = matched_last || (searching && result != path && exists(result));
+    if (result.size() >= PATH_MAX)
+        missing->known = false;
     return result;
 }
 
@@ -542,7 +570,12 @@ BOOL CloseHandle(HANDLE handle)
 
 DWORD GetFileAttributesA(LPCSTR name)
 {
-    std::string path = native_path(name);
+    bool found = false;
+    platform::KnownMissing missing;
+    std::string path =
+        platform::resolve_path(platform::utf8_of_ansi(name), found, platform::FolderLookup::kept, &missing);
+    if (platform::answer_known_missing(missing))
+        return INVALID_FILE_ATTRIBUTES;
     struct stat st;
     if (path.empty() || ::stat(path.c_str(), &st) != 0) {
         platform::set_error_for(path.empty() ? ENOENT : errno, path);
@@ -557,7 +590,12 @@ BOOL GetFileAttributesExA(LPCSTR name, GET_FILEEX_INFO_LEVELS level, LPVOID info
         SetLastError(ERROR_INVALID_PARAMETER);
         return FALSE;
     }
-    std::string path = native_path(name);
+    bool found = false;
+    platform::KnownMissing missing;
+    std::string path =
+        platform::resolve_path(platform::utf8_of_ansi(name), found, platform::FolderLookup::kept, &missing);
+    if (platform::answer_known_missing(missing))
+        return FALSE;
     struct stat st;
     if (path.empty() || ::stat(path.c_str(), &st) != 0) {
         platform::set_error_for(path.empty() ? ENOENT : errno, path);

@@ -68,9 +68,18 @@ enum class FolderLookup
     kept,
     read
 };
+// What kept listings told of a path found missing: that a stat of it fails
+// for want of a name (ENOENT), and whether its folder is missing too.
+struct KnownMissing
+{
+    bool known = false;
+    bool folder_missing = false;
+};
+
 // The path on disk for a Windows-style path: each missing component matched
 // to the smallest name in its folder that differs from it only in case.
 // found says whether the result exists.
-std::string resolve_path(std::string path, bool& found, FolderLookup lookup = FolderLookup::kept);
+std::string resolve_path(std::string path, bool& found, FolderLookup lookup = FolderLookup::kept,
+                         KnownMissing* missing = nullptr);
 
 } // namespace platform

@@ -388,6 +388,52 @@ TEST_F(Files, ManyFoldersResolveBeyondWhatIsKept)
     platform::forget_folder_listings();
 }
 
+// A name the kept listings show missing gets the error a stat of it gives
+// (a missing folder on its way, or only the name missing), without that stat.
+TEST_F(Files, MissingNamesGetTheSameErrorsFromKeptListings)
+{
+    fs::create_directories(root / "Data" / "Sub");
+    write("Data/Sub/Level.xml", "x");
+    write("plain.txt", "p");
+    const char* names[] = {
+        "none.txt",          "none/x.txt",      "none/sub/x.txt",  "NONE\\x.txt",     "none/",
+        "data/none.txt",     "Data/Sub/no.xml", "data/sub/no.xml", "data/no/x.xml",   "DATA/SUB/LEVEL.XML",
+        "plain.txt/x",       "Plain.TXT/x/y",   "data/sub/",       "data/Sub/level.xml/",
+    };
+    struct Cwd
+    {
+        std::string before = fs::current_path().string();
+        ~Cwd() { fs::current_path(before); }
+    } cwd;
+    fs::current_path(root);
+    for (const char* name : names) {
+        for (const std::string& full : {path(name), std::string(name)}) {
+            // Plainly: nothing kept, every answer from the disk.
+            platform::keep_unsettled_folder_listings(false);
+            platform::forget_folder_listings();
+            SetLastError(0);
+            const DWORD plain = GetFileAttributesA(full.c_str());
+            const DWORD plain_error = GetLastError();
+            WIN32_FILE_ATTRIBUTE_DATA data;
+            SetLastError(0);
+            const BOOL plain_ex = GetFileAttributesExA(full.c_str(), GetFileExInfoStandard, &data);
+            const DWORD plain_ex_error = GetLastError();
+            // From listings kept by a first round.
+            platform::keep_unsettled_folder_listings(true);
+            for (int round = 0; round < 2; ++round) {
+                SetLastError(0);
+                EXPECT_EQ(GetFileAttributesA(full.c_str()), plain) << full;
+                EXPECT_EQ(GetLastError(), plain_error) << full;
+                SetLastError(0);
+                EXPECT_EQ(GetFileAttributesExA(full.c_str(), GetFileExInfoStandard, &data), plain_ex) << full;
+                EXPECT_EQ(GetLastError(), plain_ex_error) << full;
+            }
+        }
+    }
+    platform::keep_unsettled_folder_listings(false);
+    platform::forget_folder_listings();
+}
+
 // Resource loader threads look names up at once: they share the kept
 // listings, which are read, replaced and dropped under them.
 TEST_F(Files, ThreadsShareKeptFolderListings)
