@@ -3,8 +3,9 @@
 // case. The game asks about many files that are not on disk (they live in
 // archives, and a loose file overrides an archive's); each such question
 // looked through a folder, most often the same one, entry by entry. A kept
-// listing is checked against one stat of the folder before each use, and one
-// read while the folder was changing is read again (see folder_listing.cpp).
+// listing is checked against one stat of the folder before each use; a
+// folder that changed a moment ago is looked through once and not kept (see
+// folder_listing.cpp).
 
 #include <dirent.h>
 
