@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "file_object.h"
+#include "folder_listing.h"
 
 namespace platform {
 namespace {
@@ -27,53 +28,6 @@ struct FindObject : KernelObject
     std::vector<WIN32_FIND_DATAA> entries;
     size_t next = 0;
 };
-
-// Case folding for the letters the game's names use: Latin and Cyrillic.
-wchar_t fold(wchar_t c)
-{
-    if (c >= L'A' && c <= L'Z')
-        return c + 32;
-    if (c >= 0x0410 && c <= 0x042F)
-        return c + 0x20;
-    if (c >= 0x0400 && c <= 0x040F)
-        return c + 0x50;
-    if (c == 0x0490)
-        return 0x0491;
-    return c;
-}
-
-std::wstring folded(const std::string& utf8)
-{
-    std::wstring w = utf8_to_wide(utf8);
-    for (wchar_t& c : w)
-        c = fold(c);
-    return w;
-}
-
-bool is_ascii(const std::string& text)
-{
-    for (char c : text)
-        if (static_cast<unsigned char>(c) & 0x80)
-            return false;
-    return true;
-}
-
-// Whether a folder entry names the component wanted, whose folded form is
-// want. Two plain ASCII names, nearly every name the game looks up, fold
-// alike exactly when they match letter by letter with A-Z taken as a-z:
-// that is compared in place, without converting every entry of the folder.
-bool same_folded(const std::string& name, const std::string& component, bool component_ascii,
-                 const std::wstring& want)
-{
-    if (!component_ascii || !is_ascii(name))
-        return folded(name) == want;
-    if (name.size() != component.size())
-        return false;
-    for (size_t i = 0; i < name.size(); ++i)
-        if (fold(static_cast<unsigned char>(name[i])) != fold(static_cast<unsigned char>(component[i])))
-            return false;
-    return true;
-}
 
 bool wildcard_match(const wchar_t* p, const wchar_t* n)
 {
@@ -133,6 +87,19 @@ void set_error_for(int error, const std::string& path)
         return;
     }
     set_last_error_from_errno(error);
+}
+
+// A path the lookup knew missing sets the error a stat of it would give
+// (and set_error_for would make of it) without that stat and its folder's.
+bool answer_known_missing(const KnownMissing& missing)
+{
+    if (!missing.known)
+        return false;
+    if (missing.folder_missing)
+        SetLastError(ERROR_PATH_NOT_FOUND);
+    else
+        set_last_error_from_errno(ENOENT);
+    return true;
 }
 
 bool is_hidden_name(const std::string& path)
@@ -210,8 +177,19 @@ DWORD deliver_path(const std::string& text, DWORD size, LPSTR buffer)
 
 namespace {
 
-std::string resolve_path(std::string path, bool& found)
+bool plain_component(const std::string& component)
 {
+    return !component.empty() && component != "." && component != "..";
+}
+
+} // namespace
+
+std::string resolve_path(std::string path, bool& found, FolderLookup lookup, KnownMissing* missing)
+{
+    KnownMissing ignored;
+    if (!missing)
+        missing = &ignored;
+    *missing = KnownMissing();
     std::replace(path.begin(), path.end(), '\\', '/');
     found = false;
     if (path.empty())
@@ -220,17 +198,40 @@ std::string resolve_path(std::string path, bool& found)
         found = true;
         return path;
     }
+    const bool kept = lookup == FolderLookup::kept;
 
     std::string result = path[0] == '/' ? "/" : "";
     size_t pos = path[0] == '/' ? 1 : 0;
+    // The same missing folder is asked about for many files: when the
+    // first component is neither in its folder's kept listing nor there in
+    // another case, nothing below it is looked at and the path stays as
+    // spelt. (A listing that answers lookups says what lstat would.)
+    if (kept) {
+        const size_t end = std::min(path.find('/', pos), path.size());
+        const std::string first = path.substr(pos, end - pos);
+        if (plain_component(first) && result.size() + first.size() < PATH_MAX) {
+            auto listing = kept_folder_listing(result.empty() ? "." : result);
+            if (listing && listing->answers_lookups() && !listing->has(first) &&
+                listing->smallest_with_folded(folded_name(first)).empty()) {
+                missing->known = first.size() <= NAME_MAX && path.size() < PATH_MAX;
+                missing->folder_missing = end < path.size();
+                return path;
+            }
+        }
+    }
     // A folder that exists as spelt needs no walk: every folder on its way
     // exists as spelt too, so only the last component is looked for (the
     // usual case of a file about to be made in a known folder).
+    // A kept listing of that folder, valid, says it exists (stat of it
+    // succeeded) and serves the lookup of the last component.
     bool known_missing = false; // the next candidate is the whole path, found missing above
+    std::shared_ptr<const FolderListing> folder_listing;
     const size_t slash = path.find_last_of('/');
     if (slash != std::string::npos && slash > 0 && slash + 1 < path.size()) {
         const std::string folder = path.substr(0, slash);
-        if (exists(folder)) {
+        if (kept)
+            folder_listing = kept_folder_listing(folder + '/');
+        if (folder_listing || exists(folder)) {
             result = folder + '/';
             pos = slash + 1;
             known_missing = true;
@@ -245,24 +246,34 @@ std::string resolve_path(std::string path, bool& found)
         std::string component = path.substr(pos, end - pos);
         std::string candidate = result + component;
         const bool last = end == path.size();
-        if (searching && !component.empty() && component != "." && component != ".." &&
-            ((known_missing && last) || !exists(candidate))) {
-            std::string best;
-            const std::wstring want = folded(component);
-            const bool component_ascii = is_ascii(component);
-            if (DIR* dir = ::opendir(result.empty() ? "." : result.c_str())) {
-                while (struct dirent* e = ::readdir(dir)) {
-                    std::string name = e->d_name;
-                    if (same_folded(name, component, component_ascii, want) && (best.empty() || name < best))
-                        best = name;
-                }
-                ::closedir(dir);
-            }
-            if (best.empty()) {
-                searching = false;
+        if (searching && plain_component(component)) {
+            const std::string folder = result.empty() ? "." : result;
+            std::shared_ptr<const FolderListing> listing;
+            bool present = false;
+            if (known_missing && last) {
+                listing = folder_listing;
+                present = false;
+            } else if (kept && candidate.size() < PATH_MAX && (listing = kept_folder_listing(folder)) &&
+                       listing->answers_lookups()) {
+                present = listing->has(component);
             } else {
-                candidate = result + best;
-                matched_last = last;
+                present = exists(candidate);
+            }
+            if (!present) {
+                const std::string best = kept ? smallest_folded_in(folder, component, listing.get())
+                                              : scan_for_folded(folder, component);
+                if (best.empty()) {
+                    searching = false;
+                    // A listing that answers lookups lacks the name: so does the folder.
+                    if (listing && listing->answers_lookups() && !listing->has(component) &&
+                        component.size() <= NAME_MAX) {
+                        missing->known = true;
+                        missing->folder_missing = end < path.size();
+                    }
+                } else {
+                    candidate = result + best;
+                    matched_last = last;
+                }
             }
         }
         result = candidate;
@@ -273,8 +284,12 @@ std::string resolve_path(std::string path, bool& found)
     // Otherwise the result was not looked at as a whole: a folder on the way
     // was matched by its folded name and the rest was found as spelt.
     found = matched_last || (searching && result != path && exists(result));
+    if (result.size() >= PATH_MAX)
+        missing->known = false;
     return result;
 }
+
+namespace {
 
 // A name in plain ASCII, as nearly every path the game opens is, reads the
 // same in the code page as in UTF-8, so it is taken as it is rather than
@@ -555,7 +570,12 @@ BOOL CloseHandle(HANDLE handle)
 
 DWORD GetFileAttributesA(LPCSTR name)
 {
-    std::string path = native_path(name);
+    bool found = false;
+    platform::KnownMissing missing;
+    std::string path =
+        platform::resolve_path(platform::utf8_of_ansi(name), found, platform::FolderLookup::kept, &missing);
+    if (platform::answer_known_missing(missing))
+        return INVALID_FILE_ATTRIBUTES;
     struct stat st;
     if (path.empty() || ::stat(path.c_str(), &st) != 0) {
         platform::set_error_for(path.empty() ? ENOENT : errno, path);
@@ -570,7 +590,12 @@ BOOL GetFileAttributesExA(LPCSTR name, GET_FILEEX_INFO_LEVELS level, LPVOID info
         SetLastError(ERROR_INVALID_PARAMETER);
         return FALSE;
     }
-    std::string path = native_path(name);
+    bool found = false;
+    platform::KnownMissing missing;
+    std::string path =
+        platform::resolve_path(platform::utf8_of_ansi(name), found, platform::FolderLookup::kept, &missing);
+    if (platform::answer_known_missing(missing))
+        return FALSE;
     struct stat st;
     if (path.empty() || ::stat(path.c_str(), &st) != 0) {
         platform::set_error_for(path.empty() ? ENOENT : errno, path);
@@ -723,11 +748,11 @@ HANDLE FindFirstFileA(LPCSTR pattern, LPWIN32_FIND_DATAA data)
                                                          : platform::error_from_errno(errno));
         return INVALID_HANDLE_VALUE;
     }
-    std::wstring want = platform::folded(mask);
+    std::wstring want = platform::folded_name(mask);
     std::vector<std::pair<std::wstring, WIN32_FIND_DATAA>> found;
     while (struct dirent* e = ::readdir(dir)) {
         std::string name = e->d_name;
-        std::wstring key = platform::folded(name);
+        std::wstring key = platform::folded_name(name);
         if (!platform::pattern_matches(want, key))
             continue;
         std::string ansi = platform::utf8_to_ansi(name);

@@ -1,14 +1,19 @@
 #include "windows.h"
 
+#include "platform/src/folder_listing.h"
+
 #include <gtest/gtest.h>
 
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <set>
 #include <string>
+#include <thread>
+#include <vector>
 
 namespace {
 
@@ -230,6 +235,231 @@ TEST_F(Files, AnsiNamesResolveAsTheirUtf8Forms)
     }
     EXPECT_EQ(platform::native_path(nullptr), "");
     EXPECT_EQ(platform::native_path(""), "");
+}
+
+// Kept folder listings answer as reading the folder afresh does, while the
+// folders change between lookups: names made, removed and renamed, a case
+// variant that appears later (and, being smaller, wins), folders that appear.
+// Once with listings kept only after their folder has settled (so a fresh
+// test folder is read each time), once with every listing kept and each
+// changed folder's time set apart, so that the kept listings are used
+// whenever a folder is unchanged.
+TEST_F(Files, KeptFolderListingsAnswerAsAFreshRead)
+{
+    struct Step
+    {
+        const char* make; // a file, or a folder when it ends in "/"
+        const char* remove;
+        const char* rename_from;
+        const char* rename_to;
+    };
+    const Step steps[] = {
+        {"data/sub/file.txt", nullptr, nullptr, nullptr},
+        {"data/sub/later.txt", nullptr, nullptr, nullptr},
+        {"data/sub/LATER.txt", nullptr, nullptr, nullptr}, // a smaller variant appears
+        {nullptr, "data/sub/LATER.txt", nullptr, nullptr},
+        {nullptr, nullptr, "data/sub/later.txt", "data/sub/Later.txt"},
+        {"Data/", nullptr, nullptr, nullptr}, // a smaller variant of a folder on the way
+        {"none/", nullptr, nullptr, nullptr},
+        {"empty/X", nullptr, nullptr, nullptr},
+        {nullptr, nullptr, "empty/X", "empty/x"},
+        {"data/\xD0\x9F\xD1\x80.txt", nullptr, nullptr, nullptr}, // "Пр.txt"
+        {nullptr, "data/sub/file.txt", nullptr, nullptr},
+        {nullptr, "Data", nullptr, nullptr},
+    };
+    const char* queries[] = {
+        "data/sub/file.txt",
+        "DATA/SUB/FILE.TXT",
+        "data/sub/Later.TXT",
+        "data/sub/LATER.txt",
+        "data/none/x.txt",
+        "none/x.txt",
+        "NONE",
+        "NONE/",
+        "data/./sub/../SUB/FILE.txt",
+        "data/sub/.",
+        "DATA/sub/..",
+        "data//SUB//file.TXT",
+        "plain.txt/x",
+        "PLAIN.TXT/x",
+        "empty/x",
+        "EMPTY/X/y",
+        "data/\xD0\xBF\xD0\xA0.TXT" /* "пР.TXT" */,
+        "data/\xFF.txt",
+        "data/sub/",
+        ".",
+    };
+    struct Cwd
+    {
+        std::string before = fs::current_path().string();
+        ~Cwd() { fs::current_path(before); }
+    } cwd;
+    fs::current_path(root);
+
+    for (bool keep_all : {false, true}) {
+        SCOPED_TRACE(keep_all ? "every listing kept" : "settled listings kept");
+        fs::remove_all(root);
+        fs::create_directories(root / "data" / "sub");
+        fs::create_directories(root / "empty");
+        fs::current_path(root);
+        write("plain.txt", "p");
+        platform::forget_folder_listings();
+        platform::keep_unsettled_folder_listings(keep_all);
+        int step_number = 0;
+        for (const Step& step : steps) {
+            ++step_number;
+            if (step.make) {
+                const std::string name = step.make;
+                if (name.back() == '/')
+                    fs::create_directories(root / name);
+                else
+                    write(name, "x");
+            }
+            if (step.remove)
+                fs::remove_all(root / step.remove);
+            if (step.rename_from)
+                fs::rename(root / step.rename_from, root / step.rename_to);
+            if (keep_all) {
+                // A time apart for every folder, as a change stamps one.
+                const auto stamp = fs::file_time_type::clock::now() - std::chrono::hours(24 * 365) +
+                                   std::chrono::seconds(step_number);
+                fs::last_write_time(root, stamp);
+                for (const auto& entry : fs::recursive_directory_iterator(root))
+                    if (entry.is_directory())
+                        fs::last_write_time(entry.path(), stamp);
+            }
+            for (const char* query : queries) {
+                for (const std::string& name : {path(query), std::string(query)}) {
+                    // Twice: the second lookup meets the listings the first kept.
+                    for (int round = 0; round < 2; ++round) {
+                        bool kept_found = false;
+                        bool read_found = false;
+                        const std::string kept =
+                            platform::resolve_path(name, kept_found, platform::FolderLookup::kept);
+                        const std::string read =
+                            platform::resolve_path(name, read_found, platform::FolderLookup::read);
+                        EXPECT_EQ(kept, read) << "step " << step_number << ": " << name;
+                        EXPECT_EQ(kept_found, read_found) << "step " << step_number << ": " << name;
+                    }
+                }
+            }
+        }
+    }
+    platform::keep_unsettled_folder_listings(false);
+    platform::forget_folder_listings();
+}
+
+// A kept listing is read again only when its folder's stamp changed; a
+// missing folder asked about for many files costs no read at all.
+TEST_F(Files, KeptFolderListingsAreReadAgainOnlyAfterAChange)
+{
+    fs::create_directories(root / "data");
+    write("data/Level.xml", "x");
+    platform::forget_folder_listings();
+    platform::keep_unsettled_folder_listings(true);
+    const uint64_t start = platform::folder_listing_reads();
+    for (const char* name : {"data/level.xml", "data/LEVEL.XML", "data/other.xml", "DATA/level.xml"})
+        platform::native_path(path(name).c_str());
+    EXPECT_EQ(platform::folder_listing_reads() - start, 2u) << "the root and data, once each";
+    fs::last_write_time(root / "data", fs::file_time_type::clock::now() - std::chrono::hours(1));
+    EXPECT_EQ(platform::native_path(path("data/LEVEL.xml").c_str()), path("data/Level.xml"));
+    EXPECT_EQ(platform::folder_listing_reads() - start, 3u);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(platform::native_path(path("none/sub/x.png").c_str()), path("none/sub/x.png"));
+    EXPECT_EQ(platform::folder_listing_reads() - start, 3u);
+    platform::keep_unsettled_folder_listings(false);
+    platform::forget_folder_listings();
+}
+
+// More folders than are kept: the kept ones are dropped, answers stay right.
+TEST_F(Files, ManyFoldersResolveBeyondWhatIsKept)
+{
+    platform::keep_unsettled_folder_listings(true);
+    for (int i = 0; i < 600; ++i) {
+        fs::create_directories(root / ("d" + std::to_string(i)));
+        write("d" + std::to_string(i) + "/File.txt", "x");
+    }
+    for (int round = 0; round < 2; ++round)
+        for (int i = 0; i < 600; i += 7) {
+            const std::string d = "d" + std::to_string(i);
+            EXPECT_EQ(platform::native_path(path(d + "/FILE.TXT").c_str()), path(d + "/File.txt"));
+        }
+    platform::keep_unsettled_folder_listings(false);
+    platform::forget_folder_listings();
+}
+
+// A name the kept listings show missing gets the error a stat of it gives
+// (a missing folder on its way, or only the name missing), without that stat.
+TEST_F(Files, MissingNamesGetTheSameErrorsFromKeptListings)
+{
+    fs::create_directories(root / "Data" / "Sub");
+    write("Data/Sub/Level.xml", "x");
+    write("plain.txt", "p");
+    const char* names[] = {
+        "none.txt",          "none/x.txt",      "none/sub/x.txt",  "NONE\\x.txt",     "none/",
+        "data/none.txt",     "Data/Sub/no.xml", "data/sub/no.xml", "data/no/x.xml",   "DATA/SUB/LEVEL.XML",
+        "plain.txt/x",       "Plain.TXT/x/y",   "data/sub/",       "data/Sub/level.xml/",
+    };
+    struct Cwd
+    {
+        std::string before = fs::current_path().string();
+        ~Cwd() { fs::current_path(before); }
+    } cwd;
+    fs::current_path(root);
+    for (const char* name : names) {
+        for (const std::string& full : {path(name), std::string(name)}) {
+            // Plainly: nothing kept, every answer from the disk.
+            platform::keep_unsettled_folder_listings(false);
+            platform::forget_folder_listings();
+            SetLastError(0);
+            const DWORD plain = GetFileAttributesA(full.c_str());
+            const DWORD plain_error = GetLastError();
+            WIN32_FILE_ATTRIBUTE_DATA data;
+            SetLastError(0);
+            const BOOL plain_ex = GetFileAttributesExA(full.c_str(), GetFileExInfoStandard, &data);
+            const DWORD plain_ex_error = GetLastError();
+            // From listings kept by a first round.
+            platform::keep_unsettled_folder_listings(true);
+            for (int round = 0; round < 2; ++round) {
+                SetLastError(0);
+                EXPECT_EQ(GetFileAttributesA(full.c_str()), plain) << full;
+                EXPECT_EQ(GetLastError(), plain_error) << full;
+                SetLastError(0);
+                EXPECT_EQ(GetFileAttributesExA(full.c_str(), GetFileExInfoStandard, &data), plain_ex) << full;
+                EXPECT_EQ(GetLastError(), plain_ex_error) << full;
+            }
+        }
+    }
+    platform::keep_unsettled_folder_listings(false);
+    platform::forget_folder_listings();
+}
+
+// Resource loader threads look names up at once: they share the kept
+// listings, which are read, replaced and dropped under them.
+TEST_F(Files, ThreadsShareKeptFolderListings)
+{
+    platform::keep_unsettled_folder_listings(true);
+    for (int i = 0; i < 40; ++i) {
+        fs::create_directories(root / ("d" + std::to_string(i)));
+        write("d" + std::to_string(i) + "/Name.txt", "x");
+    }
+    std::vector<std::thread> threads;
+    std::vector<int> wrong(4, 0);
+    for (int t = 0; t < 4; ++t)
+        threads.emplace_back([&, t] {
+            for (int round = 0; round < 50; ++round) {
+                const std::string d = "d" + std::to_string((round * 7 + t) % 40);
+                if (platform::native_path(path(d + "/NAME.TXT").c_str()) != path(d + "/Name.txt"))
+                    ++wrong[t];
+                if (t == 0 && round % 10 == 0)
+                    platform::forget_folder_listings();
+            }
+        });
+    for (std::thread& thread : threads)
+        thread.join();
+    EXPECT_EQ(wrong, std::vector<int>(4, 0));
+    platform::keep_unsettled_folder_listings(false);
+    platform::forget_folder_listings();
 }
 
 TEST_F(Files, AttributesDeleteMoveAndFolders)
