@@ -72,13 +72,13 @@ inline ChildRun play_tour(const TourSuite& suite, PlaybackSlots& slots, int rank
     if (!start.empty())
         fs::copy(start, profile, fs::copy_options::recursive);
     const std::string program = tour_runner_in(folder, suite.runner);
-    slots.acquire(rank);
+    const int held = slots.acquire(rank);
     const ChildRun run =
         run_child(program, {"-play", "-demofile=" + (leg / "tour.dmo").string()},
                   {"XDG_DATA_HOME=" + profile.string(), suite.variable + "_OUT=" + (folder / "out").string(),
                    "SDL_VIDEODRIVER=dummy", "SDL_AUDIODRIVER=dummy", suite.variable},
                   (folder / "run.log").string());
-    slots.release();
+    slots.release(held);
     return run;
 }
 
@@ -287,7 +287,8 @@ inline void play_restart_tour(const TourSuite& suite, const std::string& tour, c
 // The playbacks start with the test program, before its first test, and
 // play on while its other tests run; the tours' tests wait for them. Every
 // tour plays twice in processes of its own, as many at once as there are
-// processors, the longest first; a restart tour's legs follow each other,
+// processors (on the whole machine, both layers' tests together:
+// MachineSlots), the longest first; a restart tour's legs follow each other,
 // its two variants of a leg at once; the legs of a tour with stored starts
 // play at once, each twice.
 class TourPlaybacks : public ::testing::Environment
@@ -383,7 +384,9 @@ private:
     }
 
     TourSuite suite_;
-    PlaybackSlots slots_{usable_processors()};
+    PlaybackSlots slots_{usable_processors(),
+                         std::make_shared<const MachineSlots>(fs::temp_directory_path() / "orvel_tour_slots",
+                                                              usable_processors())};
     PlayedRuns played_;
     std::vector<std::thread> chains_;
     std::set<std::string> failed_;

@@ -9,6 +9,7 @@
 #include <fcntl.h>
 #include <sched.h>
 #include <spawn.h>
+#include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 
@@ -16,7 +17,9 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
+#include <memory>
 #include <mutex>
 #include <set>
 #include <string>
@@ -124,24 +127,85 @@ inline ChildRun run_child(const std::string& program, const std::vector<std::str
     return run;
 }
 
+// Slots shared by every test program of the machine that plays tours: both
+// layers' tours play at once (CTest runs their tests side by side), and
+// twice as many playbacks as processors took longer than the same
+// playbacks with as many as processors, since a playback spends much of its
+// time in page faults, which slow each other down on these virtual machines.
+// A slot is an exclusive lock on one of `count` files in `folder`; the
+// kernel lets go of it when its holder ends, however it ends. Where the
+// folder cannot be made every take succeeds at once.
+class MachineSlots
+{
+public:
+    MachineSlots(std::filesystem::path folder, int count) : folder_(std::move(folder)), count_(std::max(1, count))
+    {
+        std::error_code error;
+        std::filesystem::create_directories(folder_, error);
+        usable_ = std::filesystem::is_directory(folder_, error);
+    }
+
+    // Waits for a free slot; gives the descriptor that holds it (-1 when
+    // the slots are not usable), for give_back.
+    int take() const
+    {
+        if (!usable_)
+            return -1;
+        for (;;) {
+            for (int i = 0; i < count_; ++i) {
+                const std::string path = (folder_ / ("slot" + std::to_string(i))).string();
+                const int held = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+                if (held < 0)
+                    return -1;
+                if (::flock(held, LOCK_EX | LOCK_NB) == 0)
+                    return held;
+                ::close(held);
+            }
+            // Which program's playback goes next does not change what any
+            // of them shows; a short poll keeps the processors busy.
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+    }
+    static void give_back(int held)
+    {
+        if (held >= 0)
+            ::close(held);
+    }
+
+private:
+    std::filesystem::path folder_;
+    int count_;
+    bool usable_ = false;
+};
+
 class PlaybackSlots
 {
 public:
-    explicit PlaybackSlots(int slots) : free_(std::max(1, slots)) {}
-
-    // Waits for a slot, handed out lowest rank first.
-    void acquire(int rank)
+    // `machine`: the machine-wide slots each playback also takes, once it
+    // has one of this program's; none when null.
+    explicit PlaybackSlots(int slots, std::shared_ptr<const MachineSlots> machine = nullptr)
+        : free_(std::max(1, slots)), machine_(std::move(machine))
     {
-        std::unique_lock<std::mutex> lock(mutex_);
-        const std::pair<int, long> ticket{rank, next_++};
-        waiting_.insert(ticket);
-        changed_.wait(lock, [&] { return free_ > 0 && *waiting_.begin() == ticket; });
-        waiting_.erase(waiting_.begin());
-        --free_;
-        changed_.notify_all();
     }
-    void release()
+
+    // Waits for a slot, handed out lowest rank first, then for a machine
+    // slot. Gives what release takes back.
+    int acquire(int rank)
     {
+        {
+            std::unique_lock<std::mutex> lock(mutex_);
+            const std::pair<int, long> ticket{rank, next_++};
+            waiting_.insert(ticket);
+            changed_.wait(lock, [&] { return free_ > 0 && *waiting_.begin() == ticket; });
+            waiting_.erase(waiting_.begin());
+            --free_;
+            changed_.notify_all();
+        }
+        return machine_ ? machine_->take() : -1;
+    }
+    void release(int held)
+    {
+        MachineSlots::give_back(held);
         std::lock_guard<std::mutex> lock(mutex_);
         ++free_;
         changed_.notify_all();
@@ -153,6 +217,7 @@ private:
     int free_;
     long next_ = 0;
     std::set<std::pair<int, long>> waiting_;
+    std::shared_ptr<const MachineSlots> machine_;
 };
 
 } // namespace game_tours
