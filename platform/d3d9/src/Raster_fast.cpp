@@ -3,6 +3,8 @@
 #include "SpanBlend.h"
 
 #include <memory>
+#include <unordered_map>
+#include <vector>
 
 namespace platform::d3d9 {
 
@@ -384,6 +386,113 @@ ORVEL_INLINE void draw_shown_parts(const TextureView& tex, int y0, int y1, int64
         part(int(drawn), int(count - drawn));
 }
 
+// `count` pixels of a filtered run along texel rows r0 and r1 mixed by fy,
+// drawn into dst, the first at tu (less half a texel).
+template <bool Wrap, bool Modulate, int Blend>
+ORVEL_INLINE void filtered_part(const FastSpan& s, uint32_t* dst, int count, const uint32_t* r0,
+                                const uint32_t* r1, uint32_t fy, int64_t tu)
+{
+    const TextureView& tex = *s.texture;
+    const int64_t du = s.du;
+    FastSpan p = s;
+    p.dst = dst;
+    p.count = count;
+    if (linear_row_by_columns<Wrap, Modulate, Blend>(p, r0, r1, fy, tu))
+        return;
+    const __m128 wt = _mm_set1_ps(float(256 - fy)), wb = _mm_set1_ps(float(fy));
+    auto one = [&]() ORVEL_LAMBDA_INLINE {
+        uint32_t fx = uint32_t(tu >> 8) & 255;
+        int x0 = wrap_or_clamp(tu >> 16, tex.width, Wrap);
+        int x1 = wrap_or_clamp((tu >> 16) + 1, tex.width, Wrap);
+        tu += du;
+        return bilinear1(r0, r1, x0, x1, fx, wt, wb);
+    };
+    run<Modulate, Blend>(
+        p,
+        [&]() ORVEL_LAMBDA_INLINE {
+            __m128i a = _mm_packs_epi32(one(), _mm_setzero_si128());
+            return uint32_t(_mm_cvtsi128_si32(_mm_packus_epi16(a, a)));
+        },
+        [&]() ORVEL_LAMBDA_INLINE {
+            __m128i a = one(), b = one(), c = one(), d = one();
+            return _mm_packus_epi16(_mm_packs_epi32(a, b), _mm_packs_epi32(c, d));
+        });
+}
+
+// A filtered run over mostly clear texels, kept: the parts draw_shown_parts
+// draws and the texels the filter gives each of their pixels. The same
+// picture drawn again at the same place (rain whose few pictures take
+// turns, the rows under a passer-by drawn again) blends these instead of
+// filtering again.
+struct KeptRunKey
+{
+    uint64_t level_id, level_version, palette_stamp;
+    int64_t tu, du;
+    int y0, y1, count;
+    uint32_t fy;
+    bool wrap;
+    bool operator==(const KeptRunKey&) const = default;
+};
+
+struct KeptRunHash
+{
+    size_t operator()(const KeptRunKey& k) const
+    {
+        uint64_t h = k.level_id * 0x9E3779B97F4A7C15ull;
+        for (uint64_t v : {k.level_version, k.palette_stamp, uint64_t(k.tu), uint64_t(k.du), uint64_t(k.y0),
+                           uint64_t(k.y1), uint64_t(k.count), uint64_t(k.fy) << 1 | uint64_t(k.wrap)})
+            h = (h ^ v) * 0x100000001B3ull ^ (h >> 29);
+        return size_t(h);
+    }
+};
+
+struct KeptRun
+{
+    // Made the second time the run is asked for: a run drawn once only (a
+    // picture moving every frame) costs no more than its key.
+    bool made = false;
+    std::vector<int> parts; // first pixel and count of each part, in turn
+    std::vector<uint32_t> texels;
+};
+
+// The runs kept on this thread, all dropped past a bound.
+struct KeptRuns
+{
+    static constexpr size_t kMaxTexels = size_t(2) << 20;
+    static constexpr size_t kMaxRuns = size_t(1) << 16;
+    std::unordered_map<KeptRunKey, KeptRun, KeptRunHash> runs;
+    size_t texels = 0;
+};
+
+KeptRuns& kept_runs()
+{
+    static thread_local std::unique_ptr<KeptRuns> kept;
+    if (!kept)
+        kept = std::make_unique<KeptRuns>();
+    return *kept;
+}
+
+// The kept run for a key, made by `make` when asked for the second time;
+// null the first time.
+template <class Make> const KeptRun* kept_run(const KeptRunKey& key, Make&& make)
+{
+    KeptRuns& kept = kept_runs();
+    if (kept.texels > KeptRuns::kMaxTexels || kept.runs.size() > KeptRuns::kMaxRuns) {
+        kept.runs.clear();
+        kept.texels = 0;
+    }
+    auto [at, added] = kept.runs.try_emplace(key);
+    KeptRun& run = at->second;
+    if (added)
+        return nullptr;
+    if (!run.made) {
+        make(run);
+        run.made = true;
+        kept.texels += run.texels.size();
+    }
+    return &run;
+}
+
 template <bool Linear, bool Wrap, bool Modulate, int Blend> void span(const FastSpan& s)
 {
     const TextureView tex = *s.texture; // a copy: stores to the target cannot alias it
@@ -421,30 +530,7 @@ template <bool Linear, bool Wrap, bool Modulate, int Blend> void span(const Fast
         }
         // A part of the run: its pixels from `first` on, `count` of them.
         auto part = [&](int first, int count) ORVEL_LAMBDA_INLINE {
-            FastSpan p = s;
-            p.dst = s.dst + first;
-            p.count = count;
-            int64_t tu = u - 32768 + du * first;
-            if (linear_row_by_columns<Wrap, Modulate, Blend>(p, r0, r1, fy, tu))
-                return;
-            const __m128 wt = _mm_set1_ps(float(256 - fy)), wb = _mm_set1_ps(float(fy));
-            auto one = [&]() ORVEL_LAMBDA_INLINE {
-                uint32_t fx = uint32_t(tu >> 8) & 255;
-                int x0 = wrap_or_clamp(tu >> 16, tex.width, Wrap);
-                int x1 = wrap_or_clamp((tu >> 16) + 1, tex.width, Wrap);
-                tu += du;
-                return bilinear1(r0, r1, x0, x1, fx, wt, wb);
-            };
-            run<Modulate, Blend>(
-                p,
-                [&]() ORVEL_LAMBDA_INLINE {
-                    __m128i a = _mm_packs_epi32(one(), _mm_setzero_si128());
-                    return uint32_t(_mm_cvtsi128_si32(_mm_packus_epi16(a, a)));
-                },
-                [&]() ORVEL_LAMBDA_INLINE {
-                    __m128i a = one(), b = one(), c = one(), d = one();
-                    return _mm_packus_epi16(_mm_packs_epi32(a, b), _mm_packs_epi32(c, d));
-                });
+            filtered_part<Wrap, Modulate, Blend>(s, s.dst + first, count, r0, r1, fy, u - 32768 + du * first);
         };
         // Groups of four pixels (counted from the run's start, as run()
         // counts them) that read only clear texels would change nothing
@@ -453,6 +539,50 @@ template <bool Linear, bool Wrap, bool Modulate, int Blend> void span(const Fast
         if (tex.shown && (clear_skips || s.alpha_ref >= 0) && du > 0 && s.count >= 16) {
             const int y0 = wrap_or_clamp(tv >> 16, tex.height, Wrap);
             const int y1 = wrap_or_clamp((tv >> 16) + 1, tex.height, Wrap);
+            const KeptRun* kept = nullptr;
+            if (tex.level_id) {
+                const KeptRunKey key{tex.level_id, tex.level_version, tex.palette_stamp, u - 32768, du, y0,
+                                     y1, s.count, fy, Wrap};
+                kept = kept_run(key, [&](KeptRun& made) {
+                    // The parts' texels, as the filter gives them to run():
+                    // drawn opaque, unmodulated and untested, they are stored
+                    // as they are.
+                    draw_shown_parts(tex, y0, y1, u - 32768, du, s.count, Wrap, [&](int first, int count) {
+                        made.parts.push_back(first);
+                        made.parts.push_back(count);
+                    });
+                    size_t total = 0;
+                    for (size_t i = 1; i < made.parts.size(); i += 2)
+                        total += size_t(made.parts[i]);
+                    made.texels.assign(total, 0);
+                    FastSpan to = s;
+                    to.multiplier = 0xFFFFFFFF;
+                    to.alpha_ref = -1;
+                    to.alpha_or = 0;
+                    uint32_t* at = made.texels.data();
+                    for (size_t i = 0; i < made.parts.size(); i += 2) {
+                        const int first = made.parts[i], count = made.parts[i + 1];
+                        filtered_part<Wrap, false, kOpaque>(to, at, count, r0, r1, fy, u - 32768 + du * first);
+                        at += count;
+                    }
+                });
+            }
+            if (kept) {
+                const uint32_t* texels = kept->texels.data();
+                for (size_t i = 0; i < kept->parts.size(); i += 2) {
+                    FastSpan p = s;
+                    p.dst = s.dst + kept->parts[i];
+                    p.count = kept->parts[i + 1];
+                    run<Modulate, Blend>(
+                        p, [&]() ORVEL_LAMBDA_INLINE { return *texels++; },
+                        [&]() ORVEL_LAMBDA_INLINE {
+                            __m128i c = _mm_loadu_si128(reinterpret_cast<const __m128i*>(texels));
+                            texels += 4;
+                            return c;
+                        });
+                }
+                return;
+            }
             draw_shown_parts(tex, y0, y1, u - 32768, du, s.count, Wrap, part);
             return;
         }
