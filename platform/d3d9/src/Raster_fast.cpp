@@ -540,7 +540,7 @@ template <bool Linear, bool Wrap, bool Modulate, int Blend> void span(const Fast
             const int y0 = wrap_or_clamp(tv >> 16, tex.height, Wrap);
             const int y1 = wrap_or_clamp((tv >> 16) + 1, tex.height, Wrap);
             const KeptRun* kept = nullptr;
-            if (tex.level_id) {
+            if (tex.level_id && !s.part_of_row) {
                 const KeptRunKey key{tex.level_id, tex.level_version, tex.palette_stamp, u - 32768, du, y0,
                                      y1, s.count, fy, Wrap};
                 kept = kept_run(key, [&](KeptRun& made) {
