@@ -430,6 +430,9 @@ void draw_polygon(const RasterState& st, const RasterVertex* const* corners, int
     const RasterVertex& flat = *corners[0];
     if (!rows.bound(st))
         return;
+    // Every pixel lies in columns [x_lo, x_hi].
+    if (rows.x_hi < st.window_left || rows.x_lo >= st.window_right)
+        return;
     const RasterVertex* const* v = rows.v;
     const int64_t* X = rows.X;
     const int64_t* Y = rows.Y;
