@@ -474,8 +474,9 @@ TEST(DeviceFrame, RowsDrawnAgainOnlyInTheColumnsThatChanged)
         std::function<void(TestDevice&, int, std::vector<IDirect3DTexture9*>&)> draw;
         std::vector<int> narrowed_frames; // frames where only the passer-by moved
     };
-    const Case cases[] = {{"the town in the rain", rain_frame, {3, 4}},
-                          {"a passer-by under calls over the whole of its rows", walk_under_frame, {2, 3, 4, 5}}};
+    const Case cases[] = {
+        {"the town in the rain", rain_frame, {3, 4}},
+        {"a passer-by under calls over the whole of its rows", walk_under_frame, {2, 3, 4, 5}}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         TestDevice t(kWidth, kHeight);

@@ -857,8 +857,8 @@ TEST(Raster, MostlyClearPicturesDrawnAgainMatchTheGeneralPipeline)
                     d->SetTexture(0, tex);
                     d->SetTextureStageState(0, D3DTSS_ALPHAOP, D3DTOP_MODULATE);
                     set_sampling(d, D3DTEXF_LINEAR, D3DTADDRESS_CLAMP);
-                    set_blending(d, D3DBLEND_SRCALPHA, D3DBLEND_INVSRCALPHA, frame.max_alpha, frame.alpha_test,
-                                 40);
+                    set_blending(d, D3DBLEND_SRCALPHA, D3DBLEND_INVSRCALPHA, frame.max_alpha,
+                                 frame.alpha_test, 40);
                     if (general)
                         use_general_pipeline(d);
                     t.quad(frame.x, 1, float(kW) - 2, float(kH) - 2, frame.color, 0, 0, span, 1);
@@ -873,8 +873,8 @@ TEST(Raster, MostlyClearPicturesDrawnAgainMatchTheGeneralPipeline)
             };
             const std::vector<std::vector<uint32_t>> fast = render(false), reference = render(true);
             for (size_t i = 0; i < std::size(frames); ++i) {
-                SCOPED_TRACE(testing::Message() << "format " << format << " span " << span << " frame "
-                                                << frames[i].name);
+                SCOPED_TRACE(testing::Message()
+                             << "format " << format << " span " << span << " frame " << frames[i].name);
                 ASSERT_EQ(fast[i], reference[i]);
                 EXPECT_NE(fast[i], background);
             }

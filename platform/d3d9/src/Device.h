@@ -174,8 +174,8 @@ private:
     // call (Device_frame.cpp says which). `columns` gives per row the
     // columns [first, second) the calls that differ there may touch. False
     // for every row keeps nothing.
-    void draw_changed_rows(const std::vector<int>& first_changed, const std::vector<std::pair<int, int>>& columns,
-                           bool keeping);
+    void draw_changed_rows(const std::vector<int>& first_changed,
+                           const std::vector<std::pair<int, int>>& columns, bool keeping);
     void drop_kept_rows();
     // Rows whose pixels this frame replaced from the left edge on (and a run
     // of them further right, kept until that edge's run reaches it), and

@@ -2,8 +2,8 @@
 #include "PixelOps.h"
 #include "SpanBlend.h"
 
+#include <algorithm>
 #include <memory>
-#include <unordered_map>
 #include <vector>
 
 namespace platform::d3d9 {
@@ -424,44 +424,49 @@ ORVEL_INLINE void filtered_part(const FastSpan& s, uint32_t* dst, int count, con
 // picture drawn again at the same place (rain whose few pictures take
 // turns, the rows under a passer-by drawn again) blends these instead of
 // filtering again.
-struct KeptRunKey
+// Which picture, drawn at which scale: every row of one draw of it shares
+// these.
+struct KeptPlace
 {
     uint64_t level_id, level_version, palette_stamp;
-    int64_t tu, du;
-    int y0, y1, count;
-    uint32_t fy;
+    int64_t du;
     bool wrap;
-    bool operator==(const KeptRunKey&) const = default;
+    bool operator==(const KeptPlace&) const = default;
 };
 
-struct KeptRunHash
-{
-    size_t operator()(const KeptRunKey& k) const
-    {
-        uint64_t h = k.level_id * 0x9E3779B97F4A7C15ull;
-        for (uint64_t v : {k.level_version, k.palette_stamp, uint64_t(k.tu), uint64_t(k.du), uint64_t(k.y0),
-                           uint64_t(k.y1), uint64_t(k.count), uint64_t(k.fy) << 1 | uint64_t(k.wrap)})
-            h = (h ^ v) * 0x100000001B3ull ^ (h >> 29);
-        return size_t(h);
-    }
-};
-
+// One run over a picture: along texel rows y0 (where it is filed) and y1,
+// mixed by fy, count pixels from tu.
 struct KeptRun
 {
+    int64_t tu = 0;
+    int count = 0;
+    int y1 = 0;
+    uint32_t fy = 0;
     // Made the second time the run is asked for: a run drawn once only (a
-    // picture moving every frame) costs no more than its key.
+    // picture moving every frame) costs no more than its place.
     bool made = false;
     std::vector<int> parts; // first pixel and count of each part, in turn
     std::vector<uint32_t> texels;
 };
 
-// The runs kept on this thread, all dropped past a bound.
+struct KeptPicture
+{
+    KeptPlace place;
+    std::vector<std::vector<KeptRun>> rows; // by y0
+    size_t runs = 0, texels = 0;
+};
+
+// The runs kept on this thread, by picture, the last one asked for first
+// (the rows of a draw ask in turn): all dropped past a bound, and the
+// picture asked for longest ago past a number of them.
 struct KeptRuns
 {
     static constexpr size_t kMaxTexels = size_t(2) << 20;
     static constexpr size_t kMaxRuns = size_t(1) << 16;
-    std::unordered_map<KeptRunKey, KeptRun, KeptRunHash> runs;
-    size_t texels = 0;
+    static constexpr size_t kMaxPictures = 64;
+    static constexpr size_t kMaxRowRuns = 8;
+    std::vector<std::unique_ptr<KeptPicture>> pictures;
+    size_t runs = 0, texels = 0;
 };
 
 KeptRuns& kept_runs()
@@ -472,25 +477,66 @@ KeptRuns& kept_runs()
     return *kept;
 }
 
-// The kept run for a key, made by `make` when asked for the second time;
-// null the first time.
-template <class Make> const KeptRun* kept_run(const KeptRunKey& key, Make&& make)
+// The kept run of a picture `height` texel rows high, made by `make` when
+// asked for the second time; null the first time.
+template <class Make>
+const KeptRun* kept_run(const KeptPlace& place, int height, int64_t tu, int count, int y0, int y1,
+                        uint32_t fy, Make&& make)
 {
     KeptRuns& kept = kept_runs();
-    if (kept.texels > KeptRuns::kMaxTexels || kept.runs.size() > KeptRuns::kMaxRuns) {
-        kept.runs.clear();
-        kept.texels = 0;
+    auto& pictures = kept.pictures;
+    if (kept.texels > KeptRuns::kMaxTexels || kept.runs > KeptRuns::kMaxRuns) {
+        pictures.clear();
+        kept.texels = kept.runs = 0;
     }
-    auto [at, added] = kept.runs.try_emplace(key);
-    KeptRun& run = at->second;
-    if (added)
-        return nullptr;
-    if (!run.made) {
-        make(run);
-        run.made = true;
-        kept.texels += run.texels.size();
+    size_t at = 0;
+    while (at < pictures.size() && !(pictures[at]->place == place))
+        ++at;
+    if (at == pictures.size()) {
+        if (pictures.size() >= KeptRuns::kMaxPictures) {
+            kept.runs -= pictures.back()->runs;
+            kept.texels -= pictures.back()->texels;
+            pictures.pop_back();
+            at = pictures.size();
+        }
+        auto picture = std::make_unique<KeptPicture>();
+        picture->place = place;
+        picture->rows.resize(size_t(height));
+        pictures.push_back(std::move(picture));
     }
-    return &run;
+    if (at > 0)
+        std::rotate(pictures.begin(), pictures.begin() + std::ptrdiff_t(at),
+                    pictures.begin() + std::ptrdiff_t(at) + 1);
+    KeptPicture& picture = *pictures.front();
+    std::vector<KeptRun>& row = picture.rows[size_t(y0)];
+    for (KeptRun& run : row) {
+        if (run.tu != tu || run.count != count || run.y1 != y1 || run.fy != fy)
+            continue;
+        if (!run.made) {
+            make(run);
+            run.made = true;
+            picture.texels += run.texels.size();
+            kept.texels += run.texels.size();
+        }
+        return &run;
+    }
+    // A picture moving across leaves runs behind at each place: a row holds
+    // the last few.
+    if (row.size() >= KeptRuns::kMaxRowRuns) {
+        picture.texels -= row.front().texels.size();
+        kept.texels -= row.front().texels.size();
+        --picture.runs;
+        --kept.runs;
+        row.erase(row.begin());
+    }
+    KeptRun& added = row.emplace_back();
+    added.tu = tu;
+    added.count = count;
+    added.y1 = y1;
+    added.fy = fy;
+    ++picture.runs;
+    ++kept.runs;
+    return nullptr;
 }
 
 template <bool Linear, bool Wrap, bool Modulate, int Blend> void span(const FastSpan& s)
@@ -541,9 +587,8 @@ template <bool Linear, bool Wrap, bool Modulate, int Blend> void span(const Fast
             const int y1 = wrap_or_clamp((tv >> 16) + 1, tex.height, Wrap);
             const KeptRun* kept = nullptr;
             if (tex.level_id && !s.part_of_row) {
-                const KeptRunKey key{tex.level_id, tex.level_version, tex.palette_stamp, u - 32768, du, y0,
-                                     y1, s.count, fy, Wrap};
-                kept = kept_run(key, [&](KeptRun& made) {
+                const KeptPlace place{tex.level_id, tex.level_version, tex.palette_stamp, du, Wrap};
+                kept = kept_run(place, tex.height, u - 32768, s.count, y0, y1, fy, [&](KeptRun& made) {
                     // The parts' texels, as the filter gives them to run():
                     // drawn opaque, unmodulated and untested, they are stored
                     // as they are.
@@ -562,7 +607,8 @@ template <bool Linear, bool Wrap, bool Modulate, int Blend> void span(const Fast
                     uint32_t* at = made.texels.data();
                     for (size_t i = 0; i < made.parts.size(); i += 2) {
                         const int first = made.parts[i], count = made.parts[i + 1];
-                        filtered_part<Wrap, false, kOpaque>(to, at, count, r0, r1, fy, u - 32768 + du * first);
+                        filtered_part<Wrap, false, kOpaque>(to, at, count, r0, r1, fy,
+                                                            u - 32768 + du * first);
                         at += count;
                     }
                 });
