@@ -37,10 +37,10 @@ struct TextureView
     // row). Null when no eight columns are clear, or not worked out.
     const uint64_t* shown = nullptr;
     int shown_row_words = 0;
-    // Which texels these are: the level's id (0: not known, nothing kept
-    // for them), the version of its pixels and the palette's stamp. Filtered
-    // runs over mostly clear texels are kept by these (Raster_fast.cpp).
-    uint64_t level_id = 0, level_version = 0, palette_stamp = 0;
+    // Which texels these are, a number no other texels have had (0: not
+    // known, nothing kept for them): filtered runs over mostly clear texels
+    // are kept by it (Raster_fast.cpp).
+    uint64_t stamp = 0;
 };
 
 struct StageState

@@ -428,7 +428,7 @@ ORVEL_INLINE void filtered_part(const FastSpan& s, uint32_t* dst, int count, con
 // these.
 struct KeptPlace
 {
-    uint64_t level_id, level_version, palette_stamp;
+    uint64_t stamp;
     int64_t du;
     bool wrap;
     bool operator==(const KeptPlace&) const = default;
@@ -586,8 +586,8 @@ template <bool Linear, bool Wrap, bool Modulate, int Blend> void span(const Fast
             const int y0 = wrap_or_clamp(tv >> 16, tex.height, Wrap);
             const int y1 = wrap_or_clamp((tv >> 16) + 1, tex.height, Wrap);
             const KeptRun* kept = nullptr;
-            if (tex.level_id && !s.part_of_row) {
-                const KeptPlace place{tex.level_id, tex.level_version, tex.palette_stamp, du, Wrap};
+            if (tex.stamp && !s.part_of_row) {
+                const KeptPlace place{tex.stamp, du, Wrap};
                 kept = kept_run(place, tex.height, u - 32768, s.count, y0, y1, fy, [&](KeptRun& made) {
                     // The parts' texels, as the filter gives them to run():
                     // drawn opaque, unmodulated and untested, they are stored
