@@ -148,6 +148,57 @@ void rain_frame(TestDevice& t, int frame, std::vector<IDirect3DTexture9*>& kept)
     t.quad(0, 40, 64, 8, 0x80FFFFFF);
 }
 
+// Rain streaks: a wide picture, clear but for short runs of texels.
+std::vector<uint32_t> streak_texels(UINT width, UINT height, uint32_t seed)
+{
+    std::mt19937 random(seed);
+    std::vector<uint32_t> texels(size_t(width) * height, 0x00FFFFFFu);
+    for (UINT y = 0; y < height; ++y)
+        for (int streak = 0; streak < 4; ++streak) {
+            const UINT x = random() % width, length = 1 + random() % 3;
+            for (UINT i = x; i < std::min(width, x + length); ++i)
+                texels[size_t(y) * width + i] = uint32_t(random()) | 0x01000000u;
+        }
+    return texels;
+}
+
+// A passer-by walking a fraction of a pixel a frame both ways, under calls
+// over the whole of its rows that start elsewhere in a group of four
+// pixels: rain streaks stretched and filtered, a picture in perspective,
+// a sprite through the general pipeline, a line, a clear of a band and a
+// half-clear tint.
+void walk_under_frame(TestDevice& t, int frame, std::vector<IDirect3DTexture9*>& kept)
+{
+    IDirect3DDevice9* d = t.device;
+    background(t, kept, frame);
+    if (frame == 0)
+        kept.push_back(t.texture(96, 12, streak_texels(96, 12, 51)));
+    d->SetTexture(0, sprite(t, kept, frame, 1));
+    t.quad(17.25f + 1.7f * float(frame), 9.5f + 0.6f * float(frame), 9.5f, kWalkerSize, 0xFFFFFFFF);
+    set_sampling(d, D3DTEXF_LINEAR, D3DTADDRESS_CLAMP);
+    d->SetTexture(0, kept[2]);
+    t.quad(-1.3f, 0, float(kWidth) + 2, float(kHeight), 0xFFFFFFFF);
+    d->SetTexture(0, sprite(t, kept, frame, 1));
+    const TLVertex slanted[4] = {{2.5f, 8, 0, 1.0f, 0xE0FFFFFF, 0, 0},
+                                 {61.5f, 6, 0, 0.25f, 0xE0FFFFFF, 1, 0},
+                                 {3.5f, 30, 0, 1.0f, 0xE0FFFFFF, 0, 1},
+                                 {60.5f, 33, 0, 0.25f, 0xE0FFFFFF, 1, 1}};
+    d->SetFVF(kTLVertexFVF);
+    EXPECT_EQ(d->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, slanted, sizeof(TLVertex)), D3D_OK);
+    use_general_pipeline(d);
+    t.quad(1.5f, 14, 61, 5, 0x90FFFFFF);
+    d->SetTextureStageState(1, D3DTSS_COLOROP, D3DTOP_DISABLE);
+    d->SetTextureStageState(1, D3DTSS_ALPHAOP, D3DTOP_DISABLE);
+    set_sampling(d, D3DTEXF_POINT, D3DTADDRESS_WRAP);
+    d->SetTexture(0, nullptr);
+    const TLVertex line[2] = {{1, 22, 0, 1, 0xFFFF0000, 0, 0}, {63, 12, 0, 1, 0xFF00FF00, 0, 0}};
+    EXPECT_EQ(d->DrawPrimitiveUP(D3DPT_LINELIST, 1, line, sizeof(TLVertex)), D3D_OK);
+    const D3DRECT band = {3, 20, 61, 21};
+    d->Clear(1, &band, D3DCLEAR_TARGET, 0xFF405060, 1.0f, 0);
+    d->SetTexture(0, kept[0]);
+    t.quad(0, 0, float(kWidth), float(kHeight), 0x30FFFFFF);
+}
+
 // Opaque sprites on a target that nothing clears, one of them moving: what
 // it leaves behind stays, so no row's pixels follow from the frame's calls.
 void trail_frame(TestDevice& t, int frame, std::vector<IDirect3DTexture9*>& kept)
@@ -297,6 +348,9 @@ const FrameCase frame_cases[] = {
              t.quad(40, 30, 8, 8, 0xFFFFFFFF);
          veil(t, kept, 2, frame, true);
      }},
+    {"a passer-by walking at fractions of a pixel under streaks, perspective, the general pipeline, a line "
+     "and a clear",
+     walk_under_frame},
 
 };
 
@@ -402,6 +456,48 @@ TEST(DeviceFrame, RowsDrawnAgainStartFromTheirKeptCopies)
             }
             EXPECT_GT(impl->last_resumed_rows(), 0) << "frame " << frame;
             EXPECT_GE(impl->last_resumed_rows(), drawn - 1) << "frame " << frame;
+        }
+        for (IDirect3DTexture9* texture : kept)
+            texture->Release();
+    }
+}
+
+// Rows where only the passer-by changed are drawn again in the columns it
+// was or is in only, however wide the calls over it (all but a row it
+// first walks into, which keeps a new copy); rows where a call over the
+// whole width changed are drawn whole.
+TEST(DeviceFrame, RowsDrawnAgainOnlyInTheColumnsThatChanged)
+{
+    struct Case
+    {
+        const char* name;
+        std::function<void(TestDevice&, int, std::vector<IDirect3DTexture9*>&)> draw;
+        std::vector<int> narrowed_frames; // frames where only the passer-by moved
+    };
+    const Case cases[] = {
+        {"the town in the rain", rain_frame, {3, 4}},
+        {"a passer-by under calls over the whole of its rows", walk_under_frame, {2, 3, 4, 5}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TestDevice t(kWidth, kHeight);
+        auto* impl = static_cast<platform::d3d9::DeviceImpl*>(t.device);
+        std::vector<IDirect3DTexture9*> kept;
+        for (int frame = 0; frame < kFrames; ++frame) {
+            t.device->BeginScene();
+            c.draw(t, frame, kept);
+            t.device->EndScene();
+            EXPECT_EQ(t.device->Present(nullptr, nullptr, nullptr, nullptr), D3D_OK);
+            int drawn = 0;
+            for (const auto& [top, bottom] : impl->last_drawn_rows())
+                drawn += bottom - top;
+            const bool narrowed = std::find(c.narrowed_frames.begin(), c.narrowed_frames.end(), frame) !=
+                                  c.narrowed_frames.end();
+            if (narrowed) {
+                EXPECT_GT(impl->last_narrowed_rows(), 0) << "frame " << frame;
+                EXPECT_GE(impl->last_narrowed_rows(), drawn - 1) << "frame " << frame;
+            } else {
+                EXPECT_EQ(impl->last_narrowed_rows(), 0) << "frame " << frame;
+            }
         }
         for (IDirect3DTexture9* texture : kept)
             texture->Release();

@@ -793,6 +793,94 @@ TEST(Raster, FilteredRunsOverClearStretchesMatchTheGeneralPipeline)
                 }
 }
 
+// A mostly clear picture drawn again at the same place is blended from the
+// filtered texels kept the last time: drawn in turn with another colour,
+// blending or alpha test, after its texels were rewritten, and moved by a
+// fraction of a pixel, every frame gives the general pipeline's bits.
+TEST(Raster, MostlyClearPicturesDrawnAgainMatchTheGeneralPipeline)
+{
+    std::mt19937 random(61);
+    auto pick = [&random](int n) { return std::uniform_int_distribution<int>(0, n - 1)(random); };
+    constexpr UINT kTexW = 160, kTexH = 12, kW = 300, kH = 24;
+    auto streaks = [&] {
+        std::vector<uint32_t> texels(size_t(kTexW) * kTexH, 0x00A0B0C0u);
+        for (UINT y = 0; y < kTexH; ++y)
+            for (int streak = 0; streak < 5; ++streak) {
+                const int x = pick(int(kTexW)), length = 1 + pick(4);
+                for (int i = x; i < std::min(int(kTexW), x + length); ++i)
+                    texels[size_t(y) * kTexW + size_t(i)] = uint32_t(random()) | 0x01000000u;
+            }
+        return texels;
+    };
+    const std::vector<uint32_t> first = streaks(), second = streaks();
+    std::vector<uint32_t> background(size_t(kW) * kH);
+    for (uint32_t& c : background)
+        c = uint32_t(random());
+    struct Frame
+    {
+        const char* name;
+        float x;
+        DWORD color;
+        bool max_alpha, alpha_test;
+        const std::vector<uint32_t>* rewrite; // the picture's texels from this frame on
+    };
+    const Frame frames[] = {
+        {"first", 0.25f, 0xFFFFFFFFu, false, false, nullptr},
+        {"again", 0.25f, 0xFFFFFFFFu, false, false, nullptr},
+        {"a third time", 0.25f, 0xFFFFFFFFu, false, false, nullptr},
+        {"another colour", 0.25f, 0x90FF8040u, false, false, nullptr},
+        {"alpha kept at its larger", 0.25f, 0xFFFFFFFFu, true, false, nullptr},
+        {"alpha tested", 0.25f, 0xC0FFFFFFu, false, true, nullptr},
+        {"texels rewritten", 0.25f, 0xFFFFFFFFu, false, false, &second},
+        {"rewritten, again", 0.25f, 0xFFFFFFFFu, false, false, nullptr},
+        {"moved a quarter pixel", 0.5f, 0xFFFFFFFFu, false, false, nullptr},
+        {"moved, again", 0.5f, 0xFFFFFFFFu, false, false, nullptr},
+    };
+    for (D3DFORMAT format : {D3DFMT_A8R8G8B8, D3DFMT_X8R8G8B8})
+        for (float span : {0.5f, 0.95f}) {
+            auto render = [&](bool general) {
+                TestDevice t(kW, kH, false, format);
+                IDirect3DDevice9* d = t.device;
+                d->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
+                IDirect3DTexture9* tex = t.texture(kTexW, kTexH, first);
+                std::vector<std::vector<uint32_t>> out;
+                for (const Frame& frame : frames) {
+                    if (frame.rewrite) {
+                        D3DLOCKED_RECT lr{};
+                        EXPECT_EQ(tex->LockRect(0, &lr, nullptr, 0), D3D_OK);
+                        for (UINT y = 0; y < kTexH; ++y)
+                            std::memcpy(static_cast<uint8_t*>(lr.pBits) + size_t(y) * lr.Pitch,
+                                        frame.rewrite->data() + size_t(y) * kTexW, kTexW * 4);
+                        tex->UnlockRect(0);
+                    }
+                    t.fill(background);
+                    d->SetTexture(0, tex);
+                    d->SetTextureStageState(0, D3DTSS_ALPHAOP, D3DTOP_MODULATE);
+                    set_sampling(d, D3DTEXF_LINEAR, D3DTADDRESS_CLAMP);
+                    set_blending(d, D3DBLEND_SRCALPHA, D3DBLEND_INVSRCALPHA, frame.max_alpha,
+                                 frame.alpha_test, 40);
+                    if (general)
+                        use_general_pipeline(d);
+                    t.quad(frame.x, 1, float(kW) - 2, float(kH) - 2, frame.color, 0, 0, span, 1);
+                    d->SetTexture(0, nullptr);
+                    d->SetTextureStageState(1, D3DTSS_COLOROP, D3DTOP_DISABLE);
+                    d->SetTextureStageState(1, D3DTSS_ALPHAOP, D3DTOP_DISABLE);
+                    out.push_back(t.pixels());
+                    EXPECT_EQ(t.device->Present(nullptr, nullptr, nullptr, nullptr), D3D_OK);
+                }
+                tex->Release();
+                return out;
+            };
+            const std::vector<std::vector<uint32_t>> fast = render(false), reference = render(true);
+            for (size_t i = 0; i < std::size(frames); ++i) {
+                SCOPED_TRACE(testing::Message()
+                             << "format " << format << " span " << span << " frame " << frames[i].name);
+                ASSERT_EQ(fast[i], reference[i]);
+                EXPECT_NE(fast[i], background);
+            }
+        }
+}
+
 // Triangles whose u changes across but not down (u = a * x + b) and whose
 // rows start at different x: each row's start is its own, in the
 // specialised loops as in the general pipeline.

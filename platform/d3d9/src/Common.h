@@ -64,6 +64,10 @@ struct Level
     std::vector<uint64_t> shown_blocks;
     uint64_t shown_version = 0;
     uint64_t shown_palette = 0;
+    // A number no other texels have had, new with each version (and palette).
+    uint64_t stamp = 0;
+    uint64_t stamp_version = 0;
+    uint64_t stamp_palette = 0;
 
     Level(UINT w, UINT h, D3DFORMAT f);
     uint8_t* row(UINT y) { return bytes.data() + size_t(y) * pitch; }
@@ -76,6 +80,8 @@ struct Level
     // shown_blocks for the words sample_words gave, with the number of
     // 64-bit words a row of them takes; null when no block is clear.
     const uint64_t* shown(const uint32_t* words, uint64_t palette_stamp, int& row_words);
+    // stamp for the words sample_words gives with the palette of this stamp.
+    uint64_t texels_stamp(uint64_t palette_stamp);
     // Reads one pixel as 0xAARRGGBB (X formats give alpha 255).
     uint32_t read_argb(UINT x, UINT y) const;
     void write_argb(UINT x, UINT y, uint32_t argb);

@@ -90,6 +90,9 @@ public:
     // How many of the rows the last frame drew again started from a copy
     // kept partway through an earlier frame. For tests.
     int last_resumed_rows() const { return last_resumed_rows_; }
+    // How many of the rows the last frame drew again were drawn in the
+    // columns where its calls changed only. For tests.
+    int last_narrowed_rows() const { return last_narrowed_rows_; }
 
 private:
     static constexpr int kStreams = 16;
@@ -112,8 +115,11 @@ private:
     // each of its calls is keyed by every input that decides its pixels,
     // and only the rows where a call of this frame or the last differs, or
     // moved, are drawn again: every other row would come out as it already
-    // is. Rows are drawn whole, as the rasteriser gives every pixel of a row
-    // the same value whichever rows around it are clipped away.
+    // is. The rasteriser gives every pixel of a row the same value whichever
+    // rows around it are clipped away, and whatever columns of the row its
+    // window leaves out: a row is drawn again only in the columns the calls
+    // that changed there may touch, where it can start from its kept copy
+    // without keeping a new one.
     struct RecordedPrimitive
     {
         RasterVertex v[4];
@@ -131,6 +137,7 @@ private:
     {
         size_t offset = 0, size = 0; // in keys_
         int top = 0, bottom = 0;     // rows the call may touch
+        int left = 0, right = 0;     // and columns
     };
     // The key of a draw on the back buffer, or -1 (the frame then draws at once).
     int key_draw(D3DPRIMITIVETYPE type, UINT count, const uint8_t* vertices, size_t vertex_bytes);
@@ -139,7 +146,8 @@ private:
     void add_key_bytes(const void* bytes, size_t size);
     RecordedCall* record_call(const RasterState& st);
     void emit(const RasterState& st, const RasterVertex* const* corners, int n, int key, RecordedCall* call);
-    void run_call(const RecordedCall& call, int top, int bottom);
+    // The call on rows [top, bottom), in columns [left, right).
+    void run_call(const RecordedCall& call, int top, int bottom, int left = INT_MIN, int right = INT_MAX);
     void run_pending_whole();
     // Runs what is held back and draws the rest of the frame at once; when
     // `target_changed`, the frame's target no longer holds what the keys say.
@@ -167,8 +175,11 @@ private:
     // none does, -1 where the row is drawn from its start and not kept):
     // each row starts from its kept copy where that copy stands before the
     // first call that differs, and is kept again before its first changing
-    // call (Device_frame.cpp says which). False for every row keeps nothing.
-    void draw_changed_rows(const std::vector<int>& first_changed, bool keeping);
+    // call (Device_frame.cpp says which). `columns` gives per row the
+    // columns [first, second) the calls that differ there may touch. False
+    // for every row keeps nothing.
+    void draw_changed_rows(const std::vector<int>& first_changed,
+                           const std::vector<std::pair<int, int>>& columns, bool keeping);
     void drop_kept_rows();
     // Rows whose pixels this frame replaced from the left edge on (and a run
     // of them further right, kept until that edge's run reaches it), and
@@ -181,7 +192,8 @@ private:
     bool texture_opaque();
     // Whether the state draws a texel of alpha 255 as that texel whatever lies below.
     bool replaces_pixels(const RasterState& st) const;
-    void clear_rows(const std::vector<RECT>& rects, uint32_t value, int top, int bottom);
+    void clear_rows(const std::vector<RECT>& rects, uint32_t value, int top, int bottom, int left = INT_MIN,
+                    int right = INT_MAX);
 
     std::shared_ptr<DeviceCore> core_ = std::make_shared<DeviceCore>();
     D3DPRESENT_PARAMETERS params_{};
@@ -258,6 +270,7 @@ private:
     uint64_t kept_frames_ = 0;
     uint64_t kept_level_ = 0; // the id of the level the copies are of
     int last_resumed_rows_ = 0;
+    int last_narrowed_rows_ = 0;
     std::map<uint64_t, std::pair<uint64_t, bool>> opaque_levels_; // level id -> version, all alpha 255
     std::vector<RowBand> last_drawn_rows_;
     std::vector<RowBand> last_presented_rows_;

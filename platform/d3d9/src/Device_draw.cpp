@@ -283,6 +283,7 @@ bool DeviceImpl::make_raster_state(RasterState& st)
                 // over the town: mostly clear).
                 if (m[D3DSAMP_MAGFILTER] >= D3DTEXF_LINEAR && level.width >= 64 && !view.uniform)
                     view.shown = level.shown(words, stamp, view.shown_row_words);
+                view.stamp = level.texels_stamp(stamp);
             }
             stage.texture = stage.levels[0];
         }

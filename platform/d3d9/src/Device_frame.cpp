@@ -46,6 +46,8 @@ int DeviceImpl::begin_key()
     key.offset = keys_.size();
     key.top = INT_MAX;
     key.bottom = INT_MIN;
+    key.left = INT_MAX;
+    key.right = INT_MIN;
     calls_.push_back(key);
     return int(calls_.size() - 1);
 }
@@ -118,8 +120,11 @@ int DeviceImpl::key_clear(const std::vector<RECT>& rects, uint32_t value)
     for (const RECT& r : rects) {
         add_key_bytes(&r, sizeof r);
         note_overwritten(int(r.left), int(r.right), int(r.top), int(r.bottom));
-        calls_[size_t(key)].top = std::min<int>(calls_[size_t(key)].top, int(r.top));
-        calls_[size_t(key)].bottom = std::max<int>(calls_[size_t(key)].bottom, int(r.bottom));
+        CallKey& k = calls_[size_t(key)];
+        k.top = std::min<int>(k.top, int(r.top));
+        k.bottom = std::max<int>(k.bottom, int(r.bottom));
+        k.left = std::min<int>(k.left, int(r.left));
+        k.right = std::max<int>(k.right, int(r.right));
     }
     return key;
 }
@@ -158,9 +163,26 @@ void DeviceImpl::emit(const RasterState& st, const RasterVertex* const* corners,
             top = std::max(top, int(std::floor(low)) - 1);
             bottom = std::min(bottom, int(std::ceil(high)) + 2);
         }
-        if (top < bottom) {
+        // And its columns, with a column to spare either side.
+        int first_column = st.clip_left, end_column = st.clip_right;
+        {
+            float xl = corners[0]->x, xh = corners[0]->x;
+            bool finite_x = true;
+            for (int i = 0; i < n; ++i) {
+                finite_x = finite_x && std::isfinite(corners[i]->x);
+                xl = std::min(xl, corners[i]->x);
+                xh = std::max(xh, corners[i]->x);
+            }
+            if (finite_x && std::fabs(xl) < 1e6f && std::fabs(xh) < 1e6f) {
+                first_column = std::max(first_column, int(std::floor(xl)) - 1);
+                end_column = std::min(end_column, int(std::ceil(xh)) + 2);
+            }
+        }
+        if (top < bottom && first_column < end_column) {
             k.top = std::min(k.top, top);
             k.bottom = std::max(k.bottom, bottom);
+            k.left = std::min(k.left, first_column);
+            k.right = std::max(k.right, end_column);
         }
         // Which pixels surely take the primitive's value whatever they held
         // (a polygon of one opaque colour over an opaque texture, drawn
@@ -212,25 +234,31 @@ void DeviceImpl::emit(const RasterState& st, const RasterVertex* const* corners,
         draw_polygon(st, corners, n);
 }
 
-void DeviceImpl::clear_rows(const std::vector<RECT>& rects, uint32_t value, int top, int bottom)
+void DeviceImpl::clear_rows(const std::vector<RECT>& rects, uint32_t value, int top, int bottom, int left,
+                            int right)
 {
     Level& target = frame_level();
     for (const RECT& r : rects) {
         const int y0 = std::max<int>(int(r.top), top), y1 = std::min<int>(int(r.bottom), bottom);
+        const int x0 = std::max<int>(int(r.left), left), x1 = std::min<int>(int(r.right), right);
+        if (x0 >= x1)
+            continue;
         for (int y = y0; y < y1; ++y)
-            std::fill(target.row32(UINT(y)) + r.left, target.row32(UINT(y)) + r.right, value);
+            std::fill(target.row32(UINT(y)) + x0, target.row32(UINT(y)) + x1, value);
     }
 }
 
-void DeviceImpl::run_call(const RecordedCall& call, int top, int bottom)
+void DeviceImpl::run_call(const RecordedCall& call, int top, int bottom, int left, int right)
 {
     if (call.clear) {
-        clear_rows(call.clear_rects, call.clear_value, top, bottom);
+        clear_rows(call.clear_rects, call.clear_value, top, bottom, left, right);
         return;
     }
     RasterState st = call.state;
     st.clip_top = std::max(st.clip_top, top);
     st.clip_bottom = std::min(st.clip_bottom, bottom);
+    st.window_left = left;
+    st.window_right = right;
     if (st.clip_top >= st.clip_bottom)
         return;
     for (size_t i = call.first; i < call.first + call.count; ++i) {
@@ -454,10 +482,12 @@ void DeviceImpl::drop_kept_rows()
     std::fill(low_change_.begin(), low_change_.end(), INT_MAX);
 }
 
-void DeviceImpl::draw_changed_rows(const std::vector<int>& first_changed, bool keeping)
+void DeviceImpl::draw_changed_rows(const std::vector<int>& first_changed,
+                                   const std::vector<std::pair<int, int>>& columns, bool keeping)
 {
     Level& target = frame_level();
     const int height = int(target.height);
+    const int width = int(target.width);
     const int n = int(pending_.size());
     const size_t row_bytes = size_t(target.width) * target.bpp;
     if (kept_level_ != target.id || kept_at_.size() != size_t(height)) {
@@ -519,6 +549,23 @@ void DeviceImpl::draw_changed_rows(const std::vector<int>& first_changed, bool k
     if (keeps && kept_.size() != row_bytes * size_t(height))
         kept_.assign(row_bytes * size_t(height), 0);
 
+    // Per row, the columns drawn: only those the calls that differ there
+    // may touch, where the row keeps no new copy (a copy holds the whole
+    // row as it stood before a call); all of them elsewhere.
+    std::vector<std::pair<int, int>> drawn(size_t(height), {INT_MIN, INT_MAX});
+    int narrowed = 0;
+    for (int y = 0; y < height; ++y) {
+        if (from[size_t(y)] == INT_MAX || keep[size_t(y)] >= 0 || first_changed[size_t(y)] < 0)
+            continue;
+        const int left = std::max(columns[size_t(y)].first, 0);
+        const int right = std::min(columns[size_t(y)].second, width);
+        if (left <= 0 && right >= width)
+            continue;
+        drawn[size_t(y)] = {left, std::max(left, right)};
+        ++narrowed;
+    }
+    last_narrowed_rows_ = narrowed;
+
     // Before each call: the rows that start from their copy there, then the
     // rows kept there. A row has at most one of each: the events of call i
     // are [event_at[i], event_at[i + 1]) of `events`, counted out by call.
@@ -552,15 +599,28 @@ void DeviceImpl::draw_changed_rows(const std::vector<int>& first_changed, bool k
             if (from[size_t(y)] != INT_MAX && keep[size_t(y)] >= 0)
                 events[size_t(filled[size_t(keep[size_t(y)])]++)] = {y, false};
     }
-    std::vector<RowBand> bands;
+    // Rows [top, bottom) drawn in the same columns.
+    struct Band
+    {
+        int top, bottom;
+        std::pair<int, int> columns;
+    };
+    std::vector<Band> bands;
     for (int i = 0; i <= n; ++i) {
         for (int e = event_at[size_t(i)]; e < event_at[size_t(i) + 1]; ++e) {
             const RowEvent& event = events[size_t(e)];
             uint8_t* copy = kept_.data() + size_t(event.y) * row_bytes;
-            if (event.restore)
-                std::memcpy(target.row(UINT(event.y)), copy, row_bytes);
-            else
+            if (!event.restore) {
                 std::memcpy(copy, target.row(UINT(event.y)), row_bytes);
+                continue;
+            }
+            const auto [left, right] = drawn[size_t(event.y)];
+            if (left == INT_MIN) {
+                std::memcpy(target.row(UINT(event.y)), copy, row_bytes);
+            } else {
+                const size_t at = size_t(left) * target.bpp;
+                std::memcpy(target.row(UINT(event.y)) + at, copy + at, size_t(right - left) * target.bpp);
+            }
         }
         if (i == n)
             break;
@@ -572,14 +632,14 @@ void DeviceImpl::draw_changed_rows(const std::vector<int>& first_changed, bool k
                     continue;
                 }
                 int end = y;
-                while (end < height && from[size_t(end)] <= i)
+                while (end < height && from[size_t(end)] <= i && drawn[size_t(end)] == drawn[size_t(y)])
                     ++end;
-                bands.emplace_back(y, end);
+                bands.push_back({y, end, drawn[size_t(y)]});
                 y = end;
             }
         }
-        for (const RowBand& band : bands)
-            run_call(pending_[size_t(i)], band.first, band.second);
+        for (const Band& band : bands)
+            run_call(pending_[size_t(i)], band.top, band.bottom, band.columns.first, band.columns.second);
     }
 }
 
@@ -593,10 +653,15 @@ bool DeviceImpl::finish_frame(std::vector<RowBand>& rows)
         // Per row, the first call that differs there (INT_MAX: none; -1:
         // the row is drawn from its start and not kept).
         std::vector<int> changed(size_t(height), INT_MAX);
+        // And the columns the calls that differ there may touch.
+        std::vector<std::pair<int, int>> columns(size_t(height), {INT_MAX, INT_MIN});
         int call_index = 0;
         auto mark = [&](const CallKey& k) {
-            for (int y = std::max(k.top, 0); y < std::min(k.bottom, height); ++y)
+            for (int y = std::max(k.top, 0); y < std::min(k.bottom, height); ++y) {
                 changed[size_t(y)] = std::min(changed[size_t(y)], call_index);
+                columns[size_t(y)].first = std::min(columns[size_t(y)].first, k.left);
+                columns[size_t(y)].second = std::max(columns[size_t(y)].second, k.right);
+            }
         };
         // Rows where a pixel blended with what the back buffer held before
         // this frame replaced it come out differently each time.
@@ -637,7 +702,7 @@ bool DeviceImpl::finish_frame(std::vector<RowBand>& rows)
         }
         whole = rows.size() == 1 && rows[0].first == 0 && rows[0].second == height;
         // The copies kept follow the calls by their place in the frame.
-        draw_changed_rows(changed, previous_valid_ && calls_.size() == pending_.size());
+        draw_changed_rows(changed, columns, previous_valid_ && calls_.size() == pending_.size());
         pending_.clear();
         primitives_.clear();
         for (TextureImpl* texture : held_)
@@ -647,6 +712,7 @@ bool DeviceImpl::finish_frame(std::vector<RowBand>& rows)
         run_pending_whole();
         drop_kept_rows();
         last_resumed_rows_ = 0;
+        last_narrowed_rows_ = 0;
     }
     std::fill(covered_.begin(), covered_.end(), 0);
     std::fill(covered_at_.begin(), covered_at_.end(), INT_MAX);

@@ -216,6 +216,17 @@ const uint64_t* Level::shown(const uint32_t* words, uint64_t palette_stamp, int&
     return shown_blocks.empty() ? nullptr : shown_blocks.data();
 }
 
+uint64_t Level::texels_stamp(uint64_t palette_stamp)
+{
+    const uint64_t wanted_palette = format == D3DFMT_P8 ? palette_stamp : 0;
+    if (stamp == 0 || stamp_version != version || stamp_palette != wanted_palette) {
+        stamp = new_level_id();
+        stamp_version = version;
+        stamp_palette = wanted_palette;
+    }
+    return stamp;
+}
+
 uint32_t Level::read_argb(UINT x, UINT y) const
 {
     return decode(bytes.data() + size_t(y) * pitch + size_t(x) * bpp, format, nullptr);

@@ -5,6 +5,8 @@
 #include <atomic>
 #include <cmath>
 #include <optional>
+#include <utility>
+#include <vector>
 
 namespace platform::d3d9 {
 
@@ -428,6 +430,9 @@ void draw_polygon(const RasterState& st, const RasterVertex* const* corners, int
     const RasterVertex& flat = *corners[0];
     if (!rows.bound(st))
         return;
+    // Every pixel lies in columns [x_lo, x_hi].
+    if (rows.x_hi < st.window_left || rows.x_lo >= st.window_right)
+        return;
     const RasterVertex* const* v = rows.v;
     const int64_t* X = rows.X;
     const int64_t* Y = rows.Y;
@@ -563,14 +568,28 @@ void draw_polygon(const RasterState& st, const RasterVertex* const* corners, int
         fast_dv = to_fixed(su.dx[kTex + 1]);
     }
 
+    const bool windowed = rst.window_left > INT_MIN || rst.window_right < INT_MAX;
+    // Pixels of a row outside the window that a run drawn whole or widened
+    // to its groups of four writes, put back afterwards.
+    std::vector<std::pair<int, uint32_t>> outside;
     const int y_last = rows.y_last;
     for (int py = rows.y_first; py <= y_last; ++py) {
         int xl = 0, xr = -1;
         if (!rows.row(py, xl, xr))
             continue;
+        // The row's pixels inside the window; each is worked out from the
+        // row's own start, as when the row is drawn whole.
+        int wl = xl, wr = xr;
+        if (windowed) {
+            wl = std::max(xl, rst.window_left);
+            wr = std::min(xr, rst.window_right - 1);
+            if (wl > wr)
+                continue;
+        }
         float fyc = float(py);
+        uint32_t* const row_pixels = rst.target + size_t(py) * rst.target_pitch;
         if (is_solid) {
-            solid_span(rst, rst.target + size_t(py) * rst.target_pitch + xl, xr - xl + 1, solid);
+            solid_span(rst, row_pixels + wl, wr - wl + 1, solid);
             continue;
         }
         if (fast) {
@@ -599,6 +618,25 @@ void draw_polygon(const RasterState& st, const RasterVertex* const* corners, int
             span.multiplier = multiplier;
             span.alpha_ref = rst.fast_alpha_ref;
             span.alpha_or = rst.target_has_alpha ? 0 : 0xFF000000u;
+            outside.clear();
+            if (wl > xl || wr < xr) {
+                // A straight run starts at the window's group of four, so
+                // that every pixel is in the group it is in when the row is
+                // drawn whole; a run in perspective is drawn whole.
+                int from = xl, to = xr + 1;
+                if (!perspective) {
+                    from = xl + ((wl - xl) & ~3);
+                    to = std::min(xr + 1, xl + ((wr + 1 - xl + 3) & ~3));
+                    span.dst += from - xl;
+                    span.count = to - from;
+                    span.u += span.du * (from - xl);
+                    span.v += span.dv * (from - xl);
+                    span.part_of_row = true;
+                }
+                for (int x = from; x < to; ++x)
+                    if (x < wl || x > wr)
+                        outside.emplace_back(x, row_pixels[x]);
+            }
             // The next row's pixels are read by blending: ask for them while this row runs.
             if (py < y_last) {
                 const char* next = reinterpret_cast<const char*>(span.dst + rst.target_pitch);
@@ -610,6 +648,8 @@ void draw_polygon(const RasterState& st, const RasterVertex* const* corners, int
                 level(span, fast);
             else
                 fast(span);
+            for (const auto& [x, pixel] : outside)
+                row_pixels[x] = pixel;
             continue;
         }
         PixelInputs in;
@@ -622,7 +662,7 @@ void draw_polygon(const RasterState& st, const RasterVertex* const* corners, int
                 du[s] = to_fixed(su.dx[kTex + 2 * s]);
                 dv[s] = to_fixed(su.dx[kTex + 2 * s + 1]);
             }
-            for (int px = xl; px <= xr; ++px) {
+            for (int px = wl; px <= wr; ++px) {
                 float fxc = float(px);
                 in.z = su.at(kZ, fxc, fyc);
                 float rhw = su.base[kRhw];
@@ -639,7 +679,7 @@ void draw_polygon(const RasterState& st, const RasterVertex* const* corners, int
                 shade_pixel(rst, px, py, in);
             }
         } else {
-            for (int px = xl; px <= xr; ++px) {
+            for (int px = wl; px <= wr; ++px) {
                 fill_inputs(rst, su, float(px), fyc, in);
                 shade_pixel(rst, px, py, in);
             }
@@ -670,7 +710,8 @@ void draw_line(const RasterState& st, const RasterVertex& a, const RasterVertex&
         float minor = x_major ? a.y + dy * t : a.x + dx * t;
         int n = int(std::floor(minor + 0.5f));
         int px = x_major ? m : n, py = x_major ? n : m;
-        if (px < st.clip_left || px >= st.clip_right || py < st.clip_top || py >= st.clip_bottom)
+        if (px < st.clip_left || px >= st.clip_right || py < st.clip_top || py >= st.clip_bottom ||
+            px < st.window_left || px >= st.window_right)
             continue;
         float values[kSlots];
         for (int k = 0; k < kTex + 2 * st.stage_count; ++k)

@@ -6,6 +6,8 @@
 
 #include "Common.h"
 
+#include <climits>
+
 namespace platform::d3d9 {
 
 constexpr int kMaxStages = 8;
@@ -35,6 +37,10 @@ struct TextureView
     // row). Null when no eight columns are clear, or not worked out.
     const uint64_t* shown = nullptr;
     int shown_row_words = 0;
+    // Which texels these are, a number no other texels have had (0: not
+    // known, nothing kept for them): filtered runs over mostly clear texels
+    // are kept by it (Raster_fast.cpp).
+    uint64_t stamp = 0;
 };
 
 struct StageState
@@ -83,6 +89,9 @@ struct FastSpan
     // run's first pixel.
     const PerspectivePlanes* planes = nullptr;
     int x = 0, y = 0;
+    // A part of a longer run (drawn in a window): runs kept for the whole
+    // picture's rows are not asked for.
+    bool part_of_row = false;
 };
 using SpanFn = void (*)(const FastSpan&);
 // A perspective loop for runs along which 1/w and v stay constant (floors
@@ -115,6 +124,10 @@ struct RasterState
     DWORD z_func = D3DCMP_LESSEQUAL;
     // Pixels outside [left, right) x [top, bottom) are never touched.
     int clip_left = 0, clip_top = 0, clip_right = 0, clip_bottom = 0;
+    // Columns outside [window_left, window_right) are left as they are, but
+    // unlike the clip the window moves no row's start: the pixels inside it
+    // come out exactly as when the whole row is drawn.
+    int window_left = INT_MIN, window_right = INT_MAX;
     int stage_count = 0; // stages before the first disabled one
     StageState stages[kMaxStages];
     DWORD texture_factor = 0xFFFFFFFF;

@@ -2,7 +2,9 @@
 #include "PixelOps.h"
 #include "SpanBlend.h"
 
+#include <algorithm>
 #include <memory>
+#include <vector>
 
 namespace platform::d3d9 {
 
@@ -384,6 +386,159 @@ ORVEL_INLINE void draw_shown_parts(const TextureView& tex, int y0, int y1, int64
         part(int(drawn), int(count - drawn));
 }
 
+// `count` pixels of a filtered run along texel rows r0 and r1 mixed by fy,
+// drawn into dst, the first at tu (less half a texel).
+template <bool Wrap, bool Modulate, int Blend>
+ORVEL_INLINE void filtered_part(const FastSpan& s, uint32_t* dst, int count, const uint32_t* r0,
+                                const uint32_t* r1, uint32_t fy, int64_t tu)
+{
+    const TextureView& tex = *s.texture;
+    const int64_t du = s.du;
+    FastSpan p = s;
+    p.dst = dst;
+    p.count = count;
+    if (linear_row_by_columns<Wrap, Modulate, Blend>(p, r0, r1, fy, tu))
+        return;
+    const __m128 wt = _mm_set1_ps(float(256 - fy)), wb = _mm_set1_ps(float(fy));
+    auto one = [&]() ORVEL_LAMBDA_INLINE {
+        uint32_t fx = uint32_t(tu >> 8) & 255;
+        int x0 = wrap_or_clamp(tu >> 16, tex.width, Wrap);
+        int x1 = wrap_or_clamp((tu >> 16) + 1, tex.width, Wrap);
+        tu += du;
+        return bilinear1(r0, r1, x0, x1, fx, wt, wb);
+    };
+    run<Modulate, Blend>(
+        p,
+        [&]() ORVEL_LAMBDA_INLINE {
+            __m128i a = _mm_packs_epi32(one(), _mm_setzero_si128());
+            return uint32_t(_mm_cvtsi128_si32(_mm_packus_epi16(a, a)));
+        },
+        [&]() ORVEL_LAMBDA_INLINE {
+            __m128i a = one(), b = one(), c = one(), d = one();
+            return _mm_packus_epi16(_mm_packs_epi32(a, b), _mm_packs_epi32(c, d));
+        });
+}
+
+// A filtered run over mostly clear texels, kept: the parts draw_shown_parts
+// draws and the texels the filter gives each of their pixels. The same
+// picture drawn again at the same place (rain whose few pictures take
+// turns, the rows under a passer-by drawn again) blends these instead of
+// filtering again.
+// Which picture, drawn at which scale: every row of one draw of it shares
+// these.
+struct KeptPlace
+{
+    uint64_t stamp;
+    int64_t du;
+    bool wrap;
+    bool operator==(const KeptPlace&) const = default;
+};
+
+// One run over a picture: along texel rows y0 (where it is filed) and y1,
+// mixed by fy, count pixels from tu.
+struct KeptRun
+{
+    int64_t tu = 0;
+    int count = 0;
+    int y1 = 0;
+    uint32_t fy = 0;
+    // Made the second time the run is asked for: a run drawn once only (a
+    // picture moving every frame) costs no more than its place.
+    bool made = false;
+    std::vector<int> parts; // first pixel and count of each part, in turn
+    std::vector<uint32_t> texels;
+};
+
+struct KeptPicture
+{
+    KeptPlace place;
+    std::vector<std::vector<KeptRun>> rows; // by y0
+    size_t runs = 0, texels = 0;
+};
+
+// The runs kept on this thread, by picture, the last one asked for first
+// (the rows of a draw ask in turn): all dropped past a bound, and the
+// picture asked for longest ago past a number of them.
+struct KeptRuns
+{
+    static constexpr size_t kMaxTexels = size_t(2) << 20;
+    static constexpr size_t kMaxRuns = size_t(1) << 16;
+    static constexpr size_t kMaxPictures = 64;
+    static constexpr size_t kMaxRowRuns = 8;
+    std::vector<std::unique_ptr<KeptPicture>> pictures;
+    size_t runs = 0, texels = 0;
+};
+
+KeptRuns& kept_runs()
+{
+    static thread_local std::unique_ptr<KeptRuns> kept;
+    if (!kept)
+        kept = std::make_unique<KeptRuns>();
+    return *kept;
+}
+
+// The kept run of a picture `height` texel rows high, made by `make` when
+// asked for the second time; null the first time.
+template <class Make>
+const KeptRun* kept_run(const KeptPlace& place, int height, int64_t tu, int count, int y0, int y1,
+                        uint32_t fy, Make&& make)
+{
+    KeptRuns& kept = kept_runs();
+    auto& pictures = kept.pictures;
+    if (kept.texels > KeptRuns::kMaxTexels || kept.runs > KeptRuns::kMaxRuns) {
+        pictures.clear();
+        kept.texels = kept.runs = 0;
+    }
+    size_t at = 0;
+    while (at < pictures.size() && !(pictures[at]->place == place))
+        ++at;
+    if (at == pictures.size()) {
+        if (pictures.size() >= KeptRuns::kMaxPictures) {
+            kept.runs -= pictures.back()->runs;
+            kept.texels -= pictures.back()->texels;
+            pictures.pop_back();
+            at = pictures.size();
+        }
+        auto picture = std::make_unique<KeptPicture>();
+        picture->place = place;
+        picture->rows.resize(size_t(height));
+        pictures.push_back(std::move(picture));
+    }
+    if (at > 0)
+        std::rotate(pictures.begin(), pictures.begin() + std::ptrdiff_t(at),
+                    pictures.begin() + std::ptrdiff_t(at) + 1);
+    KeptPicture& picture = *pictures.front();
+    std::vector<KeptRun>& row = picture.rows[size_t(y0)];
+    for (KeptRun& run : row) {
+        if (run.tu != tu || run.count != count || run.y1 != y1 || run.fy != fy)
+            continue;
+        if (!run.made) {
+            make(run);
+            run.made = true;
+            picture.texels += run.texels.size();
+            kept.texels += run.texels.size();
+        }
+        return &run;
+    }
+    // A picture moving across leaves runs behind at each place: a row holds
+    // the last few.
+    if (row.size() >= KeptRuns::kMaxRowRuns) {
+        picture.texels -= row.front().texels.size();
+        kept.texels -= row.front().texels.size();
+        --picture.runs;
+        --kept.runs;
+        row.erase(row.begin());
+    }
+    KeptRun& added = row.emplace_back();
+    added.tu = tu;
+    added.count = count;
+    added.y1 = y1;
+    added.fy = fy;
+    ++picture.runs;
+    ++kept.runs;
+    return nullptr;
+}
+
 template <bool Linear, bool Wrap, bool Modulate, int Blend> void span(const FastSpan& s)
 {
     const TextureView tex = *s.texture; // a copy: stores to the target cannot alias it
@@ -421,30 +576,7 @@ template <bool Linear, bool Wrap, bool Modulate, int Blend> void span(const Fast
         }
         // A part of the run: its pixels from `first` on, `count` of them.
         auto part = [&](int first, int count) ORVEL_LAMBDA_INLINE {
-            FastSpan p = s;
-            p.dst = s.dst + first;
-            p.count = count;
-            int64_t tu = u - 32768 + du * first;
-            if (linear_row_by_columns<Wrap, Modulate, Blend>(p, r0, r1, fy, tu))
-                return;
-            const __m128 wt = _mm_set1_ps(float(256 - fy)), wb = _mm_set1_ps(float(fy));
-            auto one = [&]() ORVEL_LAMBDA_INLINE {
-                uint32_t fx = uint32_t(tu >> 8) & 255;
-                int x0 = wrap_or_clamp(tu >> 16, tex.width, Wrap);
-                int x1 = wrap_or_clamp((tu >> 16) + 1, tex.width, Wrap);
-                tu += du;
-                return bilinear1(r0, r1, x0, x1, fx, wt, wb);
-            };
-            run<Modulate, Blend>(
-                p,
-                [&]() ORVEL_LAMBDA_INLINE {
-                    __m128i a = _mm_packs_epi32(one(), _mm_setzero_si128());
-                    return uint32_t(_mm_cvtsi128_si32(_mm_packus_epi16(a, a)));
-                },
-                [&]() ORVEL_LAMBDA_INLINE {
-                    __m128i a = one(), b = one(), c = one(), d = one();
-                    return _mm_packus_epi16(_mm_packs_epi32(a, b), _mm_packs_epi32(c, d));
-                });
+            filtered_part<Wrap, Modulate, Blend>(s, s.dst + first, count, r0, r1, fy, u - 32768 + du * first);
         };
         // Groups of four pixels (counted from the run's start, as run()
         // counts them) that read only clear texels would change nothing
@@ -453,6 +585,50 @@ template <bool Linear, bool Wrap, bool Modulate, int Blend> void span(const Fast
         if (tex.shown && (clear_skips || s.alpha_ref >= 0) && du > 0 && s.count >= 16) {
             const int y0 = wrap_or_clamp(tv >> 16, tex.height, Wrap);
             const int y1 = wrap_or_clamp((tv >> 16) + 1, tex.height, Wrap);
+            const KeptRun* kept = nullptr;
+            if (tex.stamp && !s.part_of_row) {
+                const KeptPlace place{tex.stamp, du, Wrap};
+                kept = kept_run(place, tex.height, u - 32768, s.count, y0, y1, fy, [&](KeptRun& made) {
+                    // The parts' texels, as the filter gives them to run():
+                    // drawn opaque, unmodulated and untested, they are stored
+                    // as they are.
+                    draw_shown_parts(tex, y0, y1, u - 32768, du, s.count, Wrap, [&](int first, int count) {
+                        made.parts.push_back(first);
+                        made.parts.push_back(count);
+                    });
+                    size_t total = 0;
+                    for (size_t i = 1; i < made.parts.size(); i += 2)
+                        total += size_t(made.parts[i]);
+                    made.texels.assign(total, 0);
+                    FastSpan to = s;
+                    to.multiplier = 0xFFFFFFFF;
+                    to.alpha_ref = -1;
+                    to.alpha_or = 0;
+                    uint32_t* at = made.texels.data();
+                    for (size_t i = 0; i < made.parts.size(); i += 2) {
+                        const int first = made.parts[i], count = made.parts[i + 1];
+                        filtered_part<Wrap, false, kOpaque>(to, at, count, r0, r1, fy,
+                                                            u - 32768 + du * first);
+                        at += count;
+                    }
+                });
+            }
+            if (kept) {
+                const uint32_t* texels = kept->texels.data();
+                for (size_t i = 0; i < kept->parts.size(); i += 2) {
+                    FastSpan p = s;
+                    p.dst = s.dst + kept->parts[i];
+                    p.count = kept->parts[i + 1];
+                    run<Modulate, Blend>(
+                        p, [&]() ORVEL_LAMBDA_INLINE { return *texels++; },
+                        [&]() ORVEL_LAMBDA_INLINE {
+                            __m128i c = _mm_loadu_si128(reinterpret_cast<const __m128i*>(texels));
+                            texels += 4;
+                            return c;
+                        });
+                }
+                return;
+            }
             draw_shown_parts(tex, y0, y1, u - 32768, du, s.count, Wrap, part);
             return;
         }
