@@ -422,6 +422,30 @@ TEST(DeviceFrame, TheTownDrawsAgainOnlyWhereThePasserByWalks)
     }
 }
 
+using FrameDraw = std::function<void(TestDevice&, int, std::vector<IDirect3DTexture9*>&)>;
+
+// Draws and presents each of the frames of `draw` on a new device, then
+// hands `check` the device, the frame and how many rows it drew.
+void play_frames(const FrameDraw& draw,
+                 const std::function<void(const platform::d3d9::DeviceImpl&, int, int)>& check)
+{
+    TestDevice t(kWidth, kHeight);
+    const auto* impl = static_cast<platform::d3d9::DeviceImpl*>(t.device);
+    std::vector<IDirect3DTexture9*> kept;
+    for (int frame = 0; frame < kFrames; ++frame) {
+        t.device->BeginScene();
+        draw(t, frame, kept);
+        t.device->EndScene();
+        EXPECT_EQ(t.device->Present(nullptr, nullptr, nullptr, nullptr), D3D_OK);
+        int drawn = 0;
+        for (const auto& [top, bottom] : impl->last_drawn_rows())
+            drawn += bottom - top;
+        check(*impl, frame, drawn);
+    }
+    for (IDirect3DTexture9* texture : kept)
+        texture->Release();
+}
+
 // Rows of the town in the rain drawn again start from their copies kept
 // below the first call that changes there (the veil, or the passer-by),
 // all but the rows the passer-by first walks into; rows whose pixels do
@@ -431,34 +455,22 @@ TEST(DeviceFrame, RowsDrawnAgainStartFromTheirKeptCopies)
     struct Case
     {
         const char* name;
-        std::function<void(TestDevice&, int, std::vector<IDirect3DTexture9*>&)> draw;
+        FrameDraw draw;
         bool kept;
     };
     const Case cases[] = {{"the town in the rain", rain_frame, true},
                           {"opaque sprites on a target nothing clears", trail_frame, false}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        TestDevice t(kWidth, kHeight);
-        auto* impl = static_cast<platform::d3d9::DeviceImpl*>(t.device);
-        std::vector<IDirect3DTexture9*> kept;
-        for (int frame = 0; frame < kFrames; ++frame) {
-            t.device->BeginScene();
-            c.draw(t, frame, kept);
-            t.device->EndScene();
-            EXPECT_EQ(t.device->Present(nullptr, nullptr, nullptr, nullptr), D3D_OK);
-            int drawn = 0;
-            for (const auto& [top, bottom] : impl->last_drawn_rows())
-                drawn += bottom - top;
+        play_frames(c.draw, [&](const platform::d3d9::DeviceImpl& impl, int frame, int drawn) {
             // The first two frames are drawn whole and keep the rows.
             if (!c.kept || frame < 2) {
-                EXPECT_EQ(impl->last_resumed_rows(), 0) << "frame " << frame;
-                continue;
+                EXPECT_EQ(impl.last_resumed_rows(), 0) << "frame " << frame;
+                return;
             }
-            EXPECT_GT(impl->last_resumed_rows(), 0) << "frame " << frame;
-            EXPECT_GE(impl->last_resumed_rows(), drawn - 1) << "frame " << frame;
-        }
-        for (IDirect3DTexture9* texture : kept)
-            texture->Release();
+            EXPECT_GT(impl.last_resumed_rows(), 0) << "frame " << frame;
+            EXPECT_GE(impl.last_resumed_rows(), drawn - 1) << "frame " << frame;
+        });
     }
 }
 
@@ -471,7 +483,7 @@ TEST(DeviceFrame, RowsDrawnAgainOnlyInTheColumnsThatChanged)
     struct Case
     {
         const char* name;
-        std::function<void(TestDevice&, int, std::vector<IDirect3DTexture9*>&)> draw;
+        FrameDraw draw;
         std::vector<int> narrowed_frames; // frames where only the passer-by moved
     };
     const Case cases[] = {
@@ -479,28 +491,16 @@ TEST(DeviceFrame, RowsDrawnAgainOnlyInTheColumnsThatChanged)
         {"a passer-by under calls over the whole of its rows", walk_under_frame, {2, 3, 4, 5}}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        TestDevice t(kWidth, kHeight);
-        auto* impl = static_cast<platform::d3d9::DeviceImpl*>(t.device);
-        std::vector<IDirect3DTexture9*> kept;
-        for (int frame = 0; frame < kFrames; ++frame) {
-            t.device->BeginScene();
-            c.draw(t, frame, kept);
-            t.device->EndScene();
-            EXPECT_EQ(t.device->Present(nullptr, nullptr, nullptr, nullptr), D3D_OK);
-            int drawn = 0;
-            for (const auto& [top, bottom] : impl->last_drawn_rows())
-                drawn += bottom - top;
+        play_frames(c.draw, [&](const platform::d3d9::DeviceImpl& impl, int frame, int drawn) {
             const bool narrowed = std::find(c.narrowed_frames.begin(), c.narrowed_frames.end(), frame) !=
                                   c.narrowed_frames.end();
             if (narrowed) {
-                EXPECT_GT(impl->last_narrowed_rows(), 0) << "frame " << frame;
-                EXPECT_GE(impl->last_narrowed_rows(), drawn - 1) << "frame " << frame;
+                EXPECT_GT(impl.last_narrowed_rows(), 0) << "frame " << frame;
+                EXPECT_GE(impl.last_narrowed_rows(), drawn - 1) << "frame " << frame;
             } else {
-                EXPECT_EQ(impl->last_narrowed_rows(), 0) << "frame " << frame;
+                EXPECT_EQ(impl.last_narrowed_rows(), 0) << "frame " << frame;
             }
-        }
-        for (IDirect3DTexture9* texture : kept)
-            texture->Release();
+        });
     }
 }
 
