@@ -442,6 +442,37 @@ TEST_F(MenuTest, WhileAGroupLoadsTheMenuStaysHidden)
     EXPECT_TRUE(menu->ready());
 }
 
+// A demo's input meets the menu at a fixed update only if the update the
+// menu shows at does not hang on how fast the background loads run.
+TEST_F(MenuTest, InADemoTheMenuWaitsForTheLoadsAndShowsAtItsFirstFrame)
+{
+    for (const bool playing : {false, true}) {
+        SCOPED_TRACE(playing ? "playing" : "recording");
+        log.clear();
+        const std::string awaited = playing ? "awaited_played" : "awaited_recorded";
+        const std::string asked = playing ? "asked_played" : "asked_recorded";
+        for (const std::string& group : {awaited, asked})
+            for (const char* path : {"a", "b"})
+                manager.get_group(group)->add_resource("fake", group + "/" + path, "");
+        manager.wait_group(awaited);
+        orvel::resources::GroupResourceManager::WaitInfo info;
+        manager.begin_wait(&info);
+        manager.request(asked, 3);
+        (playing ? app.mPlayingDemo : app.mRecordingDemo) = true;
+        ASSERT_FALSE(manager.is_idle());
+        auto menu = boost::make_shared<TestMenu>(log);
+        system.push(menu);
+        system.calculate();
+        EXPECT_TRUE(menu->ready());
+        EXPECT_TRUE(menu->menu_control().visible());
+        EXPECT_TRUE(manager.is_idle());
+        EXPECT_TRUE(manager.is_group_loaded(awaited));
+        EXPECT_TRUE(manager.is_group_loaded(asked)) << "the background loads are done too";
+        app.mPlayingDemo = app.mRecordingDemo = false;
+        system.pop();
+    }
+}
+
 TEST_F(MenuTest, WithoutABackgroundTheMenuNeverShows)
 {
     auto menu = boost::make_shared<TestMenu>(log);

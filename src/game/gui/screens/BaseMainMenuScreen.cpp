@@ -48,10 +48,18 @@ private:
     resources::GroupResourceManager* manager_;
 };
 
+// Whether the background loads are done, which the menu waits for before it
+// shows. How many updates that takes hangs on how fast the loads run, and a
+// demo's input would meet a hidden menu in one run and a shown one in the
+// next: a demo, recorded or played, waits for the loads here instead.
 bool resources_idle()
 {
     resources::GroupResourceManager* manager = kiln::app_resource_manager();
-    return !manager || manager->is_idle();
+    if (!manager)
+        return true;
+    if (kiln::app_demo_in_use())
+        manager->finish_jobs();
+    return manager->is_idle();
 }
 
 } // namespace
