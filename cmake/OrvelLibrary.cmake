@@ -167,7 +167,7 @@ function(orvel_test_pch)
 endfunction()
 
 # orvel_test(<label> LIBS <libraries>... [SOURCES extra...] [ALONE <file names>...]
-#            [SHARDS <name> <gtest filter>...])
+#            [SHARDS <name> <gtest filter>...] [ASAN_OPTIONS <options>])
 # One test program per library: every *_test.cpp of the calling folder and its
 # sub-folders (which mirror the library's), run by CTest under the library's
 # label (`ctest -L <label>`). The sources compile in unity batches (ALONE: see
@@ -175,9 +175,10 @@ endfunction()
 # SHARDS: the tests a filter selects run as a CTest test of their own,
 # <label>_<name>, under the same label and in a working folder of its own, so
 # that a program whose tests run long runs them side by side; the test named
-# <label> runs the rest.
+# <label> runs the rest. ASAN_OPTIONS: added to the sanitizer's options of
+# every run of the program and of the programs it starts.
 function(orvel_test label)
-  cmake_parse_arguments(ARG "" "" "LIBS;SOURCES;ALONE;SHARDS" ${ARGN})
+  cmake_parse_arguments(ARG "" "ASAN_OPTIONS" "LIBS;SOURCES;ALONE;SHARDS" ${ARGN})
   orvel_library_sources(sources *_test.cpp)
   if(NOT sources)
     return()
@@ -190,7 +191,11 @@ function(orvel_test label)
   if(TARGET orvel_test_pch)
     target_precompile_headers(${target} REUSE_FROM orvel_test_pch)
   endif()
-  set(environment "ORVEL_SOURCE_DIR=${CMAKE_SOURCE_DIR};SDL_VIDEODRIVER=dummy;SDL_AUDIODRIVER=dummy;ASAN_OPTIONS=detect_leaks=1;UBSAN_OPTIONS=print_stacktrace=1")
+  set(asan detect_leaks=1)
+  if(ARG_ASAN_OPTIONS)
+    string(APPEND asan ":${ARG_ASAN_OPTIONS}")
+  endif()
+  set(environment "ORVEL_SOURCE_DIR=${CMAKE_SOURCE_DIR};SDL_VIDEODRIVER=dummy;SDL_AUDIODRIVER=dummy;ASAN_OPTIONS=${asan};UBSAN_OPTIONS=print_stacktrace=1")
   set(others "")
   while(ARG_SHARDS)
     list(POP_FRONT ARG_SHARDS shard filter)
