@@ -21,6 +21,8 @@
 
 #include <atomic>
 #include <cerrno>
+#include <chrono>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
@@ -35,6 +37,21 @@ const size_t most_name_bytes = 512;
 std::atomic<int> listener{-1};
 std::string listener_path;
 std::once_flag listen_once;
+
+// Every peek would look at the socket, a system call, and a running game
+// peeks hundreds of times a second for a message that comes once in a
+// program's life (a second start asking for the front): a look is due only
+// after a wait saw the socket readable or when the last one is a while ago.
+constexpr std::chrono::milliseconds look_interval(20);
+std::atomic<bool> seen_readable{true};
+std::atomic<std::int64_t> last_look_ms{0};
+
+std::int64_t steady_ms()
+{
+    return std::chrono::duration_cast<std::chrono::milliseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
 
 bool socket_address(const std::string& path, sockaddr_un& address)
 {
@@ -131,11 +148,25 @@ void broadcast_to_other_processes(UINT message, WPARAM wparam, LPARAM lparam)
     ::closedir(dir);
 }
 
+int broadcast_listener()
+{
+    return listener.load();
+}
+
+void note_broadcast_readable()
+{
+    seen_readable = true;
+}
+
 void receive_broadcasts()
 {
     int fd = listener.load();
     if (fd < 0)
         return;
+    const std::int64_t now = steady_ms();
+    if (!seen_readable.exchange(false) && now - last_look_ms.load() < look_interval.count())
+        return;
+    last_look_ms = now;
     char buffer[20 + most_name_bytes];
     for (;;) {
         ssize_t n = ::recv(fd, buffer, sizeof buffer, MSG_DONTWAIT);

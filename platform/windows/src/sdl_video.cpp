@@ -417,12 +417,17 @@ void wait_for_video_event(DWORD milliseconds)
         connection_read = false;
         return;
     }
-    pollfd fds[2] = {{connection, POLLIN, 0}, {wake_event.load(), POLLIN, 0}};
-    const int ready = ::poll(fds, 2, timeout);
+    // A broadcast from another process ends the wait too (a negative
+    // descriptor, without a listener, is left out by poll).
+    pollfd fds[3] = {
+        {connection, POLLIN, 0}, {wake_event.load(), POLLIN, 0}, {broadcast_listener(), POLLIN, 0}};
+    const int ready = ::poll(fds, 3, timeout);
     if (ready > 0 && (fds[1].revents & POLLIN)) {
         eventfd_t count = 0;
         eventfd_read(fds[1].fd, &count);
     }
+    if (ready > 0 && (fds[2].revents & POLLIN))
+        note_broadcast_readable();
     // Nothing was left to read when the wait began, so a wait that ends
     // with nothing to read (its time up, or a post) counts as a read of
     // the connection. A signal's interruption leaves SDL's quit to the pump.

@@ -177,7 +177,13 @@ UINT registered_number(const std::wstring& name);
 // Broadcasts across the program's processes (broadcast.cpp). Without the lock.
 void listen_for_broadcasts();
 void broadcast_to_other_processes(UINT message, WPARAM wparam, LPARAM lparam);
+// Takes what arrived, looking at the socket only when a wait saw it readable
+// or the last look is 20 ms ago.
 void receive_broadcasts();
+// The socket a wait may watch (-1 without one), and what the wait tells when
+// it saw the socket readable.
+int broadcast_listener();
+void note_broadcast_readable();
 // Posts to every top-level window of this process. Without the lock.
 void post_to_every_window(UINT message, WPARAM wparam, LPARAM lparam);
 
