@@ -7,6 +7,7 @@
 #include "XvfbChild.h"
 #include "win/log_hook.h"
 
+#include <poll.h>
 #include <unistd.h>
 
 #include <SDL.h>
@@ -240,6 +241,50 @@ TEST_F(RealDisplayChild, DISABLED_HeldInputOnXvfb)
     DestroyWindow(w);
 }
 
+// Input waiting unread on the display's connection is taken by the next
+// looks at the queue without any wait, however short the time since SDL's
+// last pump: a look finds it with one poll instead of SDL's reads.
+TEST(RealDisplay, PeeksTakeInputWaitingOnTheConnection)
+{
+    expect_passes_on_xvfb("DISABLED_WaitingInputOnXvfb", "640x480x24");
+}
+
+TEST_F(RealDisplayChild, DISABLED_WaitingInputOnXvfb)
+{
+    HWND w = settled_window();
+    ASSERT_NE(w, nullptr);
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    ASSERT_TRUE(SDL_GetWindowWMInfo(static_cast<SDL_Window*>(platform::sdl_window_of(w)), &info));
+    const int connection = ConnectionNumber(info.info.x11.display);
+    Display* other = XOpenDisplay(nullptr);
+    ASSERT_NE(other, nullptr);
+    const struct
+    {
+        int looks_before;
+        int x, y;
+    } cases[] = {{0, 150, 120}, {1, 160, 125}, {2, 170, 130}, {3, 180, 135}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.looks_before);
+        pump();
+        for (int i = 0; i < c.looks_before; ++i)
+            PeekMessageW(nullptr, nullptr, 0, 0, PM_NOREMOVE);
+        XWarpPointer(other, None, DefaultRootWindow(other), 0, 0, 0, 0, c.x, c.y);
+        XSync(other, False);
+        // Until the motion is on our connection, unread by Xlib.
+        pollfd readable = {connection, POLLIN, 0};
+        ASSERT_EQ(::poll(&readable, 1, 20000), 1);
+        // A look right after a read of the connection may skip it, once.
+        bool moved = false;
+        for (int look = 0; look < 2 && !moved; ++look)
+            for (const Seen& seen : only(pump(), WM_MOUSEMOVE, WM_MOUSEMOVE))
+                moved = moved || seen.window == w;
+        EXPECT_TRUE(moved);
+    }
+    XCloseDisplay(other);
+    DestroyWindow(w);
+}
+
 // A window's frames reach the display through SDL's own window surface (on
 // X, shared memory), not through an OpenGL texture; the environment can
 // still ask for the texture.
@@ -323,7 +368,8 @@ TEST_F(RealDisplayChild, DISABLED_CloseOnXvfb)
     close.xclient.window = info.info.x11.window;
     close.xclient.message_type = XInternAtom(info.info.x11.display, "WM_PROTOCOLS", False);
     close.xclient.format = 32;
-    close.xclient.data.l[0] = static_cast<long>(XInternAtom(info.info.x11.display, "WM_DELETE_WINDOW", False));
+    close.xclient.data.l[0] =
+        static_cast<long>(XInternAtom(info.info.x11.display, "WM_DELETE_WINDOW", False));
     close.xclient.data.l[1] = CurrentTime;
     XSendEvent(info.info.x11.display, info.info.x11.window, False, NoEventMask, &close);
     XFlush(info.info.x11.display);
@@ -370,13 +416,15 @@ TEST_F(RealDisplayChild, DISABLED_MessageBoxOnXvfb)
     std::vector<std::string> logged;
     const platform::LogHook previous_hook =
         platform::set_log_hook([&logged](const std::string& line) { logged.push_back(line); });
-    const int answer = MessageBoxW(nullptr, L"The game's archive \"packages/data.pak\" is missing.", L"The game cannot start",
-                                   MB_YESNO | MB_ICONERROR);
+    const int answer = MessageBoxW(nullptr, L"The game's archive \"packages/data.pak\" is missing.",
+                                   L"The game cannot start", MB_YESNO | MB_ICONERROR);
     platform::set_log_hook(previous_hook);
     platform::set_dialog_driver(previous);
     // Shown, and logged once as a box without a display is.
-    EXPECT_EQ(logged, std::vector<std::string>{
-                          "Message box \"The game cannot start\": The game's archive \"packages/data.pak\" is missing."});
+    EXPECT_EQ(
+        logged,
+        std::vector<std::string>{
+            "Message box \"The game cannot start\": The game's archive \"packages/data.pak\" is missing."});
     EXPECT_EQ(answer, IDNO);
     EXPECT_EQ(seen.caption, "The game cannot start");
     EXPECT_EQ(seen.text, "The game's archive \"packages/data.pak\" is missing.");

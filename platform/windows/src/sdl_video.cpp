@@ -38,6 +38,18 @@ std::atomic<int> wake_event{-1};
 // and by a wait that ended without the connection becoming readable;
 // video thread only.
 bool connection_read = false;
+// SDL's pump reads the connection four times to find it empty; a poll finds
+// that in one call. The pump still runs at least this often, for its other
+// chores (a signal's quit, focus changes it holds back). Video thread only.
+constexpr Uint32 pump_interval_ms = 50;
+Uint32 last_pump_ms = 0;
+
+bool connection_readable()
+{
+    pollfd fd = {x_connection.load(), POLLIN, 0};
+    // An error or a hang-up is SDL's to find: it counts as readable.
+    return ::poll(&fd, 1, 0) != 0;
+}
 
 // Every program that has windows links this file, so its message boxes are
 // shown to the user from the start, before any window exists.
@@ -382,11 +394,16 @@ void pump_video_events()
     // was presented): a timer's wake and the peeks after it read the
     // display once, not four times. Every other look reads it, so SDL's
     // other chores in its pump (a signal's quit, focus changes) still run.
-    if (x_connection.load() >= 0 && connection_read && !x_events_held()) {
+    const Uint32 now = SDL_GetTicks();
+    const bool x11 = x_connection.load() >= 0;
+    if (x11 && connection_read && !x_events_held()) {
         connection_read = false;
+    } else if (x11 && now - last_pump_ms < pump_interval_ms && !x_events_held() && !connection_readable()) {
+        // Nothing arrived, and SDL's other chores ran a moment ago.
     } else {
         SDL_PumpEvents();
-        connection_read = x_connection.load() >= 0;
+        last_pump_ms = now;
+        connection_read = x11;
     }
     SDL_Event event;
     while (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) == 1)
