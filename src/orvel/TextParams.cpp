@@ -1,6 +1,7 @@
 #include "orvel/TextParams.h"
 
-#include <sstream>
+#include <charconv>
+#include <type_traits>
 
 namespace orvel {
 
@@ -30,12 +31,27 @@ template <class Text> void replace_all(Text& text, const Text& key, const Text& 
     }
 }
 
+// A number as a wide stream in the classic locale writes it (a float as
+// "%g" does: six significant digits), without making a stream: the game
+// writes task texts with numbers at every update, and a stream's set-up cost
+// more than the rest of such a text.
+wchar_t* number_chars(wchar_t* out, const char* first, const char* last)
+{
+    for (; first != last; ++first)
+        *out++ = wchar_t(static_cast<unsigned char>(*first));
+    return out;
+}
+
 template <class Value> std::wstring stream_text(Value value)
 {
-    std::wostringstream out;
-    out.imbue(std::locale::classic());
-    out << value;
-    return out.str();
+    char narrow[48];
+    std::to_chars_result written{};
+    if constexpr (std::is_floating_point_v<Value>)
+        written = std::to_chars(narrow, narrow + sizeof narrow, value, std::chars_format::general, 6);
+    else
+        written = std::to_chars(narrow, narrow + sizeof narrow, value);
+    wchar_t wide[48];
+    return std::wstring(wide, number_chars(wide, narrow, written.ptr));
 }
 
 } // namespace

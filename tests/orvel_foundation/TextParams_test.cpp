@@ -67,6 +67,63 @@ TEST(TextParams, NumbersAreWrittenAsAWideStreamDoes)
     EXPECT_EQ(text, L"-42 4000000000 7 2.5 1.23457e+06");
 }
 
+// Numbers are written without a stream; each must read as the classic-locale
+// wide stream writes it.
+template <class Value> std::wstring streamed(Value value)
+{
+    std::wostringstream out;
+    out.imbue(std::locale::classic());
+    out << value;
+    return out.str();
+}
+
+TEST(TextParams, EveryKindOfNumberReadsAsTheStreamWritesIt)
+{
+    const float floats[] = {0.0f,
+                            -0.0f,
+                            1.0f,
+                            -2.5f,
+                            0.1f,
+                            1.0f / 3.0f,
+                            100000.0f,
+                            999999.5f,
+                            1000000.0f,
+                            1234567.0f,
+                            1e-4f,
+                            1e-5f,
+                            123.456789f,
+                            std::numeric_limits<float>::max(),
+                            std::numeric_limits<float>::lowest(),
+                            std::numeric_limits<float>::min(),
+                            std::numeric_limits<float>::denorm_min(),
+                            std::numeric_limits<float>::infinity(),
+                            -std::numeric_limits<float>::infinity(),
+                            std::numeric_limits<float>::quiet_NaN()};
+    for (const float value : floats) {
+        orvel::TextParams p;
+        p.set_float(L"%v%", value);
+        std::wstring text = L"%v%";
+        p.apply(text);
+        EXPECT_EQ(text, streamed(value)) << value;
+    }
+    const int32_t ints[] = {
+        0, 1, -1, 42, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()};
+    for (const int32_t value : ints) {
+        orvel::TextParams p;
+        p.set_int(L"%v%", value);
+        std::wstring text = L"%v%";
+        p.apply(text);
+        EXPECT_EQ(text, streamed(value)) << value;
+    }
+    for (const uint32_t value : {0u, 7u, std::numeric_limits<uint32_t>::max()}) {
+        orvel::TextParams p;
+        p.set_uint(L"%v%", value);
+        std::wstring text = L"%v%";
+        p.apply(text);
+        EXPECT_EQ(text, streamed(value)) << value;
+    }
+}
+
 TEST(TextParams, NarrowTwin)
 {
     orvel::NarrowTextParams p;
