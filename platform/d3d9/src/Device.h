@@ -127,8 +127,14 @@ private:
     };
     struct RecordedCall
     {
+        RecordedCall() = default;
+        // Made from the state at once: the state is large.
+        explicit RecordedCall(const RasterState& st) : state(st) {}
         RasterState state;
         size_t first = 0, count = 0; // of primitives_
+        // The rows [top, bottom) and columns [left, right) its primitives
+        // may touch (a call that touches none is left out of every band).
+        int top = INT_MAX, bottom = INT_MIN, left = INT_MAX, right = INT_MIN;
         bool clear = false;
         uint32_t clear_value = 0;
         std::vector<RECT> clear_rects;
@@ -147,7 +153,7 @@ private:
     RecordedCall* record_call(const RasterState& st);
     void emit(const RasterState& st, const RasterVertex* const* corners, int n, int key, RecordedCall* call);
     // The call on rows [top, bottom), in columns [left, right).
-    void run_call(const RecordedCall& call, int top, int bottom, int left = INT_MIN, int right = INT_MAX);
+    void run_call(RecordedCall& call, int top, int bottom, int left = INT_MIN, int right = INT_MAX);
     void run_pending_whole();
     // Runs what is held back and draws the rest of the frame at once; when
     // `target_changed`, the frame's target no longer holds what the keys say.

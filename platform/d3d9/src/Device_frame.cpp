@@ -131,8 +131,7 @@ int DeviceImpl::key_clear(const std::vector<RECT>& rects, uint32_t value)
 
 DeviceImpl::RecordedCall* DeviceImpl::record_call(const RasterState& st)
 {
-    RecordedCall& call = pending_.emplace_back();
-    call.state = st;
+    RecordedCall& call = pending_.emplace_back(st);
     call.first = primitives_.size();
     // The texels the state points at stay as they are until the call runs:
     // a lock runs it first, and these references keep them alive.
@@ -183,6 +182,12 @@ void DeviceImpl::emit(const RasterState& st, const RasterVertex* const* corners,
             k.bottom = std::max(k.bottom, bottom);
             k.left = std::min(k.left, first_column);
             k.right = std::max(k.right, end_column);
+            if (call) {
+                call->top = std::min(call->top, top);
+                call->bottom = std::max(call->bottom, bottom);
+                call->left = std::min(call->left, first_column);
+                call->right = std::max(call->right, end_column);
+            }
         }
         // Which pixels surely take the primitive's value whatever they held
         // (a polygon of one opaque colour over an opaque texture, drawn
@@ -248,35 +253,46 @@ void DeviceImpl::clear_rows(const std::vector<RECT>& rects, uint32_t value, int 
     }
 }
 
-void DeviceImpl::run_call(const RecordedCall& call, int top, int bottom, int left, int right)
+void DeviceImpl::run_call(RecordedCall& call, int top, int bottom, int left, int right)
 {
     if (call.clear) {
         clear_rows(call.clear_rects, call.clear_value, top, bottom, left, right);
         return;
     }
-    RasterState st = call.state;
-    st.clip_top = std::max(st.clip_top, top);
-    st.clip_bottom = std::min(st.clip_bottom, bottom);
+    // Nothing of the call lies in the band.
+    if (top >= call.bottom || bottom <= call.top || left >= call.right || right <= call.left)
+        return;
+    // The call's own state, narrowed to the band for the while (the state
+    // is large, and most bands are a few rows).
+    RasterState& st = call.state;
+    const int clip_top = st.clip_top, clip_bottom = st.clip_bottom;
+    const int window_left = st.window_left, window_right = st.window_right;
+    st.clip_top = std::max(clip_top, top);
+    st.clip_bottom = std::min(clip_bottom, bottom);
     st.window_left = left;
     st.window_right = right;
-    if (st.clip_top >= st.clip_bottom)
-        return;
-    for (size_t i = call.first; i < call.first + call.count; ++i) {
-        const RecordedPrimitive& p = primitives_[i];
-        if (p.count == 2) {
-            draw_line(st, p.v[0], p.v[1]);
-        } else if (p.count == 3) {
-            draw_triangle(st, p.v[0], p.v[1], p.v[2]);
-        } else {
-            const RasterVertex* corners[4] = {&p.v[0], &p.v[1], &p.v[2], &p.v[3]};
-            draw_polygon(st, corners, p.count);
+    if (st.clip_top < st.clip_bottom) {
+        for (size_t i = call.first; i < call.first + call.count; ++i) {
+            const RecordedPrimitive& p = primitives_[i];
+            if (p.count == 2) {
+                draw_line(st, p.v[0], p.v[1]);
+            } else if (p.count == 3) {
+                draw_triangle(st, p.v[0], p.v[1], p.v[2]);
+            } else {
+                const RasterVertex* corners[4] = {&p.v[0], &p.v[1], &p.v[2], &p.v[3]};
+                draw_polygon(st, corners, p.count);
+            }
         }
     }
+    st.clip_top = clip_top;
+    st.clip_bottom = clip_bottom;
+    st.window_left = window_left;
+    st.window_right = window_right;
 }
 
 void DeviceImpl::run_pending_whole()
 {
-    for (const RecordedCall& call : pending_)
+    for (RecordedCall& call : pending_)
         run_call(call, INT_MIN, INT_MAX);
     pending_.clear();
     primitives_.clear();
