@@ -189,26 +189,16 @@ void DeviceImpl::emit(const RasterState& st, const RasterVertex* const* corners,
                 call->right = std::max(call->right, end_column);
             }
         }
-        // Which pixels surely take the primitive's value whatever they held
-        // (a polygon of one opaque colour over an opaque texture, drawn
-        // with a state that replaces), row by row as the rasteriser fills
-        // them; the other primitives may blend with what their pixels held.
-        bool replaced = finite && n >= 3 && call_replaces_ && !st.wireframe;
-        for (int i = 1; i < n && replaced; ++i)
-            replaced = std::equal(corners[0]->color, corners[0]->color + 4, corners[i]->color) &&
-                       corners[i]->rhw == corners[0]->rhw;
-        // The texture's alpha alone, or times a diffuse alpha of 255.
-        replaced = replaced && ((st.fast_select_mask & 0xFF000000u) || corners[0]->color[3] == 255.0f);
-        if (replaced) {
-            PolygonRows rows;
-            if (rows.place(st, corners, n) && rows.bound(st)) {
-                start_rows();
-                for (int y = rows.y_first; y <= rows.y_last; ++y) {
-                    int xl = 0, xr = -1;
-                    if (rows.row(y, xl, xr) && y >= 0 && y < int(covered_.size()))
-                        note_row_overwritten(y, xl, xr + 1);
-                }
-            }
+        // Which pixels surely take the primitive's value whatever they held,
+        // row by row as the rasteriser fills them; the other primitives may
+        // blend with what their pixels held. Once every row is replaced
+        // whole, neither changes anything.
+        const bool settled = all_rows_replaced();
+        if (rows_noted_) {
+            // Noted for the whole call (draw() says when).
+        } else if (replaces_own_pixels(st, corners, n)) {
+            if (!settled)
+                note_replaced_rows(st, corners, n);
         } else if (top < bottom) {
             float xl = corners[0]->x, xh = corners[0]->x;
             for (int i = 0; i < n; ++i) {
@@ -220,7 +210,8 @@ void DeviceImpl::emit(const RasterState& st, const RasterVertex* const* corners,
                 left = std::max(st.clip_left, int(std::floor(xl)) - 1);
                 right = std::min(st.clip_right, int(std::ceil(xh)) + 2);
             }
-            note_blended(left, right, top, bottom);
+            if (!settled || left < 0)
+                note_blended(left, right, top, bottom);
         }
     }
     if (call) {
@@ -237,6 +228,32 @@ void DeviceImpl::emit(const RasterState& st, const RasterVertex* const* corners,
         draw_triangle(st, *corners[0], *corners[1], *corners[2]);
     else
         draw_polygon(st, corners, n);
+}
+
+bool DeviceImpl::replaces_own_pixels(const RasterState& st, const RasterVertex* const* corners, int n) const
+{
+    // A polygon of one opaque colour over an opaque texture, drawn with a
+    // state that replaces.
+    bool replaced = n >= 3 && call_replaces_ && !st.wireframe;
+    for (int i = 0; i < n && replaced; ++i)
+        replaced = std::isfinite(corners[i]->y) &&
+                   std::equal(corners[0]->color, corners[0]->color + 4, corners[i]->color) &&
+                   corners[i]->rhw == corners[0]->rhw;
+    // The texture's alpha alone, or times a diffuse alpha of 255.
+    return replaced && ((st.fast_select_mask & 0xFF000000u) || corners[0]->color[3] == 255.0f);
+}
+
+void DeviceImpl::note_replaced_rows(const RasterState& st, const RasterVertex* const* corners, int n)
+{
+    PolygonRows rows;
+    if (!rows.place(st, corners, n) || !rows.bound(st))
+        return;
+    start_rows();
+    for (int y = rows.y_first; y <= rows.y_last; ++y) {
+        int xl = 0, xr = -1;
+        if (rows.row(y, xl, xr) && y >= 0 && y < int(covered_.size()))
+            note_row_overwritten(y, xl, xr + 1);
+    }
 }
 
 void DeviceImpl::clear_rows(const std::vector<RECT>& rects, uint32_t value, int top, int bottom, int left,
@@ -343,6 +360,7 @@ void DeviceImpl::follow_copied_picture(SurfaceImpl* picture)
     islands_.clear();
     dirty_.clear();
     covered_at_.clear();
+    rows_replaced_ = 0;
     drop_kept_rows();
     at_once_ = false;
     // The picture was drawn at once this frame: the next one is drawn whole.
@@ -397,6 +415,7 @@ void DeviceImpl::start_rows()
         islands_.assign(height, RowRun{});
         dirty_.assign(height, 0);
         covered_at_.assign(height, INT_MAX);
+        rows_replaced_ = 0;
     }
 }
 
@@ -422,8 +441,10 @@ void DeviceImpl::note_row_overwritten(int y, int left, int right)
             island = {};
         }
         int& at = covered_at_[size_t(y)];
-        if (at == INT_MAX && covered >= int(frame_level().width))
+        if (at == INT_MAX && covered >= int(frame_level().width)) {
             at = int(calls_.size()) - 1;
+            ++rows_replaced_;
+        }
         return;
     }
     // Replaced apart from the run from the left edge (the right one of two
@@ -732,6 +753,7 @@ bool DeviceImpl::finish_frame(std::vector<RowBand>& rows)
     }
     std::fill(covered_.begin(), covered_.end(), 0);
     std::fill(covered_at_.begin(), covered_at_.end(), INT_MAX);
+    rows_replaced_ = 0;
     std::fill(islands_.begin(), islands_.end(), RowRun{});
     std::fill(dirty_.begin(), dirty_.end(), 0);
     previous_keys_.swap(keys_);
