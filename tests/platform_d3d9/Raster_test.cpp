@@ -839,7 +839,7 @@ TEST(Raster, MostlyClearPicturesDrawnAgainMatchTheGeneralPipeline)
         {"moved, again", 0.5f, 0xFFFFFFFFu, false, false, nullptr},
     };
     for (D3DFORMAT format : {D3DFMT_A8R8G8B8, D3DFMT_X8R8G8B8})
-        for (float span : {0.5f, 0.95f}) {
+        for (float span : {0.5f, 0.95f, 1.2f}) {
             auto render = [&](bool general) {
                 TestDevice t(kW, kH, false, format);
                 IDirect3DDevice9* d = t.device;
