@@ -3,6 +3,7 @@
 #include "d3d9/back_buffer.h"
 
 #include <algorithm>
+#include <array>
 #include <functional>
 #include <random>
 #include <string>
@@ -75,6 +76,29 @@ void fan(TestDevice& t, IDirect3DTexture9* texture, float x0, float y0, float x1
                            {x0, y0, 0, 1, 0xFFFFFFFF, 0, 0},
                            {x0, y1, 0, 1, 0xFFFFFFFF, 0, 1},
                            {x1, y1, 0, 1, 0xFFFFFFFF, 1, 1}};
+    t.device->SetFVF(kTLVertexFVF);
+    EXPECT_EQ(t.device->DrawPrimitiveUP(D3DPT_TRIANGLEFAN, 2, v, sizeof(TLVertex)), D3D_OK);
+    set_sampling(t.device, D3DTEXF_POINT, D3DTADDRESS_WRAP);
+    set_blending(t.device, D3DBLEND_SRCALPHA, D3DBLEND_INVSRCALPHA, false, false, 0);
+    t.device->SetRenderState(D3DRS_CULLMODE, D3DCULL_CCW);
+}
+
+// An opaque picture as a fan of two triangles from the first corner, its
+// corners given in turn (the texture follows the position), blended, with
+// an alpha test and a linear filter, as the framework draws a picture
+// through a matrix.
+void turned_fan(TestDevice& t, IDirect3DTexture9* texture,
+                const std::array<std::pair<float, float>, 4>& corners)
+{
+    t.device->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
+    set_blending(t.device, D3DBLEND_SRCALPHA, D3DBLEND_INVSRCALPHA, false, true, 0);
+    set_sampling(t.device, D3DTEXF_LINEAR, D3DTADDRESS_CLAMP);
+    t.device->SetTexture(0, texture);
+    TLVertex v[4];
+    for (size_t i = 0; i < 4; ++i) {
+        const auto [x, y] = corners[i];
+        v[i] = {x, y, 0, 1, 0xFFFFFFFF, x / float(kWidth), y / float(kHeight)};
+    }
     t.device->SetFVF(kTLVertexFVF);
     EXPECT_EQ(t.device->DrawPrimitiveUP(D3DPT_TRIANGLEFAN, 2, v, sizeof(TLVertex)), D3D_OK);
     set_sampling(t.device, D3DTEXF_POINT, D3DTADDRESS_WRAP);
@@ -351,6 +375,22 @@ const FrameCase frame_cases[] = {
     {"a passer-by walking at fractions of a pixel under streaks, perspective, the general pipeline, a line "
      "and a clear",
      walk_under_frame},
+    {"opaque fans at fractions of a pixel, one turned, one with a notch, half-clear sprites over their edges",
+     [](TestDevice& t, int frame, std::vector<IDirect3DTexture9*>& kept) {
+         if (frame == 0)
+             kept.push_back(t.texture(kWidth, kHeight, opaque_texels(kWidth * kHeight, 17)));
+         // Nothing clears. The turned fan reaches the last column in its
+         // upper rows only, the upright one stops short of it: the rows
+         // below are never replaced whole, and the sprite over the last
+         // column blends there with what it left the frame before.
+         turned_fan(t, kept[0], {{{63.6f, 9.2f}, {30.5f, 6.4f}, {29.1f, 36.2f}, {62.3f, 38.7f}}});
+         turned_fan(t, kept[0], {{{62.6f, -0.3f}, {-0.4f, -0.3f}, {-0.4f, 47.6f}, {62.6f, 47.6f}}});
+         turned_fan(t, kept[0], {{{40.5f, 40.25f}, {63.4f, 36.3f}, {52.5f, 42.5f}, {64.2f, 47.6f}}});
+         t.device->SetTexture(0, sprite(t, kept, frame, 1));
+         t.quad(59.5f, 20, 8, 18, 0x90FFFFFF);
+         t.quad(26 + 2 * float(frame), 12.5f, 8, 8, 0xC0FFFFFF);
+         t.quad(20, float(4 + 2 * frame), 8, 8, 0xFFFFFFFF);
+     }},
 
 };
 

@@ -1,6 +1,8 @@
 #include "TestDevice.h"
+#include "platform/d3d9/src/PolygonRows.h"
 
 #include <algorithm>
+#include <cmath>
 #include <random>
 
 using namespace d3d9_test;
@@ -837,7 +839,7 @@ TEST(Raster, MostlyClearPicturesDrawnAgainMatchTheGeneralPipeline)
         {"moved, again", 0.5f, 0xFFFFFFFFu, false, false, nullptr},
     };
     for (D3DFORMAT format : {D3DFMT_A8R8G8B8, D3DFMT_X8R8G8B8})
-        for (float span : {0.5f, 0.95f}) {
+        for (float span : {0.5f, 0.95f, 1.2f}) {
             auto render = [&](bool general) {
                 TestDevice t(kW, kH, false, format);
                 IDirect3DDevice9* d = t.device;
@@ -1124,6 +1126,60 @@ TEST(Raster, RectangleStripsCoverWhatTheirTrianglesCover)
         EXPECT_EQ(strip, draw(true, s)) << "seed " << s;
         EXPECT_NE(std::count(strip.begin(), strip.end(), 0xFF000000u), long(strip.size()));
     }
+}
+
+// A convex quad's rows, as the device notes what a fan of two triangles
+// over it replaces, are the rows its two triangles fill: each pixel once,
+// whatever the turn, position and fraction of a pixel, and whichever way
+// the corners go round.
+TEST(Raster, ConvexQuadsCoverWhatTheirFansCover)
+{
+    std::mt19937 random(71);
+    auto real = [&random](float low, float high) {
+        return std::uniform_real_distribution<float>(low, high)(random);
+    };
+    platform::d3d9::RasterState st;
+    st.clip_left = 0;
+    st.clip_top = 0;
+    st.clip_right = 40;
+    st.clip_bottom = 40;
+    st.cull = D3DCULL_NONE;
+    // The pixels of a row [xl, xr] a polygon fills, as a mask.
+    auto fill = [&](const platform::d3d9::RasterVertex* const* corners, int n, std::vector<int>& count) {
+        platform::d3d9::PolygonRows rows;
+        if (!rows.place(st, corners, n) || !rows.bound(st))
+            return;
+        for (int y = rows.y_first; y <= rows.y_last; ++y) {
+            int xl = 0, xr = -1;
+            if (rows.row(y, xl, xr))
+                for (int x = xl; x <= xr; ++x)
+                    ++count[size_t(y) * 40 + size_t(x)];
+        }
+    };
+    int filled = 0;
+    for (int i = 0; i < 300; ++i) {
+        // A rectangle or a kite turned about its centre, corners in turn.
+        const float cx = real(4, 36), cy = real(4, 36), w = real(0.3f, 30), h = real(0.3f, 30);
+        const float angle = i % 3 == 0 ? 0.0f : real(-3.2f, 3.2f), skew = i % 2 ? real(-0.4f, 0.4f) : 0.0f;
+        const float c = std::cos(angle), s = std::sin(angle);
+        const float local[4][2] = {{w, -h}, {-w * (1 + skew), -h}, {-w, h}, {w, h * (1 - skew)}};
+        platform::d3d9::RasterVertex v[4];
+        for (int k = 0; k < 4; ++k) {
+            const int from = i % 4 == 3 ? 3 - k : k; // the other way round
+            v[k].x = cx + c * local[from][0] - s * local[from][1];
+            v[k].y = cy + s * local[from][0] + c * local[from][1];
+        }
+        const platform::d3d9::RasterVertex* quad[4] = {&v[0], &v[1], &v[2], &v[3]};
+        const platform::d3d9::RasterVertex* first[3] = {&v[0], &v[1], &v[2]};
+        const platform::d3d9::RasterVertex* second[3] = {&v[0], &v[2], &v[3]};
+        std::vector<int> by_quad(40 * 40, 0), by_fan(40 * 40, 0);
+        fill(quad, 4, by_quad);
+        fill(first, 3, by_fan);
+        fill(second, 3, by_fan);
+        ASSERT_EQ(by_quad, by_fan) << "quad " << i;
+        filled += int(std::count(by_quad.begin(), by_quad.end(), 1));
+    }
+    EXPECT_GT(filled, 10000);
 }
 
 // Weather over the town: a texture stretched over more than the whole

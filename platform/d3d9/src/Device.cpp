@@ -268,6 +268,7 @@ HRESULT WINAPI DeviceImpl::Reset(D3DPRESENT_PARAMETERS* parameters)
         islands_.clear();
         dirty_.clear();
         covered_at_.clear();
+        rows_replaced_ = 0;
         drop_kept_rows();
         back_whole_ = true;
         back_fills_.clear();

@@ -127,8 +127,14 @@ private:
     };
     struct RecordedCall
     {
+        RecordedCall() = default;
+        // Made from the state at once: the state is large.
+        explicit RecordedCall(const RasterState& st) : state(st) {}
         RasterState state;
         size_t first = 0, count = 0; // of primitives_
+        // The rows [top, bottom) and columns [left, right) its primitives
+        // may touch (a call that touches none is left out of every band).
+        int top = INT_MAX, bottom = INT_MIN, left = INT_MAX, right = INT_MIN;
         bool clear = false;
         uint32_t clear_value = 0;
         std::vector<RECT> clear_rects;
@@ -146,8 +152,13 @@ private:
     void add_key_bytes(const void* bytes, size_t size);
     RecordedCall* record_call(const RasterState& st);
     void emit(const RasterState& st, const RasterVertex* const* corners, int n, int key, RecordedCall* call);
+    // Whether the polygon surely takes its own value at every pixel it
+    // covers (one opaque colour over the opaque texture of a call that
+    // replaces), and then the pixels it covers, row by row.
+    bool replaces_own_pixels(const RasterState& st, const RasterVertex* const* corners, int n) const;
+    void note_replaced_rows(const RasterState& st, const RasterVertex* const* corners, int n);
     // The call on rows [top, bottom), in columns [left, right).
-    void run_call(const RecordedCall& call, int top, int bottom, int left = INT_MIN, int right = INT_MAX);
+    void run_call(RecordedCall& call, int top, int bottom, int left = INT_MIN, int right = INT_MAX);
     void run_pending_whole();
     // Runs what is held back and draws the rest of the frame at once; when
     // `target_changed`, the frame's target no longer holds what the keys say.
@@ -249,6 +260,7 @@ private:
     bool at_once_ = false;        // the rest of this frame draws at once
     bool frame_broken_ = false;   // this frame's keys do not describe the back buffer
     bool call_replaces_ = false;  // the call being keyed draws opaque texels as they are
+    bool rows_noted_ = false;     // what the call's primitives replace is noted already
     std::vector<int> covered_;    // per row: pixels [0, covered_) replaced so far this frame
     struct RowRun
     {
@@ -257,6 +269,13 @@ private:
     std::vector<RowRun> islands_; // per row: further pixels replaced this frame, apart from those
     std::vector<uint8_t> dirty_;  // per row: a pixel blended with an earlier frame's
     std::vector<int> covered_at_; // per row: the call after which all of it was replaced (INT_MAX: none)
+    int rows_replaced_ = 0;       // rows whose covered_at_ is set
+    // Every row replaced whole already (a frame that began with a clear):
+    // what later calls replace or blend changes none of the above.
+    bool all_rows_replaced() const
+    {
+        return !covered_at_.empty() && rows_replaced_ == int(covered_at_.size());
+    }
     // Rows as they stood partway through the last frame that drew them: a
     // row's copy holds what the calls before kept_at_ drew (0: no copy),
     // and stands while none of those calls changes. low_change_ is the

@@ -1,4 +1,5 @@
 #include "Device.h"
+#include "PolygonRows.h"
 
 #include <algorithm>
 #include <array>
@@ -210,6 +211,32 @@ bool is_plain_rectangle(const RasterVertex* r, int stages)
         if (a.tex[s][0] != c.tex[s][0] || b.tex[s][0] != d.tex[s][0] || a.tex[s][1] != b.tex[s][1] ||
             c.tex[s][1] != d.tex[s][1])
             return false;
+    }
+    return true;
+}
+
+// Whether the corners, in order, make a convex quad at the rasteriser's
+// resolution, turning one way with no three in a line: a fan of two
+// triangles over it then fills exactly its pixels, each once (the top-left
+// rule gives a pixel on their shared edge to one of them).
+bool convex_quad(const RasterVertex* const* corners)
+{
+    int64_t X[4], Y[4];
+    for (int i = 0; i < 4; ++i) {
+        const float x = corners[i]->x, y = corners[i]->y;
+        if (!(std::fabs(x) <= 65536.0f) || !(std::fabs(y) <= 65536.0f))
+            return false;
+        X[i] = int64_t(std::floor(double(x) * kSub + 0.5));
+        Y[i] = int64_t(std::floor(double(y) * kSub + 0.5));
+    }
+    int turn = 0;
+    for (int i = 0; i < 4; ++i) {
+        const int j = (i + 1) % 4, k = (i + 2) % 4;
+        const int64_t cross = (X[j] - X[i]) * (Y[k] - Y[j]) - (Y[j] - Y[i]) * (X[k] - X[j]);
+        const int this_turn = cross > 0 ? 1 : (cross < 0 ? -1 : 0);
+        if (this_turn == 0 || (turn != 0 && this_turn != turn))
+            return false;
+        turn = this_turn;
     }
     return true;
 }
@@ -538,6 +565,20 @@ HRESULT DeviceImpl::draw(D3DPRIMITIVETYPE type, UINT count, const uint8_t* data,
         }
     }
 
+    // A fan of two triangles over a convex quad (a picture drawn through a
+    // matrix, as the town's map is) that replaces its pixels: what it
+    // replaces is noted once for the quad, not row by row for each triangle.
+    if (type == D3DPT_TRIANGLEFAN && count == 2 && call_replaces_ && !all_rows_replaced()) {
+        const ClipVertex c[4] = {vertex(0), vertex(1), vertex(2), vertex(3)};
+        if (is_inside(c[0]) && is_inside(c[1]) && is_inside(c[2]) && is_inside(c[3])) {
+            const RasterVertex r[4] = {direct(c[0]), direct(c[1]), direct(c[2]), direct(c[3])};
+            const RasterVertex* corners[4] = {&r[0], &r[1], &r[2], &r[3]};
+            if (replaces_own_pixels(st, corners, 4) && convex_quad(corners)) {
+                note_replaced_rows(st, corners, 4);
+                rows_noted_ = true;
+            }
+        }
+    }
     for (uint64_t i = 0; i < count; ++i) {
         switch (type) {
         case D3DPT_TRIANGLELIST:
@@ -563,6 +604,7 @@ HRESULT DeviceImpl::draw(D3DPRIMITIVETYPE type, UINT count, const uint8_t* data,
             break;
         }
     }
+    rows_noted_ = false;
     render_target_->level().touch();
     return D3D_OK;
 }

@@ -131,8 +131,7 @@ int DeviceImpl::key_clear(const std::vector<RECT>& rects, uint32_t value)
 
 DeviceImpl::RecordedCall* DeviceImpl::record_call(const RasterState& st)
 {
-    RecordedCall& call = pending_.emplace_back();
-    call.state = st;
+    RecordedCall& call = pending_.emplace_back(st);
     call.first = primitives_.size();
     // The texels the state points at stay as they are until the call runs:
     // a lock runs it first, and these references keep them alive.
@@ -183,27 +182,23 @@ void DeviceImpl::emit(const RasterState& st, const RasterVertex* const* corners,
             k.bottom = std::max(k.bottom, bottom);
             k.left = std::min(k.left, first_column);
             k.right = std::max(k.right, end_column);
-        }
-        // Which pixels surely take the primitive's value whatever they held
-        // (a polygon of one opaque colour over an opaque texture, drawn
-        // with a state that replaces), row by row as the rasteriser fills
-        // them; the other primitives may blend with what their pixels held.
-        bool replaced = finite && n >= 3 && call_replaces_ && !st.wireframe;
-        for (int i = 1; i < n && replaced; ++i)
-            replaced = std::equal(corners[0]->color, corners[0]->color + 4, corners[i]->color) &&
-                       corners[i]->rhw == corners[0]->rhw;
-        // The texture's alpha alone, or times a diffuse alpha of 255.
-        replaced = replaced && ((st.fast_select_mask & 0xFF000000u) || corners[0]->color[3] == 255.0f);
-        if (replaced) {
-            PolygonRows rows;
-            if (rows.place(st, corners, n) && rows.bound(st)) {
-                start_rows();
-                for (int y = rows.y_first; y <= rows.y_last; ++y) {
-                    int xl = 0, xr = -1;
-                    if (rows.row(y, xl, xr) && y >= 0 && y < int(covered_.size()))
-                        note_row_overwritten(y, xl, xr + 1);
-                }
+            if (call) {
+                call->top = std::min(call->top, top);
+                call->bottom = std::max(call->bottom, bottom);
+                call->left = std::min(call->left, first_column);
+                call->right = std::max(call->right, end_column);
             }
+        }
+        // Which pixels surely take the primitive's value whatever they held,
+        // row by row as the rasteriser fills them; the other primitives may
+        // blend with what their pixels held. Once every row is replaced
+        // whole, neither changes anything.
+        const bool settled = all_rows_replaced();
+        if (rows_noted_) {
+            // Noted for the whole call (draw() says when).
+        } else if (replaces_own_pixels(st, corners, n)) {
+            if (!settled)
+                note_replaced_rows(st, corners, n);
         } else if (top < bottom) {
             float xl = corners[0]->x, xh = corners[0]->x;
             for (int i = 0; i < n; ++i) {
@@ -215,7 +210,8 @@ void DeviceImpl::emit(const RasterState& st, const RasterVertex* const* corners,
                 left = std::max(st.clip_left, int(std::floor(xl)) - 1);
                 right = std::min(st.clip_right, int(std::ceil(xh)) + 2);
             }
-            note_blended(left, right, top, bottom);
+            if (!settled || left < 0)
+                note_blended(left, right, top, bottom);
         }
     }
     if (call) {
@@ -234,6 +230,32 @@ void DeviceImpl::emit(const RasterState& st, const RasterVertex* const* corners,
         draw_polygon(st, corners, n);
 }
 
+bool DeviceImpl::replaces_own_pixels(const RasterState& st, const RasterVertex* const* corners, int n) const
+{
+    // A polygon of one opaque colour over an opaque texture, drawn with a
+    // state that replaces.
+    bool replaced = n >= 3 && call_replaces_ && !st.wireframe;
+    for (int i = 0; i < n && replaced; ++i)
+        replaced = std::isfinite(corners[i]->y) &&
+                   std::equal(corners[0]->color, corners[0]->color + 4, corners[i]->color) &&
+                   corners[i]->rhw == corners[0]->rhw;
+    // The texture's alpha alone, or times a diffuse alpha of 255.
+    return replaced && ((st.fast_select_mask & 0xFF000000u) || corners[0]->color[3] == 255.0f);
+}
+
+void DeviceImpl::note_replaced_rows(const RasterState& st, const RasterVertex* const* corners, int n)
+{
+    PolygonRows rows;
+    if (!rows.place(st, corners, n) || !rows.bound(st))
+        return;
+    start_rows();
+    for (int y = rows.y_first; y <= rows.y_last; ++y) {
+        int xl = 0, xr = -1;
+        if (rows.row(y, xl, xr) && y >= 0 && y < int(covered_.size()))
+            note_row_overwritten(y, xl, xr + 1);
+    }
+}
+
 void DeviceImpl::clear_rows(const std::vector<RECT>& rects, uint32_t value, int top, int bottom, int left,
                             int right)
 {
@@ -248,35 +270,46 @@ void DeviceImpl::clear_rows(const std::vector<RECT>& rects, uint32_t value, int 
     }
 }
 
-void DeviceImpl::run_call(const RecordedCall& call, int top, int bottom, int left, int right)
+void DeviceImpl::run_call(RecordedCall& call, int top, int bottom, int left, int right)
 {
     if (call.clear) {
         clear_rows(call.clear_rects, call.clear_value, top, bottom, left, right);
         return;
     }
-    RasterState st = call.state;
-    st.clip_top = std::max(st.clip_top, top);
-    st.clip_bottom = std::min(st.clip_bottom, bottom);
+    // Nothing of the call lies in the band.
+    if (top >= call.bottom || bottom <= call.top || left >= call.right || right <= call.left)
+        return;
+    // The call's own state, narrowed to the band for the while (the state
+    // is large, and most bands are a few rows).
+    RasterState& st = call.state;
+    const int clip_top = st.clip_top, clip_bottom = st.clip_bottom;
+    const int window_left = st.window_left, window_right = st.window_right;
+    st.clip_top = std::max(clip_top, top);
+    st.clip_bottom = std::min(clip_bottom, bottom);
     st.window_left = left;
     st.window_right = right;
-    if (st.clip_top >= st.clip_bottom)
-        return;
-    for (size_t i = call.first; i < call.first + call.count; ++i) {
-        const RecordedPrimitive& p = primitives_[i];
-        if (p.count == 2) {
-            draw_line(st, p.v[0], p.v[1]);
-        } else if (p.count == 3) {
-            draw_triangle(st, p.v[0], p.v[1], p.v[2]);
-        } else {
-            const RasterVertex* corners[4] = {&p.v[0], &p.v[1], &p.v[2], &p.v[3]};
-            draw_polygon(st, corners, p.count);
+    if (st.clip_top < st.clip_bottom) {
+        for (size_t i = call.first; i < call.first + call.count; ++i) {
+            const RecordedPrimitive& p = primitives_[i];
+            if (p.count == 2) {
+                draw_line(st, p.v[0], p.v[1]);
+            } else if (p.count == 3) {
+                draw_triangle(st, p.v[0], p.v[1], p.v[2]);
+            } else {
+                const RasterVertex* corners[4] = {&p.v[0], &p.v[1], &p.v[2], &p.v[3]};
+                draw_polygon(st, corners, p.count);
+            }
         }
     }
+    st.clip_top = clip_top;
+    st.clip_bottom = clip_bottom;
+    st.window_left = window_left;
+    st.window_right = window_right;
 }
 
 void DeviceImpl::run_pending_whole()
 {
-    for (const RecordedCall& call : pending_)
+    for (RecordedCall& call : pending_)
         run_call(call, INT_MIN, INT_MAX);
     pending_.clear();
     primitives_.clear();
@@ -327,6 +360,7 @@ void DeviceImpl::follow_copied_picture(SurfaceImpl* picture)
     islands_.clear();
     dirty_.clear();
     covered_at_.clear();
+    rows_replaced_ = 0;
     drop_kept_rows();
     at_once_ = false;
     // The picture was drawn at once this frame: the next one is drawn whole.
@@ -381,6 +415,7 @@ void DeviceImpl::start_rows()
         islands_.assign(height, RowRun{});
         dirty_.assign(height, 0);
         covered_at_.assign(height, INT_MAX);
+        rows_replaced_ = 0;
     }
 }
 
@@ -406,8 +441,10 @@ void DeviceImpl::note_row_overwritten(int y, int left, int right)
             island = {};
         }
         int& at = covered_at_[size_t(y)];
-        if (at == INT_MAX && covered >= int(frame_level().width))
+        if (at == INT_MAX && covered >= int(frame_level().width)) {
             at = int(calls_.size()) - 1;
+            ++rows_replaced_;
+        }
         return;
     }
     // Replaced apart from the run from the left edge (the right one of two
@@ -716,6 +753,7 @@ bool DeviceImpl::finish_frame(std::vector<RowBand>& rows)
     }
     std::fill(covered_.begin(), covered_.end(), 0);
     std::fill(covered_at_.begin(), covered_at_.end(), INT_MAX);
+    rows_replaced_ = 0;
     std::fill(islands_.begin(), islands_.end(), RowRun{});
     std::fill(dirty_.begin(), dirty_.end(), 0);
     previous_keys_.swap(keys_);

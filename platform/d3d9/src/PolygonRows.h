@@ -99,6 +99,8 @@ struct PolygonRows
         // [rows_from, rows_to].
         rows_from = y_first;
         rows_to = y_last;
+        row_lo = x_lo;
+        row_hi = x_hi;
         bound_count = 0;
         for (int i = 0; i < n; ++i) {
             int j = (i + 1) % n;
@@ -123,6 +125,14 @@ struct PolygonRows
             int64_t step = B * kSub;
             b.step_q = floor_div(step, b.d);
             b.step_r = step - b.step_q * b.d;
+            // An upright edge bounds every row at the same column.
+            if (B == 0) {
+                if (b.left)
+                    row_lo = std::max(row_lo, -b.q);
+                else
+                    row_hi = std::min(row_hi, b.q);
+                --bound_count;
+            }
         }
         return true;
     }
@@ -131,7 +141,7 @@ struct PolygonRows
     // y_last in turn. False when the row has none.
     bool row(int py, int& xl, int& xr)
     {
-        int64_t left = x_lo, right = x_hi;
+        int64_t left = row_lo, right = row_hi;
         for (int i = 0; i < bound_count; ++i) {
             Bound& b = bounds[i];
             if (b.left)
@@ -160,6 +170,8 @@ private:
     } bounds[4] = {};
     int bound_count = 0;
     int64_t rows_from = 0, rows_to = -1;
+    // The columns every row keeps within: the clip's, and upright edges'.
+    int64_t row_lo = 0, row_hi = -1;
 };
 
 } // namespace platform::d3d9

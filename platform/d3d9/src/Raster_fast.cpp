@@ -539,6 +539,47 @@ const KeptRun* kept_run(const KeptPlace& place, int height, int64_t tu, int coun
     return nullptr;
 }
 
+// Leaves out of a kept run's parts the groups of four pixels whose texels
+// all came out clear: a kept run is drawn only where such a group changes
+// nothing (blended by its alpha, or alpha tested), as the filter's clear
+// blocks leave out. Over thin streaks most of a block's pixels read clear
+// texels only. Parts are split at groups, so every pixel left is drawn in
+// the same group as before, and only the last part ends off a group.
+inline void leave_out_clear_groups(KeptRun& run)
+{
+    std::vector<int> parts;
+    const uint32_t* from = run.texels.data();
+    uint32_t* to = run.texels.data(); // never ahead of `from`
+    for (size_t i = 0; i < run.parts.size(); i += 2) {
+        const int first = run.parts[i], count = run.parts[i + 1];
+        int open = -1; // the first pixel of the part being made, from `first`
+        for (int g = 0; g < count; g += 4) {
+            const int n = std::min(4, count - g);
+            const bool clear = n == 4 && ((from[g] | from[g + 1] | from[g + 2] | from[g + 3]) >> 24) == 0;
+            if (clear) {
+                if (open >= 0) {
+                    parts.push_back(first + open);
+                    parts.push_back(g - open);
+                    open = -1;
+                }
+                continue;
+            }
+            if (open < 0)
+                open = g;
+            for (int k = 0; k < n; ++k)
+                *to++ = from[g + k];
+        }
+        if (open >= 0) {
+            parts.push_back(first + open);
+            parts.push_back(count - open);
+        }
+        from += count;
+    }
+    run.parts = std::move(parts);
+    run.texels.resize(size_t(to - run.texels.data()));
+    run.texels.shrink_to_fit();
+}
+
 template <bool Linear, bool Wrap, bool Modulate, int Blend> void span(const FastSpan& s)
 {
     const TextureView tex = *s.texture; // a copy: stores to the target cannot alias it
@@ -611,6 +652,7 @@ template <bool Linear, bool Wrap, bool Modulate, int Blend> void span(const Fast
                                                             u - 32768 + du * first);
                         at += count;
                     }
+                    leave_out_clear_groups(made);
                 });
             }
             if (kept) {
