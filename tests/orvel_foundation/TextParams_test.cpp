@@ -99,29 +99,24 @@ TEST(TextParams, EveryKindOfNumberReadsAsTheStreamWritesIt)
                             std::numeric_limits<float>::infinity(),
                             -std::numeric_limits<float>::infinity(),
                             std::numeric_limits<float>::quiet_NaN()};
-    for (const float value : floats) {
+    // What a setter put in for "%v%".
+    const auto written = [](auto set) {
         orvel::TextParams p;
-        p.set_float(L"%v%", value);
+        set(p);
         std::wstring text = L"%v%";
         p.apply(text);
-        EXPECT_EQ(text, streamed(value)) << value;
-    }
+        return text;
+    };
+    for (const float value : floats)
+        EXPECT_EQ(written([&](orvel::TextParams& p) { p.set_float(L"%v%", value); }), streamed(value))
+            << value;
     const int32_t ints[] = {
         0, 1, -1, 42, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()};
-    for (const int32_t value : ints) {
-        orvel::TextParams p;
-        p.set_int(L"%v%", value);
-        std::wstring text = L"%v%";
-        p.apply(text);
-        EXPECT_EQ(text, streamed(value)) << value;
-    }
-    for (const uint32_t value : {0u, 7u, std::numeric_limits<uint32_t>::max()}) {
-        orvel::TextParams p;
-        p.set_uint(L"%v%", value);
-        std::wstring text = L"%v%";
-        p.apply(text);
-        EXPECT_EQ(text, streamed(value)) << value;
-    }
+    for (const int32_t value : ints)
+        EXPECT_EQ(written([&](orvel::TextParams& p) { p.set_int(L"%v%", value); }), streamed(value)) << value;
+    for (const uint32_t value : {0u, 7u, std::numeric_limits<uint32_t>::max()})
+        EXPECT_EQ(written([&](orvel::TextParams& p) { p.set_uint(L"%v%", value); }), streamed(value))
+            << value;
 }
 
 TEST(TextParams, NarrowTwin)

@@ -18,6 +18,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -55,6 +56,42 @@ protected:
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
         }
         return w;
+    }
+    // Moves the pointer from another client of the display, once after each
+    // of 0 to 3 looks at the queue, so that what follows starts both right
+    // after a read of the connection and after a look that skipped it.
+    // `taken` brings the motion to the window's display connection and tells
+    // whether the window got its mouse message.
+    void move_pointer_after_looks(HWND w, const std::function<bool(Display* ours)>& taken)
+    {
+        SDL_SysWMinfo info;
+        SDL_VERSION(&info.version);
+        ASSERT_TRUE(SDL_GetWindowWMInfo(static_cast<SDL_Window*>(platform::sdl_window_of(w)), &info));
+        Display* other = XOpenDisplay(nullptr);
+        ASSERT_NE(other, nullptr);
+        const struct
+        {
+            int looks_before;
+            int x, y;
+        } cases[] = {{0, 150, 120}, {1, 160, 125}, {2, 170, 130}, {3, 180, 135}};
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.looks_before);
+            pump();
+            for (int i = 0; i < c.looks_before; ++i)
+                PeekMessageW(nullptr, nullptr, 0, 0, PM_NOREMOVE);
+            XWarpPointer(other, None, DefaultRootWindow(other), 0, 0, 0, 0, c.x, c.y);
+            XSync(other, False);
+            EXPECT_TRUE(taken(info.info.x11.display));
+        }
+        XCloseDisplay(other);
+    }
+    // Whether the mouse message of `w` is among what one pump takes.
+    static bool moved_over(HWND w)
+    {
+        bool moved = false;
+        for (const Seen& seen : only(pump(), WM_MOUSEMOVE, WM_MOUSEMOVE))
+            moved = moved || seen.window == w;
+        return moved;
     }
 };
 
@@ -207,37 +244,13 @@ TEST_F(RealDisplayChild, DISABLED_HeldInputOnXvfb)
 {
     HWND w = settled_window();
     ASSERT_NE(w, nullptr);
-    SDL_SysWMinfo info;
-    SDL_VERSION(&info.version);
-    ASSERT_TRUE(SDL_GetWindowWMInfo(static_cast<SDL_Window*>(platform::sdl_window_of(w)), &info));
-    Display* ours = info.info.x11.display;
-    Display* other = XOpenDisplay(nullptr);
-    ASSERT_NE(other, nullptr);
-    // Each case looks at the queue a different number of times first, so
-    // that the wait starts both right after a read of the connection and
-    // after a look that skipped it.
-    const struct
-    {
-        int looks_before;
-        int x, y;
-    } cases[] = {{0, 150, 120}, {1, 160, 125}, {2, 170, 130}, {3, 180, 135}};
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.looks_before);
-        pump();
-        for (int i = 0; i < c.looks_before; ++i)
-            PeekMessageW(nullptr, nullptr, 0, 0, PM_NOREMOVE);
-        XWarpPointer(other, None, DefaultRootWindow(other), 0, 0, 0, 0, c.x, c.y);
-        XSync(other, False);
+    move_pointer_after_looks(w, [w](Display* ours) {
         // The round trip reads the pointer's motion into Xlib's queue.
         XSync(ours, False);
-        ASSERT_GT(XEventsQueued(ours, QueuedAlready), 0);
+        EXPECT_GT(XEventsQueued(ours, QueuedAlready), 0);
         EXPECT_EQ(MsgWaitForMultipleObjects(0, nullptr, FALSE, 20000, QS_ALLINPUT), WAIT_OBJECT_0);
-        bool moved = false;
-        for (const Seen& seen : only(pump(), WM_MOUSEMOVE, WM_MOUSEMOVE))
-            moved = moved || seen.window == w;
-        EXPECT_TRUE(moved);
-    }
-    XCloseDisplay(other);
+        return moved_over(w);
+    });
     DestroyWindow(w);
 }
 
@@ -253,35 +266,13 @@ TEST_F(RealDisplayChild, DISABLED_WaitingInputOnXvfb)
 {
     HWND w = settled_window();
     ASSERT_NE(w, nullptr);
-    SDL_SysWMinfo info;
-    SDL_VERSION(&info.version);
-    ASSERT_TRUE(SDL_GetWindowWMInfo(static_cast<SDL_Window*>(platform::sdl_window_of(w)), &info));
-    const int connection = ConnectionNumber(info.info.x11.display);
-    Display* other = XOpenDisplay(nullptr);
-    ASSERT_NE(other, nullptr);
-    const struct
-    {
-        int looks_before;
-        int x, y;
-    } cases[] = {{0, 150, 120}, {1, 160, 125}, {2, 170, 130}, {3, 180, 135}};
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.looks_before);
-        pump();
-        for (int i = 0; i < c.looks_before; ++i)
-            PeekMessageW(nullptr, nullptr, 0, 0, PM_NOREMOVE);
-        XWarpPointer(other, None, DefaultRootWindow(other), 0, 0, 0, 0, c.x, c.y);
-        XSync(other, False);
+    move_pointer_after_looks(w, [w](Display* ours) {
         // Until the motion is on our connection, unread by Xlib.
-        pollfd readable = {connection, POLLIN, 0};
-        ASSERT_EQ(::poll(&readable, 1, 20000), 1);
+        pollfd readable = {ConnectionNumber(ours), POLLIN, 0};
+        EXPECT_EQ(::poll(&readable, 1, 20000), 1);
         // A look right after a read of the connection may skip it, once.
-        bool moved = false;
-        for (int look = 0; look < 2 && !moved; ++look)
-            for (const Seen& seen : only(pump(), WM_MOUSEMOVE, WM_MOUSEMOVE))
-                moved = moved || seen.window == w;
-        EXPECT_TRUE(moved);
-    }
-    XCloseDisplay(other);
+        return moved_over(w) || moved_over(w);
+    });
     DestroyWindow(w);
 }
 
