@@ -172,6 +172,20 @@ void rain_frame(TestDevice& t, int frame, std::vector<IDirect3DTexture9*>& kept)
     t.quad(0, 40, 64, 8, 0x80FFFFFF);
 }
 
+// The town at dusk in the rain: as rain_frame, with a half-clear tint over
+// the whole target between the passer-by and the veil.
+void dusk_rain_frame(TestDevice& t, int frame, std::vector<IDirect3DTexture9*>& kept)
+{
+    background(t, kept, frame);
+    t.device->SetTexture(0, sprite(t, kept, frame, 1));
+    t.quad(20, float(kWalkerTop + frame), kWalkerSize, kWalkerSize, 0xFFFFFFFF);
+    t.device->SetTexture(0, kept[0]);
+    t.quad(0, 0, float(kWidth), float(kHeight), 0x60FFFFFF);
+    veil(t, kept, 2, frame, false);
+    t.device->SetTexture(0, kept[1]);
+    t.quad(0, 40, 64, 8, 0x80FFFFFF);
+}
+
 // Rain streaks: a wide picture, clear but for short runs of texels.
 std::vector<uint32_t> streak_texels(UINT width, UINT height, uint32_t seed)
 {
@@ -362,6 +376,7 @@ const FrameCase frame_cases[] = {
          t.quad(40, 30, 8, 8, 0xFFFFFFFF);
      }},
     {"the town in the rain: a passer-by under a veil that changes now and then", rain_frame},
+    {"the town at dusk in the rain: a tint between the passer-by and the veil", dusk_rain_frame},
     {"opaque sprites on a target nothing clears, one moving, one changing colour", trail_frame},
     {"under a veil changing every frame, a sprite changing colour once, another one from the fifth frame on",
      [](TestDevice& t, int frame, std::vector<IDirect3DTexture9*>& kept) {
@@ -542,6 +557,22 @@ TEST(DeviceFrame, RowsDrawnAgainOnlyInTheColumnsThatChanged)
             }
         });
     }
+}
+
+// Where the veil changes over the passer-by's rows, once a frame drew them
+// whole and kept them before the veil as well, they are drawn up to the
+// veil in the passer-by's columns only and go on from that second copy.
+TEST(DeviceFrame, RowsUnderAPasserByGoOnFromTheirCopyBeforeTheVeil)
+{
+    const FrameDraw draws[] = {rain_frame, dusk_rain_frame};
+    for (const FrameDraw& draw : draws)
+        play_frames(draw, [&](const platform::d3d9::DeviceImpl& impl, int frame, int) {
+            if (frame == 2 || frame == 5) {
+                EXPECT_GE(impl.last_split_rows(), kWalkerSize) << "frame " << frame;
+            } else {
+                EXPECT_EQ(impl.last_split_rows(), 0) << "frame " << frame;
+            }
+        });
 }
 
 // Frames drawn one after another and never presented hold back no more than

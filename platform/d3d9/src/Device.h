@@ -93,6 +93,9 @@ public:
     // How many of the rows the last frame drew again were drawn in the
     // columns where its calls changed only. For tests.
     int last_narrowed_rows() const { return last_narrowed_rows_; }
+    // How many of them were drawn in the columns of their first changing
+    // call up to their second copy, and on from that copy. For tests.
+    int last_split_rows() const { return last_split_rows_; }
 
 private:
     static constexpr int kStreams = 16;
@@ -181,16 +184,21 @@ private:
     // Ends the frame: draws what it holds back where it is needed and tells
     // the rows that may have changed; false when all may have.
     bool finish_frame(std::vector<RowBand>& rows);
-    // Draws the held-back calls on the rows that changed, given per row the
-    // first call that differs there from the last frame's (INT_MAX where
-    // none does, -1 where the row is drawn from its start and not kept):
-    // each row starts from its kept copy where that copy stands before the
-    // first call that differs, and is kept again before its first changing
-    // call (Device_frame.cpp says which). `columns` gives per row the
-    // columns [first, second) the calls that differ there may touch. False
-    // for every row keeps nothing.
-    void draw_changed_rows(const std::vector<int>& first_changed,
-                           const std::vector<std::pair<int, int>>& columns, bool keeping);
+    // What changed on each row of a frame, from finish_frame: the first
+    // call that differs there (INT_MAX where none does, -1 where the row is
+    // drawn from its start and not kept), the next one after it (INT_MAX:
+    // none), the columns [first, second) every call that differs there may
+    // touch, and those the first one alone may touch.
+    struct RowChanges
+    {
+        std::vector<int> first, next;
+        std::vector<std::pair<int, int>> columns, first_columns;
+    };
+    // Draws the held-back calls on the rows that changed: each row starts
+    // from a kept copy where one stands before the first call that differs,
+    // and is kept again before its changing calls (Device_frame.cpp says
+    // which). False for `keeping` keeps nothing.
+    void draw_changed_rows(const RowChanges& changes, bool keeping);
     void drop_kept_rows();
     // Rows whose pixels this frame replaced from the left edge on (and a run
     // of them further right, kept until that edge's run reaches it), and
@@ -286,10 +294,44 @@ private:
     std::vector<uint8_t> kept_;
     std::vector<int> kept_at_, low_change_;
     std::vector<uint64_t> low_seen_;
+    // A second copy a row, made before a call that changes there now and
+    // then above the one kept_at_ follows (rain over a passer-by): next_at_
+    // and next_change_ as kept_at_ and low_change_ for it, among the calls
+    // after low_change_.
+    std::vector<uint8_t> next_kept_;
+    std::vector<int> next_at_, next_change_;
+    std::vector<uint64_t> next_seen_;
+    // The frame's changes and its plan, kept between frames (Device_frame.cpp).
+    RowChanges changes_;
+    struct RowPlan
+    {
+        int from = INT_MAX;     // the call the row is drawn from (INT_MAX: not drawn)
+        int keep = -1;          // the call before which kept_ is made (-1: none)
+        int keep_next = -1;     // and next_kept_ (-1: none)
+        int upper = INT_MAX;    // from this call on the row is drawn in `late` columns
+        bool from_next = false; // it starts from next_kept_
+        std::pair<int, int> early{INT_MIN, INT_MAX}, late{INT_MIN, INT_MAX};
+    };
+    std::vector<RowPlan> plan_;
+    struct RowEvent
+    {
+        int y;
+        int kind;
+    };
+    std::vector<int> event_at_, event_fill_;
+    std::vector<uint8_t> band_changes_;
+    std::vector<RowEvent> events_;
+    struct Band
+    {
+        int top, bottom;
+        std::pair<int, int> columns;
+    };
+    std::vector<Band> bands_;
     uint64_t kept_frames_ = 0;
     uint64_t kept_level_ = 0; // the id of the level the copies are of
     int last_resumed_rows_ = 0;
     int last_narrowed_rows_ = 0;
+    int last_split_rows_ = 0;
     std::map<uint64_t, std::pair<uint64_t, bool>> opaque_levels_; // level id -> version, all alpha 255
     std::vector<RowBand> last_drawn_rows_;
     std::vector<RowBand> last_presented_rows_;

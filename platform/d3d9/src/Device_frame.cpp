@@ -517,10 +517,26 @@ void DeviceImpl::drop_kept_rows()
 {
     std::fill(kept_at_.begin(), kept_at_.end(), 0);
     std::fill(low_change_.begin(), low_change_.end(), INT_MAX);
+    std::fill(next_at_.begin(), next_at_.end(), 0);
+    std::fill(next_change_.begin(), next_change_.end(), INT_MAX);
 }
 
-void DeviceImpl::draw_changed_rows(const std::vector<int>& first_changed,
-                                   const std::vector<std::pair<int, int>>& columns, bool keeping)
+namespace {
+
+// What happens to a row before a call, in this order: it starts from its
+// second copy, or from its first, then the first or the second copy is made.
+enum RowEventKind
+{
+    kRestoreNext,
+    kRestoreKept,
+    kKeepKept,
+    kKeepNext,
+    kRowEventKinds
+};
+
+} // namespace
+
+void DeviceImpl::draw_changed_rows(const RowChanges& changes, bool keeping)
 {
     Level& target = frame_level();
     const int height = int(target.height);
@@ -533,33 +549,52 @@ void DeviceImpl::draw_changed_rows(const std::vector<int>& first_changed,
         low_change_.assign(size_t(height), INT_MAX);
         low_seen_.assign(size_t(height), 0);
         kept_ = {};
+        next_at_.assign(size_t(height), 0);
+        next_change_.assign(size_t(height), INT_MAX);
+        next_seen_.assign(size_t(height), 0);
+        next_kept_ = {};
     }
     if (!keeping)
         drop_kept_rows();
     ++kept_frames_;
-    // Per row: the call it is drawn from (INT_MAX: not drawn), and the call
-    // before which it is kept (-1: not kept this frame).
-    std::vector<int> from(size_t(height), INT_MAX), keep(size_t(height), -1);
-    int resumed = 0;
-    bool keeps = false;
+    plan_.assign(size_t(height), RowPlan{});
+    // Columns [first, second) of a row, or all of them as {INT_MIN, INT_MAX}.
+    const auto within = [&](std::pair<int, int> c) -> std::pair<int, int> {
+        const int left = std::max(c.first, 0), right = std::min(c.second, width);
+        if (left <= 0 && right >= width)
+            return {INT_MIN, INT_MAX};
+        return {left, std::max(left, right)};
+    };
+    int resumed = 0, narrowed = 0, split = 0;
+    bool keeps = false, keeps_next = false;
     for (int y = 0; y < height; ++y) {
-        const int first = first_changed[size_t(y)];
+        const int first = changes.first[size_t(y)];
         if (first == INT_MAX)
-            continue; // no call drawn there changed: its copy stands as well
-        int& start = from[size_t(y)];
-        start = 0;
+            continue; // no call drawn there changed: its copies stand as well
+        RowPlan& row = plan_[size_t(y)];
+        row.from = 0;
         int& at = kept_at_[size_t(y)];
+        int& next_at = next_at_[size_t(y)];
+        int& low = low_change_[size_t(y)];
+        int& next_low = next_change_[size_t(y)];
         if (!keeping || first < 0) {
-            at = 0;
-            low_change_[size_t(y)] = INT_MAX;
+            at = next_at = 0;
+            low = next_low = INT_MAX;
             continue;
         }
         // A copy is made and used only where the calls before it replaced
         // every pixel of the row: what they drew then depends on nothing
-        // the frame found there.
+        // the frame found there. The row starts from the later copy of the
+        // two that stand before its first changing call.
         const int covered = covered_at_[size_t(y)];
-        if (at > 0 && at <= first && covered < at) {
-            start = std::min(at, n);
+        const bool kept_stands = at > 0 && at <= first && covered < at;
+        const bool next_stands = next_at > 0 && next_at <= first && covered < next_at;
+        if (next_stands && (!kept_stands || next_at >= at)) {
+            row.from = std::min(next_at, n);
+            row.from_next = true;
+            ++resumed;
+        } else if (kept_stands) {
+            row.from = std::min(at, n);
             ++resumed;
         }
         // Kept again before the first call that changed there in the last
@@ -567,115 +602,171 @@ void DeviceImpl::draw_changed_rows(const std::vector<int>& first_changed,
         // every frame, the rain over it now and then, a sign's animation
         // once in a while), every frame starts from the copy, and a call
         // that no longer changes there gives its place up after a while.
-        int& low = low_change_[size_t(y)];
         uint64_t& seen = low_seen_[size_t(y)];
         if (first <= low || kept_frames_ - seen > kLowChangeFrames) {
             low = first;
             seen = kept_frames_;
         }
+        // The second copy follows, as the first does, the first call after
+        // that one that changed there: the rain over a passer-by's rows.
+        const int next = first > low ? first : changes.next[size_t(y)];
+        uint64_t& next_seen = next_seen_[size_t(y)];
+        if (next != INT_MAX && next > low && (next <= next_low || kept_frames_ - next_seen > kLowChangeFrames)) {
+            next_low = next;
+            next_seen = kept_frames_;
+        }
+        if (next_low <= low)
+            next_low = INT_MAX;
         const int again = std::min(low, n);
-        if (again > start && covered < again) {
-            keep[size_t(y)] = again;
+        if (again > row.from && covered < again) {
+            row.keep = again;
             at = again;
             keeps = true;
-        } else if (start == 0) {
+        } else if (!kept_stands) {
             at = 0;
         }
-    }
-    last_resumed_rows_ = resumed;
-    if (keeps && kept_.size() != row_bytes * size_t(height))
-        kept_.assign(row_bytes * size_t(height), 0);
-
-    // Per row, the columns drawn: only those the calls that differ there
-    // may touch, where the row keeps no new copy (a copy holds the whole
-    // row as it stood before a call); all of them elsewhere.
-    std::vector<std::pair<int, int>> drawn(size_t(height), {INT_MIN, INT_MAX});
-    int narrowed = 0;
-    for (int y = 0; y < height; ++y) {
-        if (from[size_t(y)] == INT_MAX || keep[size_t(y)] >= 0 || first_changed[size_t(y)] < 0)
+        // The columns drawn: only those the calls that differ there may
+        // touch, where the row keeps no new first copy (a copy holds the
+        // whole row as it stood before a call); all of them elsewhere.
+        const std::pair<int, int> changed = within(changes.columns[size_t(y)]);
+        if (row.keep < 0 && !row.from_next && next_at > first && next_at <= changes.next[size_t(y)] &&
+            next_at < n && covered < next_at) {
+            // The second copy stands but in the columns of the first call
+            // that changed, the only one below it: those columns are drawn
+            // up to it and its copy made again there, then the row goes on
+            // from the second copy in the columns of every changing call.
+            row.upper = next_at;
+            row.keep_next = next_at;
+            row.early = within(changes.first_columns[size_t(y)]);
+            row.late = changed;
+            keeps_next = true;
+            if (row.early != row.late)
+                ++split;
+            else if (row.early.first != INT_MIN)
+                ++narrowed;
             continue;
-        const int left = std::max(columns[size_t(y)].first, 0);
-        const int right = std::min(columns[size_t(y)].second, width);
-        if (left <= 0 && right >= width)
-            continue;
-        drawn[size_t(y)] = {left, std::max(left, right)};
-        ++narrowed;
-    }
-    last_narrowed_rows_ = narrowed;
-
-    // Before each call: the rows that start from their copy there, then the
-    // rows kept there. A row has at most one of each: the events of call i
-    // are [event_at[i], event_at[i + 1]) of `events`, counted out by call.
-    struct RowEvent
-    {
-        int y;
-        bool restore;
-    };
-    std::vector<int> event_at(size_t(n) + 2, 0);
-    std::vector<uint8_t> starts(size_t(n) + 1, 0);
-    for (int y = 0; y < height; ++y) {
-        const int start = from[size_t(y)];
-        if (start == INT_MAX)
-            continue;
-        starts[size_t(start)] = 1;
-        if (start > 0)
-            ++event_at[size_t(start) + 1];
-        if (keep[size_t(y)] >= 0)
-            ++event_at[size_t(keep[size_t(y)]) + 1];
-    }
-    for (int i = 0; i <= n; ++i)
-        event_at[size_t(i) + 1] += event_at[size_t(i)];
-    const size_t event_count = size_t(event_at.back());
-    std::vector<RowEvent> events(event_count);
-    {
-        std::vector<int> filled(event_at.begin(), event_at.end() - 1);
-        for (int y = 0; y < height; ++y)
-            if (from[size_t(y)] != INT_MAX && from[size_t(y)] > 0)
-                events[size_t(filled[size_t(from[size_t(y)])]++)] = {y, true};
-        for (int y = 0; y < height; ++y)
-            if (from[size_t(y)] != INT_MAX && keep[size_t(y)] >= 0)
-                events[size_t(filled[size_t(keep[size_t(y)])]++)] = {y, false};
-    }
-    // Rows [top, bottom) drawn in the same columns.
-    struct Band
-    {
-        int top, bottom;
-        std::pair<int, int> columns;
-    };
-    std::vector<Band> bands;
-    for (int i = 0; i <= n; ++i) {
-        for (int e = event_at[size_t(i)]; e < event_at[size_t(i) + 1]; ++e) {
-            const RowEvent& event = events[size_t(e)];
-            uint8_t* copy = kept_.data() + size_t(event.y) * row_bytes;
-            if (!event.restore) {
-                std::memcpy(copy, target.row(UINT(event.y)), row_bytes);
+        }
+        if (row.keep < 0 && changed.first != INT_MIN) {
+            row.early = row.late = changed;
+            ++narrowed;
+        } else {
+            const int made = std::min(next_low, n);
+            if (made < n && made > row.from && made != row.keep && covered < made) {
+                row.keep_next = made;
+                next_at = made;
+                keeps_next = true;
                 continue;
             }
-            const auto [left, right] = drawn[size_t(event.y)];
-            if (left == INT_MIN) {
-                std::memcpy(target.row(UINT(event.y)), copy, row_bytes);
-            } else {
-                const size_t at = size_t(left) * target.bpp;
-                std::memcpy(target.row(UINT(event.y)) + at, copy + at, size_t(right - left) * target.bpp);
+        }
+        if (next_at > first)
+            next_at = 0;
+    }
+    last_resumed_rows_ = resumed;
+    last_narrowed_rows_ = narrowed;
+    last_split_rows_ = split;
+    if (keeps && kept_.size() != row_bytes * size_t(height))
+        kept_.assign(row_bytes * size_t(height), 0);
+    if (keeps_next && next_kept_.size() != row_bytes * size_t(height))
+        next_kept_.assign(row_bytes * size_t(height), 0);
+
+    // What happens before each call, kind by kind: the events of call i are
+    // [event_at_[i], event_at_[i + 1]) of events_, counted out by call.
+    event_at_.assign(size_t(n) + 2, 0);
+    band_changes_.assign(size_t(n) + 1, 0);
+    const auto event_call = [&](const RowPlan& row, int kind) {
+        switch (kind) {
+        case kRestoreNext:
+            return row.from_next || row.upper != INT_MAX ? row.from : -1;
+        case kRestoreKept:
+            return !row.from_next && row.from > 0 ? row.from : -1;
+        case kKeepKept:
+            return row.keep;
+        default:
+            return row.keep_next;
+        }
+    };
+    for (const RowPlan& row : plan_) {
+        if (row.from == INT_MAX)
+            continue;
+        band_changes_[size_t(row.from)] = 1;
+        if (row.upper < n)
+            band_changes_[size_t(row.upper)] = 1;
+        for (int kind = 0; kind < kRowEventKinds; ++kind) {
+            const int call = event_call(row, kind);
+            if (call >= 0)
+                ++event_at_[size_t(call) + 1];
+        }
+    }
+    for (int i = 0; i <= n; ++i)
+        event_at_[size_t(i) + 1] += event_at_[size_t(i)];
+    events_.resize(size_t(event_at_.back()));
+    {
+        std::vector<int>& filled = event_fill_;
+        filled.assign(event_at_.begin(), event_at_.end() - 1);
+        for (int kind = 0; kind < kRowEventKinds; ++kind)
+            for (int y = 0; y < height; ++y) {
+                const RowPlan& row = plan_[size_t(y)];
+                if (row.from == INT_MAX)
+                    continue;
+                const int call = event_call(row, kind);
+                if (call >= 0)
+                    events_[size_t(filled[size_t(call)]++)] = {y, kind};
+            }
+    }
+    // Copies columns [left, right) (all of them for INT_MIN) of a row.
+    const auto copy_row = [&](uint8_t* to, const uint8_t* from, std::pair<int, int> columns) {
+        if (columns.first == INT_MIN) {
+            std::memcpy(to, from, row_bytes);
+        } else {
+            const size_t at = size_t(columns.first) * target.bpp;
+            std::memcpy(to + at, from + at, size_t(columns.second - columns.first) * target.bpp);
+        }
+    };
+    bands_.clear();
+    for (int i = 0; i <= n; ++i) {
+        for (int e = event_at_[size_t(i)]; e < event_at_[size_t(i) + 1]; ++e) {
+            const RowEvent& event = events_[size_t(e)];
+            const RowPlan& row = plan_[size_t(event.y)];
+            uint8_t* line = target.row(UINT(event.y));
+            const size_t at = size_t(event.y) * row_bytes;
+            switch (event.kind) {
+            case kRestoreNext:
+                copy_row(line, next_kept_.data() + at, row.late);
+                break;
+            case kRestoreKept:
+                copy_row(line, kept_.data() + at, row.early);
+                break;
+            case kKeepKept:
+                std::memcpy(kept_.data() + at, line, row_bytes);
+                break;
+            default:
+                copy_row(next_kept_.data() + at, line, row.early);
+                break;
             }
         }
         if (i == n)
             break;
-        if (starts[size_t(i)]) {
-            bands.clear();
+        // Rows [top, bottom) drawn in the same columns.
+        if (band_changes_[size_t(i)]) {
+            bands_.clear();
+            const auto columns = [&](int y) {
+                const RowPlan& row = plan_[size_t(y)];
+                return i < row.upper ? row.early : row.late;
+            };
             for (int y = 0; y < height;) {
-                if (from[size_t(y)] > i) {
+                if (plan_[size_t(y)].from > i) {
                     ++y;
                     continue;
                 }
+                const std::pair<int, int> drawn = columns(y);
                 int end = y;
-                while (end < height && from[size_t(end)] <= i && drawn[size_t(end)] == drawn[size_t(y)])
+                while (end < height && plan_[size_t(end)].from <= i && columns(end) == drawn)
                     ++end;
-                bands.push_back({y, end, drawn[size_t(y)]});
+                bands_.push_back({y, end, drawn});
                 y = end;
             }
         }
-        for (const Band& band : bands)
+        for (const Band& band : bands_)
             run_call(pending_[size_t(i)], band.top, band.bottom, band.columns.first, band.columns.second);
     }
 }
@@ -688,16 +779,29 @@ bool DeviceImpl::finish_frame(std::vector<RowBand>& rows)
     if (!at_once_ && !pending_.empty()) {
         const int height = int(frame_level().height);
         // Per row, the first call that differs there (INT_MAX: none; -1:
-        // the row is drawn from its start and not kept).
-        std::vector<int> changed(size_t(height), INT_MAX);
-        // And the columns the calls that differ there may touch.
-        std::vector<std::pair<int, int>> columns(size_t(height), {INT_MAX, INT_MIN});
+        // the row is drawn from its start and not kept), the next one, and
+        // the columns the calls that differ there may touch.
+        RowChanges& c = changes_;
+        c.first.assign(size_t(height), INT_MAX);
+        c.next.assign(size_t(height), INT_MAX);
+        c.columns.assign(size_t(height), {INT_MAX, INT_MIN});
+        c.first_columns.assign(size_t(height), {INT_MAX, INT_MIN});
+        std::vector<int>& changed = c.first;
         int call_index = 0;
         auto mark = [&](const CallKey& k) {
+            const auto widen = [&](std::pair<int, int>& columns) {
+                columns.first = std::min(columns.first, k.left);
+                columns.second = std::max(columns.second, k.right);
+            };
             for (int y = std::max(k.top, 0); y < std::min(k.bottom, height); ++y) {
-                changed[size_t(y)] = std::min(changed[size_t(y)], call_index);
-                columns[size_t(y)].first = std::min(columns[size_t(y)].first, k.left);
-                columns[size_t(y)].second = std::max(columns[size_t(y)].second, k.right);
+                int& first = changed[size_t(y)];
+                if (first == INT_MAX || first == call_index) {
+                    first = call_index;
+                    widen(c.first_columns[size_t(y)]);
+                } else if (c.next[size_t(y)] == INT_MAX) {
+                    c.next[size_t(y)] = call_index;
+                }
+                widen(c.columns[size_t(y)]);
             }
         };
         // Rows where a pixel blended with what the back buffer held before
@@ -739,7 +843,7 @@ bool DeviceImpl::finish_frame(std::vector<RowBand>& rows)
         }
         whole = rows.size() == 1 && rows[0].first == 0 && rows[0].second == height;
         // The copies kept follow the calls by their place in the frame.
-        draw_changed_rows(changed, columns, previous_valid_ && calls_.size() == pending_.size());
+        draw_changed_rows(changes_, previous_valid_ && calls_.size() == pending_.size());
         pending_.clear();
         primitives_.clear();
         for (TextureImpl* texture : held_)
@@ -750,6 +854,7 @@ bool DeviceImpl::finish_frame(std::vector<RowBand>& rows)
         drop_kept_rows();
         last_resumed_rows_ = 0;
         last_narrowed_rows_ = 0;
+        last_split_rows_ = 0;
     }
     std::fill(covered_.begin(), covered_.end(), 0);
     std::fill(covered_at_.begin(), covered_at_.end(), INT_MAX);
