@@ -52,8 +52,8 @@ struct DefaultLogoScreen::Impl
     {
         pending.push_back(PendingLogo{kind, path});
         if (resources::GroupResourceManager* manager = app_resource_manager())
-            manager->get_group(kGroup)->add_resource(kind == 0 ? image_resource_kind() : a3d_animation_type(), path,
-                                                     std::string());
+            manager->get_group(kGroup)->add_resource(kind == 0 ? image_resource_kind() : a3d_animation_type(),
+                                                     path, std::string());
     }
 
     void scan_animations(const std::string& folder)
@@ -120,9 +120,15 @@ void DefaultLogoScreen::on_open()
 void DefaultLogoScreen::on_calculate()
 {
     bool loaded = true;
-    if (resources::GroupResourceManager* manager = app_resource_manager())
+    if (resources::GroupResourceManager* manager = app_resource_manager()) {
+        // Whether a click skips the logos hangs on how fast the loads run;
+        // a demo, recorded or played, waits for them instead, so that its
+        // clicks skip alike in every run.
+        if (app_demo_in_use())
+            manager->finish_jobs();
         for (const std::string& group : m_own->preload_groups)
             loaded = loaded && manager->is_group_loaded(group);
+    }
     set_skippable(loaded);
     LogoFaderScreen::on_calculate();
 }

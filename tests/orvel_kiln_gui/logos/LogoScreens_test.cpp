@@ -13,6 +13,8 @@
 #include "TestFiles.h"
 #include "kiln/graphics/Graphics.h"
 #include "kiln/graphics/MemoryImage.h"
+#include "orvel_kiln_gui/common/GuiApp.h"
+#include "resources/GroupResourceManager.h"
 #include "resources/ResourceManager.h"
 #include "tests/orvel_kiln_gui/GuiTestSupport.h"
 
@@ -171,6 +173,55 @@ TEST(DefaultLogoScreen, WithoutLogosFinishesAtOnceAndMakesThePublisherFolder)
         screen.on_calculate();
         EXPECT_EQ(finished, 1);
         EXPECT_TRUE(screen.skippable()) << "no group manager: nothing to wait for";
+    }
+    std::filesystem::current_path(previous);
+    std::filesystem::remove_all(folder);
+}
+
+class Loaded : public orvel::resources::Resource
+{
+public:
+    explicit Loaded(const std::string& path) : Resource(path, "") {}
+    bool is_empty() const override { return false; }
+};
+
+class Loader : public orvel::resources::ResourceLoader
+{
+public:
+    boost::shared_ptr<orvel::resources::Resource> load(const std::string& path, const std::string&) override
+    {
+        return boost::make_shared<Loaded>(path);
+    }
+};
+
+// A click skips the logos only once the groups they preload are loaded; in a
+// demo that must not hang on how fast the loads run, or a recorded click
+// would skip in one run and not in the next.
+TEST(DefaultLogoScreen, InADemoTheLoadsAreDoneBeforeTheScreenTellsWhetherItIsSkippable)
+{
+    const std::filesystem::path folder =
+        std::filesystem::temp_directory_path() / ("logo_demo_" + std::to_string(::getpid()));
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directories(folder);
+    const std::filesystem::path previous = std::filesystem::current_path();
+    std::filesystem::current_path(folder);
+    for (const bool demo : {false, true}) {
+        SCOPED_TRACE(demo ? "demo" : "no demo");
+        SmallApp app(500);
+        app.mPlayingDemo = demo;
+        orvel::resources::GroupResourceManager manager;
+        manager.register_loader("fake", boost::make_shared<Loader>());
+        for (const char* path : {"a", "b"})
+            manager.get_group("main_menu")->add_resource("fake", path, "");
+        orvel::kiln::set_app_resource_manager(&manager);
+        DefaultLogoScreen screen;
+        screen.add_preload_group("main_menu");
+        screen.on_open();
+        screen.on_calculate();
+        // Without loader threads nothing loads unless someone waits.
+        EXPECT_EQ(screen.skippable(), demo);
+        EXPECT_EQ(manager.is_group_loaded("main_menu"), demo);
+        orvel::kiln::set_app_resource_manager(nullptr);
     }
     std::filesystem::current_path(previous);
     std::filesystem::remove_all(folder);
