@@ -392,8 +392,10 @@ void pump_video_events()
     // nothing arrive), the next look reads only what SDL already queued,
     // unless Xlib took events off the connection meanwhile (while a frame
     // was presented): a timer's wake and the peeks after it read the
-    // display once, not four times. Every other look reads it, so SDL's
-    // other chores in its pump (a signal's quit, focus changes) still run.
+    // display once, not four times. Any other look runs SDL's pump when
+    // Xlib holds events, the connection is readable, or the last pump is
+    // pump_interval_ms ago, so its other chores (a signal's quit, focus
+    // changes) still run.
     const Uint32 now = SDL_GetTicks();
     const bool x11 = x_connection.load() >= 0;
     if (x11 && connection_read && !x_events_held()) {
