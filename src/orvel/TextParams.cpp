@@ -35,13 +35,6 @@ template <class Text> void replace_all(Text& text, const Text& key, const Text& 
 // "%g" does: six significant digits), without making a stream: the game
 // writes task texts with numbers at every update, and a stream's set-up cost
 // more than the rest of such a text.
-wchar_t* number_chars(wchar_t* out, const char* first, const char* last)
-{
-    for (; first != last; ++first)
-        *out++ = wchar_t(static_cast<unsigned char>(*first));
-    return out;
-}
-
 template <class Value> std::wstring stream_text(Value value)
 {
     char narrow[48];
@@ -50,8 +43,8 @@ template <class Value> std::wstring stream_text(Value value)
         written = std::to_chars(narrow, narrow + sizeof narrow, value, std::chars_format::general, 6);
     else
         written = std::to_chars(narrow, narrow + sizeof narrow, value);
-    wchar_t wide[48];
-    return std::wstring(wide, number_chars(wide, narrow, written.ptr));
+    // Digits, signs, "e", "inf", "nan": ASCII, widened one by one.
+    return std::wstring(narrow, written.ptr);
 }
 
 } // namespace

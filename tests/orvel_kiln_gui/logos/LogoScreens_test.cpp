@@ -17,6 +17,7 @@
 #include "resources/GroupResourceManager.h"
 #include "resources/ResourceManager.h"
 #include "tests/orvel_kiln_gui/GuiTestSupport.h"
+#include "tests/resources/GroupFakes.h"
 
 using orvel::kiln::DefaultLogoScreen;
 using orvel::kiln::LogoFaderScreen;
@@ -178,22 +179,6 @@ TEST(DefaultLogoScreen, WithoutLogosFinishesAtOnceAndMakesThePublisherFolder)
     std::filesystem::remove_all(folder);
 }
 
-class Loaded : public orvel::resources::Resource
-{
-public:
-    explicit Loaded(const std::string& path) : Resource(path, "") {}
-    bool is_empty() const override { return false; }
-};
-
-class Loader : public orvel::resources::ResourceLoader
-{
-public:
-    boost::shared_ptr<orvel::resources::Resource> load(const std::string& path, const std::string&) override
-    {
-        return boost::make_shared<Loaded>(path);
-    }
-};
-
 // A click skips the logos only once the groups they preload are loaded; in a
 // demo that must not hang on how fast the loads run, or a recorded click
 // would skip in one run and not in the next.
@@ -210,7 +195,7 @@ TEST(DefaultLogoScreen, InADemoTheLoadsAreDoneBeforeTheScreenTellsWhetherItIsSki
         SmallApp app(500);
         app.mPlayingDemo = demo;
         orvel::resources::GroupResourceManager manager;
-        manager.register_loader("fake", boost::make_shared<Loader>());
+        manager.register_loader("fake", boost::make_shared<grm_test::FakeLoader>());
         for (const char* path : {"a", "b"})
             manager.get_group("main_menu")->add_resource("fake", path, "");
         orvel::kiln::set_app_resource_manager(&manager);
