@@ -291,14 +291,18 @@ private:
     // low_seen_ (counted by kept_frames_), or in the last
     // kLowChangeFrames, whichever is later.
     static constexpr uint64_t kLowChangeFrames = 30;
-    std::vector<uint8_t> kept_;
+    // Both copies are as large as the target: taken from zeroed large pages,
+    // the first frame that keeps rows neither clears nor faults in 4 KiB
+    // pages a frame's worth of bytes (a row is written before it is read).
+    using RowCopies = std::vector<uint8_t, platform::ZeroedAllocator<uint8_t>>;
+    RowCopies kept_;
     std::vector<int> kept_at_, low_change_;
     std::vector<uint64_t> low_seen_;
     // A second copy a row, made before a call that changes there now and
     // then above the one kept_at_ follows (rain over a passer-by): next_at_
     // and next_change_ as kept_at_ and low_change_ for it, among the calls
     // after low_change_.
-    std::vector<uint8_t> next_kept_;
+    RowCopies next_kept_;
     std::vector<int> next_at_, next_change_;
     std::vector<uint64_t> next_seen_;
     // The frame's changes and its plan, kept between frames (Device_frame.cpp).

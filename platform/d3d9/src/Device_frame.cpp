@@ -664,10 +664,16 @@ void DeviceImpl::draw_changed_rows(const RowChanges& changes, bool keeping)
     last_resumed_rows_ = resumed;
     last_narrowed_rows_ = narrowed;
     last_split_rows_ = split;
-    if (keeps && kept_.size() != row_bytes * size_t(height))
-        kept_.assign(row_bytes * size_t(height), 0);
-    if (keeps_next && next_kept_.size() != row_bytes * size_t(height))
-        next_kept_.assign(row_bytes * size_t(height), 0);
+    // Made anew rather than resized: the zeroed allocator's memory must not
+    // shrink and grow again in place.
+    if (keeps && kept_.size() != row_bytes * size_t(height)) {
+        kept_ = {};
+        kept_.resize(row_bytes * size_t(height));
+    }
+    if (keeps_next && next_kept_.size() != row_bytes * size_t(height)) {
+        next_kept_ = {};
+        next_kept_.resize(row_bytes * size_t(height));
+    }
 
     // What happens before each call, kind by kind: the events of call i are
     // [event_at_[i], event_at_[i + 1]) of events_, counted out by call.
