@@ -32,10 +32,11 @@ std::size_t zeroed_block_reserve(std::size_t bytes)
     if (!from_pages(bytes) || bytes > largest_block)
         return bytes;
     // The last part gets a large page of its own only where that adds at
-    // most an eighth to the block (a full-screen picture's 3.75 MiB becomes
-    // 4 MiB); otherwise it stays in small pages.
+    // most a third to the block (a full-screen picture's 3.75 MiB, or 3 MiB
+    // at 1024x768, becomes 4 MiB: 256 faults fewer for at most 1 MiB more
+    // resident); otherwise it stays in small pages.
     const std::size_t whole = round_up(bytes, large_page);
-    return whole - bytes <= bytes / 8 ? whole : round_up(bytes, small_page);
+    return whole - bytes <= bytes / 3 ? whole : round_up(bytes, small_page);
 }
 
 void* allocate_zeroed(std::size_t bytes)

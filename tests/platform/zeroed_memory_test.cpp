@@ -44,7 +44,7 @@ TEST(ZeroedMemory, BlocksOfEverySizeComeZeroedAndWritable)
 }
 
 // A block's last part takes a large page of its own only where that adds
-// at most an eighth; below a large page nothing is rounded.
+// at most a third; below a large page nothing is rounded.
 TEST(ZeroedMemory, LargeBlocksRoundToLargePagesOnlyWhereLittleIsWasted)
 {
     struct Case
@@ -56,7 +56,8 @@ TEST(ZeroedMemory, LargeBlocksRoundToLargePagesOnlyWhereLittleIsWasted)
                           {2 * zeroed_mib, 2 * zeroed_mib},
                           {2 * zeroed_mib + 1, 2 * zeroed_mib + 4096},
                           {1280 * 768 * 4, 4 * zeroed_mib},
-                          {3 * zeroed_mib, 3 * zeroed_mib},
+                          {1024 * 768 * 4, 4 * zeroed_mib},
+                          {4 * zeroed_mib + 1, 4 * zeroed_mib + 4096},
                           {15 * zeroed_mib + 1, 16 * zeroed_mib}};
     for (const Case& c : cases)
         EXPECT_EQ(platform::zeroed_block_reserve(c.bytes), c.reserve) << c.bytes;
