@@ -272,6 +272,12 @@ std::shared_ptr<Group> GroupResourceManager::find_group(const std::string& name)
     return found == groups_.end() ? std::shared_ptr<Group>() : found->second;
 }
 
+std::shared_ptr<Group> GroupResourceManager::current_group() const
+{
+    std::shared_lock<std::shared_mutex> guard(current_group_lock_);
+    return current_group_;
+}
+
 void GroupResourceManager::push_group(const std::string& name)
 {
     std::shared_ptr<Group> group = get_group(name);

@@ -103,8 +103,12 @@ public:
 
     std::shared_ptr<Group> get_group(const std::string& name);  // main; creates
     std::shared_ptr<Group> find_group(const std::string& name); // main
-    void push_group(const std::string& name);                    // main
-    void pop_group();                                            // main
+    // The group the main thread's loads record into now (null when none is
+    // pushed): kept by what loads later for the screen it was made for
+    // (with a ThreadGroupScope). Main.
+    std::shared_ptr<Group> current_group() const;
+    void push_group(const std::string& name); // main
+    void pop_group();                         // main
     // Level 0 asks to free the group, 1 to 3 to keep it loaded. Main.
     void request(const std::string& name, int32_t level);
     void unload_group(const std::string& name);

@@ -6,9 +6,12 @@
 #include "kiln/graphics/Graphics.h"
 #include "orvel/Profiler.h"
 #include "orvel_kiln_gui/common/GuiApp.h"
+#include "resources/GroupResourceManager.h"
 #include "sun_vale/screens/LoadingProgressRenderable.h"
 
 #include <boost/make_shared.hpp>
+
+#include <optional>
 
 namespace orvel::kiln_game::ash_hollow {
 
@@ -26,11 +29,38 @@ boost::shared_ptr<kiln::a3d::Animation> load_loading_animation(const char* name)
 } // namespace
 
 AHLoadingProgressRenderable::AHLoadingProgressRenderable()
-    : pause_(sun_vale::LoadingProgressRenderable::default_pause())
+    : loaded_(false), pause_(sun_vale::LoadingProgressRenderable::default_pause())
 {
-    orvel::ProfileScope profile("AHLoadingProgressRenderable::ctor");
+    if (resources::GroupResourceManager* manager = kiln::app_resource_manager())
+        group_ = manager->current_group();
+}
+
+void AHLoadingProgressRenderable::load_animations() const
+{
+    if (loaded_)
+        return;
+    loaded_ = true;
+    orvel::ProfileScope profile("AHLoadingProgressRenderable::load_animations");
+    resources::GroupResourceManager* manager = kiln::app_resource_manager();
+    // Recorded where they were recorded when the picture read them as it
+    // was made, whatever screen has pushed its group since.
+    std::optional<resources::GroupResourceManager::ThreadGroupScope> scope;
+    if (manager && group_ && manager->current_group() != group_)
+        scope.emplace(*manager, group_);
     progress_animation_ = load_loading_animation("loading_not_cyclic");
     cyclic_animation_ = load_loading_animation("loading_cyclic");
+}
+
+const boost::shared_ptr<kiln::a3d::Animation>& AHLoadingProgressRenderable::progress_animation() const
+{
+    load_animations();
+    return progress_animation_;
+}
+
+const boost::shared_ptr<kiln::a3d::Animation>& AHLoadingProgressRenderable::cyclic_animation() const
+{
+    load_animations();
+    return cyclic_animation_;
 }
 
 AHLoadingProgressRenderable::AHLoadingProgressRenderable(
@@ -44,7 +74,8 @@ AHLoadingProgressRenderable::~AHLoadingProgressRenderable() = default;
 
 float AHLoadingProgressRenderable::progress_time() const
 {
-    return progress_animation_ ? progress() * progress_animation_->play_time() : 0.0f;
+    const boost::shared_ptr<kiln::a3d::Animation>& animation = progress_animation();
+    return animation ? progress() * animation->play_time() : 0.0f;
 }
 
 void AHLoadingProgressRenderable::on_update(float seconds)
@@ -59,6 +90,7 @@ void AHLoadingProgressRenderable::on_draw(Kiln::Graphics* graphics)
         graphics->SetColor(Kiln::Color(0, 0, 0));
         graphics->FillRect(0, 0, orvel::kiln::app_width(), orvel::kiln::app_height());
         graphics->SetColor(colour);
+        load_animations();
         if (progress_animation_)
             progress_animation_->render_at(*graphics, 0, 0, progress_time(), 1.0f, 255, 255, 255, 255, -1);
         if (cyclic_animation_)

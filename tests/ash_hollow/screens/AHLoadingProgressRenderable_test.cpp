@@ -1,19 +1,30 @@
 // The second layer's loading picture over real ".a3d" files in the data
 // folder: the progress animation at its first moment at progress 0 and its
 // last at 1, the cyclic one moving with the renderable's clock, the pause
-// after every picture, and the game screens' maker once installed.
+// after every picture, and the game screens' maker once installed. The
+// animations are read when the picture is first drawn: until then nothing
+// is loaded, and what loads then draws what a picture given the same
+// animations read at once draws, recorded in the group current when the
+// picture was made.
 #include "sun_vale/SunValeTestSupport.h"
 
 #include "a3d/A3dWriter.h"
 #include "a3d/Animation.h"
+#include "a3d/AnimationLoader.h"
+#include "a3d/ResourceA3d.h"
 #include "ash_hollow/screens/AHLoadingProgressRenderable.h"
 #include "sun_vale/screens/LoadingProgressRenderable.h"
 #include "game/logic/GameScreenParts.h"
 #include "kiln/graphics/Graphics.h"
 #include "kiln/graphics/MemoryImage.h"
+#include "orvel_kiln_gui/common/GuiApp.h"
+#include "resources/Group.h"
+#include "resources/GroupResourceManager.h"
 
 #include <gtest/gtest.h>
 
+#include <iterator>
+#include <set>
 #include <filesystem>
 #include <sstream>
 #include <vector>
@@ -103,6 +114,65 @@ TEST_F(AHLoadingProgressTest, ProgressShowsTheFirstAndLastMomentAndTheCycleKeeps
     EXPECT_EQ(red_unchanged, red_at_end);
     EXPECT_GT(green_moved, green_at_start);
     EXPECT_EQ(pauses, (std::vector<int>{50, 50, 50})) << "a pause after every picture";
+}
+
+// The whole drawing of the picture at a progress and clock.
+std::vector<std::uint32_t> drawing(ah::AHLoadingProgressRenderable& picture, float progress, float clock)
+{
+    picture.set_progress(progress);
+    picture.update(clock - picture.elapsed());
+    Kiln::MemoryImage target;
+    target.Create(40, 40);
+    {
+        Kiln::Graphics graphics(&target);
+        picture.draw(&graphics);
+    }
+    return std::vector<std::uint32_t>(target.GetBits(), target.GetBits() + 40 * 40);
+}
+
+TEST_F(AHLoadingProgressTest, ReadWhenFirstDrawnItDrawsWhatTheAnimationsReadAtOnceDraw)
+{
+    // A group manager as the program has, so that the group the pictures
+    // record into shows.
+    auto manager = std::make_unique<orvel::resources::GroupResourceManager>();
+    orvel::resources::GroupResourceManager& group_manager = *manager;
+    level.app.mResourceManager = std::move(manager);
+    level.app.RegisterResourceLoaders();
+    group_manager.register_loader(
+        orvel::kiln::a3d_animation_type(),
+        boost::shared_ptr<orvel::resources::ResourceLoader>(new orvel::kiln::ResourceA3dLoader));
+    orvel::kiln::set_app_resource_manager(&group_manager);
+
+    group_manager.push_group("made_in");
+    ah::AHLoadingProgressRenderable lazy;
+    EXPECT_FALSE(lazy.animations_loaded());
+    EXPECT_TRUE(group_manager.get_group("made_in")->descriptors().empty()) << "nothing read when made";
+    group_manager.push_group("drawn_in");
+    const std::pair<float, float> moments[] = {{0.0f, 0.0f}, {0.5f, 0.25f}, {1.0f, 0.75f}};
+    std::vector<std::vector<std::uint32_t>> lazy_drawings;
+    for (const auto& [progress, clock] : moments)
+        lazy_drawings.push_back(drawing(lazy, progress, clock));
+    EXPECT_TRUE(lazy.animations_loaded());
+    const std::set<orvel::resources::GroupResourceDesc> made_in =
+        group_manager.get_group("made_in")->descriptors();
+    EXPECT_FALSE(made_in.empty()) << "the pictures record where the picture was made";
+    for (const auto& desc : made_in)
+        EXPECT_NE(desc.path.find("loading_"), std::string::npos) << desc.path;
+    EXPECT_TRUE(group_manager.get_group("drawn_in")->descriptors().empty());
+
+    ah::AHLoadingProgressRenderable eager(
+        orvel::kiln::a3d::load_animation("data/loading/loading_not_cyclic/loading_not_cyclic.a3d"),
+        orvel::kiln::a3d::load_animation("data/loading/loading_cyclic/loading_cyclic.a3d"), {});
+    for (size_t i = 0; i < std::size(moments); ++i) {
+        SCOPED_TRACE(testing::Message()
+                     << "progress " << moments[i].first << ", clock " << moments[i].second);
+        EXPECT_EQ(lazy_drawings[i], drawing(eager, moments[i].first, moments[i].second));
+    }
+    EXPECT_FLOAT_EQ(lazy.progress_time(), eager.progress_time());
+
+    group_manager.pop_group();
+    group_manager.pop_group();
+    orvel::kiln::set_app_resource_manager(nullptr);
 }
 
 TEST_F(AHLoadingProgressTest, WithoutAnimationsOnlyTheBlackAndThePauseRemain)
