@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
@@ -350,6 +351,80 @@ TEST_F(ImageLibTest, HostileAndTruncatedPicturesAreRefused)
         fixtures::write_bytes(path, bad.bytes);
         EXPECT_FALSE(ImageLib::LoadImageFile(path, false));
         EXPECT_NE(ImageLib::LastError().find(bad.message), std::string::npos) << ImageLib::LastError();
+    }
+}
+
+// The PNG chunk checksum (CRC-32 over the chunk's type and data).
+uint32_t png_chunk_crc(const uint8_t* bytes, size_t size)
+{
+    uint32_t crc = 0xFFFFFFFFu;
+    for (size_t i = 0; i < size; ++i) {
+        crc ^= bytes[i];
+        for (int bit = 0; bit < 8; ++bit)
+            crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
+    }
+    return ~crc;
+}
+
+// The offset of the last IDAT chunk's length field.
+size_t last_idat(const std::vector<uint8_t>& png)
+{
+    size_t found = 0;
+    for (size_t at = 8; at + 12 <= png.size();) {
+        const size_t length = size_t(png[at]) << 24 | size_t(png[at + 1]) << 16 | size_t(png[at + 2]) << 8 |
+                              size_t(png[at + 3]);
+        if (std::equal(png.begin() + long(at) + 4, png.begin() + long(at) + 8, "IDAT"))
+            found = at;
+        at += 12 + length;
+    }
+    return found;
+}
+
+TEST_F(ImageLibTest, APngIsCheckedByItsChunkChecksumsNotByItsPixelStreamChecksum)
+{
+    const Pixels pixels = fixtures::pattern(40, 30, true);
+    fixtures::write_png(folder.path("ok.png"), pixels, 6);
+    const std::vector<uint8_t> whole = read_all(folder.path("ok.png"));
+    const size_t idat = last_idat(whole);
+    ASSERT_GT(idat, 0u);
+    const size_t length = size_t(whole[idat]) << 24 | size_t(whole[idat + 1]) << 16 |
+                          size_t(whole[idat + 2]) << 8 | size_t(whole[idat + 3]);
+    ASSERT_GE(length, 4u);
+    // The stream's checksum is the last four bytes of its last chunk.
+    const size_t stream_sum = idat + 8 + length - 4;
+    const size_t chunk_sum = idat + 8 + length;
+    auto write_chunk_sum = [&](std::vector<uint8_t>& png) {
+        const uint32_t crc = png_chunk_crc(png.data() + idat + 4, length + 4);
+        for (int i = 0; i < 4; ++i)
+            png[chunk_sum + size_t(i)] = uint8_t(crc >> (24 - 8 * i));
+    };
+
+    struct Case
+    {
+        const char* name;
+        size_t changed;      // the byte flipped
+        bool chunk_sum_made; // the chunk's checksum made again afterwards
+        bool read;
+    };
+    const Case cases[] = {
+        {"as written", 0, false, true},
+        {"stream checksum wrong, chunk checksum right", stream_sum, true, true},
+        {"compressed byte damaged", idat + 8 + length / 2, false, false},
+        {"stream checksum damaged", stream_sum, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<uint8_t> png = whole;
+        if (c.changed)
+            png[c.changed] ^= 0x5A;
+        if (c.chunk_sum_made)
+            write_chunk_sum(png);
+        const std::string path = folder.path("changed.png");
+        fixtures::write_bytes(path, png);
+        ImageLib::ImagePtr image = ImageLib::LoadImageFile(path, false);
+        ASSERT_EQ(bool(image), c.read) << ImageLib::LastError();
+        if (image)
+            EXPECT_EQ(bits_of(*image), pixels.argb);
     }
 }
 

@@ -79,6 +79,11 @@ bool png_decode(Kiln::PakFileHandle* file, PngErrorState& errors, ImagePtr& imag
     }
     // A decoded size past ours is refused by libpng before any allocation.
     png_set_user_limits(png, 0x7FFFFFFF / 4, 0x7FFFFFFF / 4);
+    // The pixel stream's own checksum runs over every decoded byte (a
+    // screen-sized picture is megabytes) while each data chunk's checksum,
+    // which libpng still checks, already covers the compressed bytes it is
+    // made from: damage is refused all the same, for a fraction of the work.
+    png_set_option(png, PNG_IGNORE_ADLER32, PNG_OPTION_ON);
     png_set_read_fn(png, file, png_pak_read);
     png_read_info(png, info);
     png_uint_32 width = 0, height = 0;
