@@ -457,6 +457,36 @@ TEST_F(PakInterfaceTest, FolderProbeAgreesWithTheGeneralLookUp)
     // The cases hold both answers from the disk and from the archives.
     EXPECT_TRUE(expected[0].second && expected[5].second && expected[6].second && expected[11].second);
     EXPECT_FALSE(expected[1].second || expected[8].second || expected[9].second);
+
+    // Its searches list what the general search lists, a folder on disk
+    // (in another letter case, beside the archives' one) searched there too.
+    fs::create_directories(dir_ / "Data" / "Gui");
+    std::ofstream(dir_ / "Data" / "Gui" / "z.png") << "z";
+    auto listed = [](HANDLE find, WIN32_FIND_DATAA& data) {
+        std::vector<std::string> names;
+        if (find == INVALID_HANDLE_VALUE)
+            return names;
+        do
+            names.push_back(data.cFileName);
+        while (Kiln::pak_find_next(find, &data));
+        Kiln::pak_find_close(find);
+        return names;
+    };
+    const char* patterns[] = {"data/gui/*",       "DATA\\GUI\\a.*", "packed/*", "loose/deep/*",
+                              "LOOSE/DEEP/*.png", "missing/*",      "*.png",    "loose/*"};
+    for (const char* pattern : patterns) {
+        WIN32_FIND_DATAA data{};
+        const std::vector<std::string> general = listed(Kiln::pak_find_first(pattern, &data), data);
+        const std::vector<std::string> probed =
+            listed(Kiln::PakFolderProbe(pattern).find_first(pattern, &data), data);
+        EXPECT_EQ(probed, general) << pattern;
+    }
+    WIN32_FIND_DATAA data{};
+    const std::vector<std::string> both =
+        listed(Kiln::PakFolderProbe("data/gui/*").find_first("data/gui/*", &data), data);
+    ASSERT_FALSE(both.empty());
+    EXPECT_EQ(both.front(), "A.PNG") << "the archive's first";
+    EXPECT_NE(std::find(both.begin(), both.end(), "z.png"), both.end()) << "then the disk's";
     fs::current_path(old);
 }
 

@@ -143,6 +143,14 @@ bool PakFolderProbe::exists(const char* path) const
     return pak_file_exists(path);
 }
 
+HANDLE PakFolderProbe::find_first(const char* pattern, WIN32_FIND_DATAA* data) const
+{
+    if (!folder_on_disk_)
+        if (auto* pak = find_pak_interface())
+            return pak->FindFirstInArchives(pattern, data);
+    return pak_find_first(pattern, data);
+}
+
 HANDLE pak_find_first(const char* pattern, WIN32_FIND_DATAA* data)
 {
     if (auto* pak = find_pak_interface())

@@ -55,6 +55,8 @@ public:
     explicit PakFolderProbe(const std::string& name);
     // What pak_file_exists(path) gives for a path in that folder.
     bool exists(const char* path) const;
+    // What pak_find_first(pattern) gives for a pattern in that folder.
+    HANDLE find_first(const char* pattern, WIN32_FIND_DATAA* data) const;
 
 private:
     bool folder_on_disk_ = true;

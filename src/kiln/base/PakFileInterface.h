@@ -70,6 +70,13 @@ public:
     virtual bool ExistsInArchiveIgnoringExtension(const std::string& name) = 0;
     // INVALID_HANDLE_VALUE when nothing matches.
     virtual HANDLE FindFirst(const char* pattern, WIN32_FIND_DATAA* data) = 0;
+    // FindFirst for a folder known not to be on disk: the archives' matches
+    // only, without a search of the disk after them. Continued and ended as
+    // any search. An interface without archives-only searches searches both.
+    virtual HANDLE FindFirstInArchives(const char* pattern, WIN32_FIND_DATAA* data)
+    {
+        return FindFirst(pattern, data);
+    }
     virtual bool FindNext(HANDLE find, WIN32_FIND_DATAA* data) = 0;
     virtual bool FindEnd(HANDLE find) = 0;
 };

@@ -81,6 +81,7 @@ public:
     bool ExistsInArchive(const char* name) override;
     bool ExistsInArchiveIgnoringExtension(const std::string& name) override;
     HANDLE FindFirst(const char* pattern, _WIN32_FIND_DATAA* data) override;
+    HANDLE FindFirstInArchives(const char* pattern, _WIN32_FIND_DATAA* data) override;
     bool FindNext(HANDLE find, _WIN32_FIND_DATAA* data) override;
     bool FindEnd(HANDLE find) override;
 
@@ -105,6 +106,7 @@ private:
     uint8_t PlainByte(const PakEntry& entry, int32_t p) const;
     bool SearchArchives(FindState& state, _WIN32_FIND_DATAA* data);
     bool StartDiskSearch(FindState& state, _WIN32_FIND_DATAA* data);
+    HANDLE StartFind(const char* pattern, _WIN32_FIND_DATAA* data, bool disk_too);
 
     uint8_t key_;
     std::vector<std::unique_ptr<PakArchive>> archives_;

@@ -16,6 +16,8 @@ struct PakInterface::FindState
     std::string last_key;
     std::string pattern;
     std::set<std::string> reported_folders;
+    // False for a search of the archives only.
+    bool disk_too = true;
 };
 
 namespace {
@@ -95,19 +97,32 @@ bool PakInterface::SearchArchives(FindState& state, _WIN32_FIND_DATAA* data)
 
 bool PakInterface::StartDiskSearch(FindState& state, _WIN32_FIND_DATAA* data)
 {
+    if (!state.disk_too)
+        return false;
     state.disk = FindFirstFileA(state.pattern.c_str(), data);
     return state.disk != INVALID_HANDLE_VALUE;
 }
 
-HANDLE PakInterface::FindFirst(const char* pattern, _WIN32_FIND_DATAA* data)
+HANDLE PakInterface::StartFind(const char* pattern, _WIN32_FIND_DATAA* data, bool disk_too)
 {
     if (!pattern || !data)
         return INVALID_HANDLE_VALUE;
     auto state = std::make_unique<FindState>();
     state->pattern = NormalizePath(pattern);
+    state->disk_too = disk_too;
     if (!SearchArchives(*state, data) && !StartDiskSearch(*state, data))
         return INVALID_HANDLE_VALUE;
     return static_cast<HANDLE>(state.release());
+}
+
+HANDLE PakInterface::FindFirst(const char* pattern, _WIN32_FIND_DATAA* data)
+{
+    return StartFind(pattern, data, true);
+}
+
+HANDLE PakInterface::FindFirstInArchives(const char* pattern, _WIN32_FIND_DATAA* data)
+{
+    return StartFind(pattern, data, false);
 }
 
 bool PakInterface::FindNext(HANDLE find, _WIN32_FIND_DATAA* data)

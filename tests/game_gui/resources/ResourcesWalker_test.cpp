@@ -35,6 +35,13 @@ std::vector<Row> sorted_rows(const std::vector<ResourcesWalker::Entry>& entries)
     return rows;
 }
 
+// A path with forward slashes and lower-case letters, to compare names.
+std::string lower_name_of(std::string name)
+{
+    std::replace(name.begin(), name.end(), '\\', '/');
+    return orvel::kiln_game::lower_name(name);
+}
+
 class ResourcesWalkerTest : public ::testing::Test
 {
 protected:
@@ -178,6 +185,60 @@ TEST_F(ResourcesWalkerTest, WalksTheSameTreePackedIntoAnArchive)
     walker.walk("", "skip_", "*");
     EXPECT_EQ(sorted_rows(walker.entries), expected());
     EXPECT_FALSE(fs::exists("Data")); // nothing was written beside the program
+}
+
+// Folders that are not on disk are walked in the archives alone, folders
+// that are (in any letter case) on disk as well: a tree whose folders are
+// split between an archive and the disk lists what it lists all on disk.
+// (A folder in both is walked twice, as the search reports it twice.)
+TEST_F(ResourcesWalkerTest, WalksATreeSplitBetweenAnArchiveAndLooseFolders)
+{
+    const std::vector<paktool::PakWriterEntry> entries = paktool::collect_folder(folder.string());
+    struct Split
+    {
+        const char* name;
+        const char* loose_folder; // below "Data", kept on disk and left out of the archive
+        const char* spelt_on_disk;
+    };
+    const Split splits[] = {
+        {"everything packed", nullptr, nullptr},
+        {"an animation folder loose, spelt otherwise", "Hero", "DATA/hero"},
+        {"a folder with its list loose", "Lists", "data/LISTS"},
+        {"the pictures and fonts loose", "GUI", "Data/gui"},
+    };
+    const std::vector<Row> whole = expected();
+    for (const Split& split : splits) {
+        SCOPED_TRACE(split.name);
+        const std::string loose_prefix =
+            split.loose_folder ? lower_name_of(std::string("Data/") + split.loose_folder + "/") : "";
+        std::vector<paktool::PakWriterEntry> packed;
+        std::vector<std::pair<std::string, std::vector<uint8_t>>> loose;
+        for (const paktool::PakWriterEntry& entry : entries) {
+            const std::string name = lower_name_of(entry.name);
+            if (!loose_prefix.empty() && name.compare(0, loose_prefix.size(), loose_prefix) == 0) {
+                std::string on_disk = entry.name;
+                std::replace(on_disk.begin(), on_disk.end(), '\\', '/');
+                loose.emplace_back(split.spelt_on_disk + on_disk.substr(loose_prefix.size() - 1), entry.data);
+            } else {
+                packed.push_back(entry);
+            }
+        }
+        paktool::write_pak_file((folder / "main.pak").string(), paktool::build_pak(packed));
+        fs::remove_all("Data");
+        for (const auto& [name, bytes] : loose) {
+            fs::create_directories(fs::path(name).parent_path());
+            test_files::write_file(name, std::string(bytes.begin(), bytes.end()));
+        }
+        {
+            paklib::PakInterface pak;
+            ASSERT_TRUE(pak.MountArchive((folder / "main.pak").string()));
+            ResourcesWalker walker("Data");
+            walker.walk("", "skip_", "*");
+            EXPECT_EQ(sorted_rows(walker.entries), whole);
+        }
+        for (const char* top : {"Data", "DATA", "data"})
+            fs::remove_all(top);
+    }
 }
 
 TEST_F(ResourcesWalkerTest, NothingForAMissingFolderOrABrokenList)

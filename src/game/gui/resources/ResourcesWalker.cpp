@@ -15,11 +15,13 @@ namespace orvel::kiln_game {
 namespace {
 
 // Calls visit with each entry matching the pattern (archives first, then
-// the disk); nothing when none matches.
-void find_files(const std::string& pattern, const std::function<void(const WIN32_FIND_DATAA&)>& visit)
+// the disk); nothing when none matches. The pattern lies in the probe's
+// folder: a folder the probe did not find on disk is not searched there.
+void find_files(const ::Kiln::PakFolderProbe& probe, const std::string& pattern,
+                const std::function<void(const WIN32_FIND_DATAA&)>& visit)
 {
     WIN32_FIND_DATAA data{};
-    HANDLE find = ::Kiln::pak_find_first(pattern.c_str(), &data);
+    HANDLE find = probe.find_first(pattern.c_str(), &data);
     if (find == INVALID_HANDLE_VALUE)
         return;
     do
@@ -28,10 +30,10 @@ void find_files(const std::string& pattern, const std::function<void(const WIN32
     ::Kiln::pak_find_close(find);
 }
 
-bool any_file(const std::string& pattern)
+bool any_file(const ::Kiln::PakFolderProbe& probe, const std::string& pattern)
 {
     bool found = false;
-    find_files(pattern, [&](const WIN32_FIND_DATAA&) { found = true; });
+    find_files(probe, pattern, [&](const WIN32_FIND_DATAA&) { found = true; });
     return found;
 }
 
@@ -67,15 +69,15 @@ std::string trim(const std::string& text)
     return text.substr(first, text.find_last_not_of(" \t\r\n") - first + 1);
 }
 
-bool has_base_variant(const std::string& dir, const std::string& name)
+bool has_base_variant(const ::Kiln::PakFolderProbe& probe, const std::string& dir, const std::string& name)
 {
     const size_t at = name.rfind("_.");
     if (at == std::string::npos)
         return false;
-    return any_file(dir + "/" + name.substr(0, at) + ".*");
+    return any_file(probe, dir + "/" + name.substr(0, at) + ".*");
 }
 
-bool has_font_descriptor(const std::string& dir, const std::string& name)
+bool has_font_descriptor(const ::Kiln::PakFolderProbe& probe, const std::string& dir, const std::string& name)
 {
     std::string text = name;
     if (!text.empty() && text[0] == '_')
@@ -84,7 +86,7 @@ bool has_font_descriptor(const std::string& dir, const std::string& name)
     if (!text.empty() && text.back() == '_')
         text.pop_back();
     text += ".txt";
-    return text != name && ::Kiln::pak_file_exists((dir + "/" + text).c_str());
+    return text != name && probe.exists((dir + "/" + text).c_str());
 }
 
 } // namespace
@@ -167,11 +169,12 @@ bool ResourcesWalker::accept_file_name(const std::string& name) const
     return true;
 }
 
-bool ResourcesWalker::scan_animation_folder(const std::string& root, const std::string& folder)
+bool ResourcesWalker::scan_animation_folder(const std::string& root, const std::string& folder,
+                                            const ::Kiln::PakFolderProbe& probe)
 {
     const std::string dir = folder.empty() ? root : root + "/" + folder;
     bool found = false;
-    find_files(dir + "/*.a3d", [&](const WIN32_FIND_DATAA& data) {
+    find_files(probe, dir + "/*.a3d", [&](const WIN32_FIND_DATAA& data) {
         found = true;
         const std::string name = lower_name(data.cFileName);
         if (is_hidden(data) || !accept_file_name(name))
@@ -187,16 +190,21 @@ bool ResourcesWalker::scan_animation_folder(const std::string& root, const std::
 
 void ResourcesWalker::walk_folder(const std::string& root, const std::string& folder)
 {
-    if (scan_animation_folder(root, folder))
-        return;
     const std::string dir = folder.empty() ? root : root + "/" + folder;
+    // The folder is looked for on disk once: loose files override the
+    // archives' where it is there, and where it is not, each file's checks
+    // ask the archives alone instead of the disk again for every name.
+    const ::Kiln::PakFolderProbe probe(dir + "/*");
+    if (scan_animation_folder(root, folder, probe))
+        return;
     std::vector<WIN32_FIND_DATAA> hits;
-    find_files(dir + "/" + pattern_, [&](const WIN32_FIND_DATAA& data) { hits.push_back(data); });
+    find_files(probe, dir + "/" + pattern_, [&](const WIN32_FIND_DATAA& data) { hits.push_back(data); });
     for (const WIN32_FIND_DATAA& data : hits) {
         if (is_hidden(data))
             continue;
         const std::string name = lower_name(data.cFileName);
-        if (!accept_file_name(name) || has_base_variant(dir, name) || has_font_descriptor(dir, name))
+        if (!accept_file_name(name) || has_base_variant(probe, dir, name) ||
+            has_font_descriptor(probe, dir, name))
             continue;
         if (is_folder(data)) {
             walk_folder(root, folder.empty() ? name : folder + "/" + name);

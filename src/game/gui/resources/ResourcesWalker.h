@@ -11,6 +11,10 @@
 #include <string>
 #include <vector>
 
+namespace Kiln {
+class PakFolderProbe;
+}
+
 namespace orvel::kiln_game {
 
 // 0 none, 1 image, 2 a3d animation, 3 font descriptor, 4 sound, 5 music.
@@ -45,7 +49,9 @@ public:
 
 protected:
     void walk_folder(const std::string& root, const std::string& folder);
-    bool scan_animation_folder(const std::string& root, const std::string& folder);
+    // The probe is of the folder (see walk_folder).
+    bool scan_animation_folder(const std::string& root, const std::string& folder,
+                               const ::Kiln::PakFolderProbe& probe);
     void read_folder_list(const std::string& root, const std::string& folder);
     bool accept_file_name(const std::string& name) const;
 
