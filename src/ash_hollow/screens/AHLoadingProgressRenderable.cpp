@@ -45,7 +45,7 @@ void AHLoadingProgressRenderable::load_animations() const
     // Recorded where they were recorded when the picture read them as it
     // was made, whatever screen has pushed its group since.
     std::optional<resources::GroupResourceManager::ThreadGroupScope> scope;
-    if (manager && group_ && manager->current_group() != group_)
+    if (manager && manager->current_group() != group_)
         scope.emplace(*manager, group_);
     progress_animation_ = load_loading_animation("loading_not_cyclic");
     cyclic_animation_ = load_loading_animation("loading_cyclic");
