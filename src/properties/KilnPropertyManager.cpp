@@ -2,6 +2,7 @@
 
 #include <boost/make_shared.hpp>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <map>
@@ -256,9 +257,17 @@ void KilnPropertyManager::load_file(const char* file)
     xml::PugiXmlNodeReader reader;
     bool alike = false;
     bool spaced_empty_tags = false;
-    xml::XmlBytesInspector inspect;
-    if (keep_parsed_)
-        inspect = [&](const char* bytes, size_t size) {
+    // Every property is an attribute, every node an element with one, so
+    // the file's '=' and '<' bound their numbers (comments and texts only
+    // add to the bounds): the lists below are made once at about their
+    // size rather than grown, which at a large file's size maps fresh
+    // memory at every doubling (a bound beyond the need is never touched).
+    size_t equals = 0;
+    size_t opens = 0;
+    const xml::XmlBytesInspector inspect = [&](const char* bytes, size_t size) {
+        equals = size_t(std::count(bytes, bytes + size, '='));
+        opens = size_t(std::count(bytes, bytes + size, '<'));
+        if (keep_parsed_)
             alike = ParsedPropertyFile::reads_alike(bytes, size, spaced_empty_tags);
         };
     if (!read_document(reader, file, inspect))
@@ -268,6 +277,8 @@ void KilnPropertyManager::load_file(const char* file)
     // file that fails half-way adds nothing.
     std::vector<FileNode> nodes;
     std::vector<boost::shared_ptr<properties::Property>> properties;
+    nodes.reserve(opens);
+    properties.reserve(equals);
     KnownPaths known(nodes);
     ListNumbers numbers;
     std::vector<Pending> stack;
