@@ -26,10 +26,12 @@
 #include <boost/shared_ptr.hpp>
 
 #include <atomic>
+#include <condition_variable>
 #include <functional>
 #include <list>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <set>
 #include <string>
 #include <thread>
@@ -193,7 +195,15 @@ public:
     void SetCustomCursorsEnabled(bool enabled);
     void SetCursorImage(int kind, const boost::shared_ptr<BaseCursorDrawer>& drawer);
     void SetCursorImage(int kind, const boost::shared_ptr<Image>& image);
+    // Hands the renderer the cursor's position whenever it changes. It
+    // looks when woken (WakeCursorThread) and, for a change that comes
+    // another way, every kCursorLookMs.
     void CursorThreadProc();
+    // Something the cursor's position comes from may have changed: a mouse
+    // message, the window moved or resized, the mouse mapping, a played
+    // demo's mouse, the demo starting or stopping, the shutdown.
+    void WakeCursorThread();
+    static constexpr DWORD kCursorLookMs = 50;
 
     // Services (KilnAppBase_services.cpp).
     virtual void SetMusicVolume(double volume);
@@ -500,6 +510,11 @@ private:
     void BaseShutdown();
 
     std::thread mCursorThread;
+    std::mutex mCursorWakeLock;
+    std::condition_variable mCursorWake;
+    bool mCursorWakePending = false;
+    // DemoPlaying() as the cursor thread was last told (main thread).
+    bool mCursorToldDemoPlaying = false;
 };
 
 } // namespace Kiln

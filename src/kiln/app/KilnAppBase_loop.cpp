@@ -91,6 +91,7 @@ void KilnAppBase::Start()
     timeEndPeriod(1);
     AfterMainLoop();
     SaveSettingsToRegistry();
+    WakeCursorThread();
     if (mCursorThread.joinable())
         mCursorThread.join();
 }
@@ -133,6 +134,10 @@ bool KilnAppBase::UpdateAppStep(bool* updated)
         }
         if (DemoPlaying() && mDemoLink)
             mDemoLink->ReplayDemoCommands(*this);
+        if (DemoPlaying() != mCursorToldDemoPlaying) {
+            mCursorToldDemoPlaying = DemoPlaying();
+            WakeCursorThread();
+        }
         if (!DeliverQueuedMessages(false))
             mUpdateState = UPDATESTATE_PROCESS_1;
     } else if (mSteppingMode == 0) {
