@@ -159,7 +159,8 @@ public:
     virtual DWORD ClockMs();
     virtual void SleepMs(DWORD milliseconds);
     // Waits up to `milliseconds`, until the next frame falls due, unless a
-    // message (the player's input among them) arrives first. Tests on a
+    // message (the player's input among them) arrives first; a timer falling
+    // due does not end it, the frame's messages deliver it. Tests on a
     // clock of their own step it by 1 ms sleeps instead (FrameDueMs says
     // how long the wait would be).
     virtual void WaitForFrameMs(DWORD milliseconds);

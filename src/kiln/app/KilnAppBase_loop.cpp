@@ -49,7 +49,11 @@ void KilnAppBase::SleepMs(DWORD milliseconds)
 
 void KilnAppBase::WaitForFrameMs(DWORD milliseconds)
 {
-    MsgWaitForMultipleObjects(0, nullptr, FALSE, milliseconds, QS_ALLINPUT);
+    // A due timer waits for the frame's pass over the messages, which comes
+    // at the end of this wait: woken for the window's timer (every update
+    // interval, shorter than a refresh), the loop would wait two or three
+    // times a frame.
+    MsgWaitForMultipleObjects(0, nullptr, FALSE, milliseconds, QS_ALLINPUT & ~QS_TIMER);
 }
 
 DWORD KilnAppBase::FrameDueMs(double interval) const
