@@ -175,11 +175,12 @@ void ProfileScope::enter(const char* name, bool mark, bool root)
         for (ProfileNode* n = node; n; n = n->return_node)
             n->marked.store(true, std::memory_order_relaxed);
     node->entries.fetch_add(1, std::memory_order_relaxed);
+    // The end of the entering is the start of the block: one read of the
+    // clock for both (scopes are entered thousands of times a frame).
     uint64_t t1 = clock_now();
     node->own_overhead.fetch_add(t1 - t0, std::memory_order_relaxed);
     // A zero start means "not running"; a clock that reads 0 counts as 1.
-    uint64_t start = clock_now();
-    node->start.store(start != 0 ? start : 1, std::memory_order_relaxed);
+    node->start.store(t1 != 0 ? t1 : 1, std::memory_order_relaxed);
 }
 
 uint64_t ProfileScope::leave()
@@ -187,10 +188,11 @@ uint64_t ProfileScope::leave()
     if (!node_)
         return 0;
     thread_->current = node_->return_node;
+    // The start of the leaving is the end of the block.
     uint64_t t0 = clock_now();
     uint64_t start = node_->start.load(std::memory_order_relaxed);
     if (start != 0) {
-        node_->time.fetch_add(clock_now() - start, std::memory_order_relaxed);
+        node_->time.fetch_add(t0 - start, std::memory_order_relaxed);
         node_->start.store(0, std::memory_order_relaxed);
     }
     uint64_t t1 = clock_now();

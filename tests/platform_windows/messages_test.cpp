@@ -109,6 +109,32 @@ TEST_F(Messages, MsgWaitEndsForWhatPeekWouldFindAndLeavesItQueued)
     EXPECT_EQ(MsgWaitForMultipleObjects(0, nullptr, FALSE, 0, QS_ALLINPUT), WAIT_TIMEOUT);
 }
 
+// Without QS_TIMER in the mask a due timer neither ends the wait nor is
+// lost: the wait runs its time, the next peek finds the timer, and any
+// other message still ends the wait at once.
+TEST_F(Messages, MsgWaitWithoutTheTimerMaskLeavesDueTimersForThePeek)
+{
+    HWND w = make();
+    pump();
+    MSG msg;
+    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+    }
+    constexpr DWORD no_timers = QS_ALLINPUT & ~QS_TIMER;
+    ASSERT_EQ(SetTimer(w, 9, 1, nullptr), 9u);
+    ASSERT_EQ(MsgWaitForMultipleObjects(0, nullptr, FALSE, 60000, QS_ALLINPUT), WAIT_OBJECT_0);
+    EXPECT_EQ(MsgWaitForMultipleObjects(0, nullptr, FALSE, 30, no_timers), WAIT_TIMEOUT);
+    ASSERT_TRUE(PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE));
+    EXPECT_EQ(msg.message, UINT(WM_TIMER));
+
+    PostMessageW(w, WM_USER + 2, 0, 0);
+    EXPECT_EQ(MsgWaitForMultipleObjects(0, nullptr, FALSE, 60000, no_timers), WAIT_OBJECT_0);
+    ASSERT_TRUE(PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE));
+    EXPECT_EQ(msg.message, UINT(WM_USER + 2));
+    KillTimer(w, 9);
+    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+    }
+}
+
 TEST_F(Messages, QuitComesAfterWhatIsQueued)
 {
     PostThreadMessageW(GetCurrentThreadId(), WM_APP, 1, 0);

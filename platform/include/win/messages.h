@@ -117,12 +117,15 @@ BOOL WaitMessage();
 #define WAIT_OBJECT_0 0x00000000u
 #define WAIT_TIMEOUT 0x00000102u
 #define WAIT_FAILED 0xFFFFFFFFu
+#define QS_TIMER 0x0010u
 #define QS_ALLINPUT 0x04FFu
 // Waits until the thread's queue holds a message (input, a post from any
 // thread, a paint, a timer or hover falling due) or `milliseconds` (INFINITE:
 // none) have passed: WAIT_OBJECT_0 for a message, WAIT_TIMEOUT when the time
 // is up. Only without objects (`count` 0; otherwise WAIT_FAILED with
-// ERROR_INVALID_PARAMETER); every kind of message wakes it, whatever the mask.
+// ERROR_INVALID_PARAMETER). A mask without QS_TIMER leaves due timers for
+// the next peek instead of waking for them; every other kind of message
+// wakes it, whatever the mask.
 // On the thread that reads SDL's events, a display's input ends the wait when
 // it arrives; broadcasts from other processes and other threads' message
 // boxes are looked at within 100 ms.

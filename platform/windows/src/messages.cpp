@@ -71,8 +71,10 @@ MSG make_msg(HWND window, UINT message, WPARAM wparam, LPARAM lparam, const Wind
     return msg;
 }
 
-// Looks for a message as PeekMessage orders them; under the lock.
-bool find_message(WindowState& state, DWORD thread, MSG& out, HWND window, UINT min, UINT max, bool remove)
+// Looks for a message as PeekMessage orders them, due timers only with
+// `timers`; under the lock.
+bool find_message(WindowState& state, DWORD thread, MSG& out, HWND window, UINT min, UINT max, bool remove,
+                  bool timers = true)
 {
     ThreadQueue& queue = queue_of(state, thread);
     DWORD now = timeGetTime();
@@ -102,7 +104,7 @@ bool find_message(WindowState& state, DWORD thread, MSG& out, HWND window, UINT 
             }
         }
     }
-    if (in_range(WM_TIMER, min, max)) {
+    if (timers && in_range(WM_TIMER, min, max)) {
         for (Timer& timer : queue.timers) {
             if (window == thread_only ? timer.window != nullptr : (window && timer.window != window))
                 continue;
@@ -124,7 +126,7 @@ bool find_message(WindowState& state, DWORD thread, MSG& out, HWND window, UINT 
     return false;
 }
 
-BOOL peek(LPMSG msg, HWND window, UINT min, UINT max, UINT flags)
+BOOL peek(LPMSG msg, HWND window, UINT min, UINT max, UINT flags, bool timers = true)
 {
     pump_video_events();
     paint_control_windows();
@@ -134,7 +136,7 @@ BOOL peek(LPMSG msg, HWND window, UINT min, UINT max, UINT flags)
     std::unique_lock<std::mutex> guard(state.lock);
     DWORD thread = GetCurrentThreadId();
     MSG found{};
-    if (!find_message(state, thread, found, window, min, max, (flags & PM_REMOVE) != 0))
+    if (!find_message(state, thread, found, window, min, max, (flags & PM_REMOVE) != 0, timers))
         return FALSE;
     if (found.message == WM_QUIT && (flags & PM_REMOVE)) {
         // The thread's pump ends here: if it showed other threads' message
@@ -163,13 +165,14 @@ void wait_for_message()
     queue.wake.wait_for(guard, std::chrono::milliseconds(5));
 }
 
-// The milliseconds until a timer or the hover of the thread falls due (0
-// when one is due), at most `most`; under the lock.
-DWORD until_due(WindowState& state, const ThreadQueue& queue, DWORD thread, DWORD now, DWORD most)
+// The milliseconds until a timer (only with `timers`) or the hover of the
+// thread falls due (0 when one is due), at most `most`; under the lock.
+DWORD until_due(WindowState& state, const ThreadQueue& queue, DWORD thread, DWORD now, DWORD most, bool timers)
 {
     DWORD left = most;
-    for (const Timer& timer : queue.timers)
-        left = std::min(left, now - timer.last >= timer.elapse ? 0 : timer.elapse - (now - timer.last));
+    if (timers)
+        for (const Timer& timer : queue.timers)
+            left = std::min(left, now - timer.last >= timer.elapse ? 0 : timer.elapse - (now - timer.last));
     const Window* w = find_window(state, state.mouse_over);
     if (w && w->thread == thread && (w->track & TME_HOVER))
         left = std::min(left, now - w->hover_start >= w->hover_time ? 0 : w->hover_time - (now - w->hover_start));
@@ -177,8 +180,9 @@ DWORD until_due(WindowState& state, const ThreadQueue& queue, DWORD thread, DWOR
 }
 
 // Waits up to `milliseconds` (at most 100) for a message to be queued, a
-// timer or hover to fall due or, on the video thread, SDL's next event.
-void wait_for_message_or_input(DWORD milliseconds)
+// timer (only with `timers`) or hover to fall due or, on the video thread,
+// SDL's next event.
+void wait_for_message_or_input(DWORD milliseconds, bool timers)
 {
     WindowState& state = window_state();
     const DWORD thread = GetCurrentThreadId();
@@ -189,7 +193,7 @@ void wait_for_message_or_input(DWORD milliseconds)
     // Broadcasts and other threads' message boxes wake nothing: the wait
     // ends often enough for the peek after it to see them.
     constexpr DWORD longest = 100;
-    const DWORD wait = until_due(state, queue, thread, timeGetTime(), std::min(milliseconds, longest));
+    const DWORD wait = until_due(state, queue, thread, timeGetTime(), std::min(milliseconds, longest), timers);
     if (wait == 0)
         return;
     if (!video_waits_here()) {
@@ -270,20 +274,21 @@ BOOL WaitMessage()
 }
 
 DWORD MsgWaitForMultipleObjects(DWORD count, const HANDLE* /*handles*/, BOOL /*wait_all*/, DWORD milliseconds,
-                                DWORD /*wake_mask*/)
+                                DWORD wake_mask)
 {
     if (count != 0) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return WAIT_FAILED;
     }
+    const bool timers = (wake_mask & QS_TIMER) != 0;
     const DWORD start = timeGetTime();
     for (;;) {
-        if (peek(nullptr, nullptr, 0, 0, PM_NOREMOVE))
+        if (peek(nullptr, nullptr, 0, 0, PM_NOREMOVE, timers))
             return WAIT_OBJECT_0;
         const DWORD elapsed = timeGetTime() - start;
         if (milliseconds != INFINITE && elapsed >= milliseconds)
             return WAIT_TIMEOUT;
-        wait_for_message_or_input(milliseconds == INFINITE ? INFINITE : milliseconds - elapsed);
+        wait_for_message_or_input(milliseconds == INFINITE ? INFINITE : milliseconds - elapsed, timers);
     }
 }
 

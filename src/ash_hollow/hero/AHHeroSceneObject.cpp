@@ -4,6 +4,7 @@
 #include "ash_hollow/characters/AHSubjectRenderable.h"
 #include "ash_hollow/hero/AHHeroWalkListener.h"
 #include "ash_hollow/hero/BonusesSceneObject.h"
+#include "ash_hollow/scene/SceneObjectLookup.h"
 #include "game/core/ActionDispatcher.h"
 #include "game/core/PacketActionRegistrator.h"
 #include "game/logic/BonusSkillNames.h"
@@ -56,9 +57,8 @@ struct AHHeroSceneObject::Impl
             return;
         const float factor = hero.skill_bonus_factor("discipline", "hero_speed_max_percent");
         float bonus = 1.0f;
-        if (const logic::BaseScene* town = hero.scene())
-            if (const boost::shared_ptr<BonusesSceneObject> bonuses = BonusesSceneObject::find(*town))
-                bonus = bonuses->bonus_value(hero_speed_k, 1.0f);
+        if (const boost::shared_ptr<BonusesSceneObject> bonuses = bonuses_lookup.find(hero.scene()))
+            bonus = bonuses->bonus_value(hero_speed_k, 1.0f);
         walker.set_speed(bonus * (base_speed * factor));
     }
 
@@ -72,6 +72,8 @@ struct AHHeroSceneObject::Impl
 
     AHHeroSceneObject& hero;
     boost::shared_ptr<AHHeroWalkListener> walk_listener;
+    // The speed is set every update; the town's bonuses object rarely moves.
+    CachedSceneObjectLookup<BonusesSceneObject> bonuses_lookup;
     bool base_speed_known = false;
     float base_speed = 0;
     float action_switch = 1;

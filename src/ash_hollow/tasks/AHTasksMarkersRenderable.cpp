@@ -23,7 +23,7 @@ void AHTasksMarkersRenderable::on_update(float /*seconds*/)
 void AHTasksMarkersRenderable::on_draw(Kiln::Graphics* graphics)
 {
     orvel::ProfileScope profile("AHTasksMarkersRenderable::on_draw");
-    const boost::shared_ptr<AHTasksMarkersSceneObject> object = AHTasksMarkersSceneObject::find(&scene_);
+    const boost::shared_ptr<AHTasksMarkersSceneObject> object = markers_lookup_.find(&scene_);
     if (!object)
         return;
     // The outline frames the building's task mark (CurrentTasksIconRenderable,

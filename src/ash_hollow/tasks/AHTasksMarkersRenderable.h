@@ -7,6 +7,7 @@
 // without a place gets no outline; like the task mark it frames, none is
 // drawn over a closed building or while the scene's input is locked. Main
 // thread only.
+#include "ash_hollow/scene/SceneObjectLookup.h"
 #include "game/gui/renderables/BaseRenderable.h"
 #include "sun_vale/map/BuildingIconPositions.h"
 
@@ -15,6 +16,8 @@ class Scene;
 }
 
 namespace orvel::kiln_game::ash_hollow {
+
+class AHTasksMarkersSceneObject;
 
 class AHTasksMarkersRenderable : public BaseRenderable
 {
@@ -34,6 +37,8 @@ protected:
 private:
     sun_vale::Scene& scene_;
     sun_vale::BuildingIconPositions positions_{"AHTasksMarkersRenderable"};
+    // Drawn every frame; a town mostly has no markers object to find.
+    CachedSceneObjectLookup<AHTasksMarkersSceneObject> markers_lookup_;
 };
 
 } // namespace orvel::kiln_game::ash_hollow

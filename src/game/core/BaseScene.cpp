@@ -5,6 +5,7 @@
 #include "orvel/SharedPtrIo.h"
 
 #include <algorithm>
+#include <atomic>
 
 namespace orvel::kiln_game::logic {
 namespace {
@@ -73,6 +74,13 @@ void BaseScene::keep_through_pass(const Entry& entry)
     outermost->left.push_back(entry);
 }
 
+std::uint64_t BaseScene::next_objects_revision()
+{
+    // Scenes are built on loader threads too.
+    static std::atomic<std::uint64_t> last{0};
+    return last.fetch_add(1, std::memory_order_relaxed) + 1;
+}
+
 void BaseScene::remove_all()
 {
     // Each object goes through the whole removal, front to back, as
@@ -82,6 +90,7 @@ void BaseScene::remove_all()
     while (!objects_.empty()) {
         std::vector<Entry> leaving;
         leaving.swap(objects_);
+        objects_revision_ = next_objects_revision();
         for (const Entry& entry : leaving) {
             if (entry->scene_ != this)
                 continue;
@@ -108,6 +117,7 @@ void BaseScene::insert_object(const Entry& entry, unsigned index)
     const std::size_t at = std::min<std::size_t>(index, objects_.size());
     entry->scene_ = this;
     objects_.insert(objects_.begin() + static_cast<std::ptrdiff_t>(at), entry);
+    objects_revision_ = next_objects_revision();
     entry->on_added();
     if (active_)
         entry->activate();
@@ -140,8 +150,10 @@ BaseScene::Entry BaseScene::remove_object(BaseSceneObject* object)
     entry->scene_ = nullptr;
     // A hook may have moved entries; erase by identity, not by the old position.
     found = std::find(objects_.begin(), objects_.end(), entry);
-    if (found != objects_.end())
+    if (found != objects_.end()) {
         objects_.erase(found);
+        objects_revision_ = next_objects_revision();
+    }
     keep_through_pass(entry);
     return entry;
 }
@@ -259,6 +271,7 @@ void BaseScene::read(orvel::io::IStream& stream)
         keep_through_pass(entry);
     }
     objects_.clear();
+    objects_revision_ = next_objects_revision();
     const std::int32_t count = stream.read_count(true);
     // Room for the stored count, up to a bound.
     objects_.reserve(static_cast<std::size_t>(std::min(count, max_reserved_objects)));
@@ -283,6 +296,7 @@ void BaseScene::read(orvel::io::IStream& stream)
         if (listing && !listed.try_emplace(entry.get()).second)
             continue;
         objects_.push_back(std::move(entry));
+        objects_revision_ = next_objects_revision();
     }
     // Objects that belong to no scene, read into an inactive scene, run no
     // hook: linking them is all the walk below would do, and its copy of the

@@ -19,6 +19,7 @@
 
 #include <boost/shared_ptr.hpp>
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -75,6 +76,10 @@ public:
 
     const std::string& name() const { return name_; }
     const std::vector<Entry>& objects() const { return objects_; }
+    // Changes with every change of objects() (an add, an insert, a removal,
+    // a read) to a value that no scene of the run held before, so that a
+    // look-up over the list may keep its answer while the value stays.
+    std::uint64_t objects_revision() const { return objects_revision_; }
     bool started() const { return started_; }
     bool active() const { return active_; }
 
@@ -82,12 +87,14 @@ private:
     struct UpdatePass;
 
     void remove_all();
+    static std::uint64_t next_objects_revision();
     // Holds an object that left the list until the outermost update pass
     // ends (nothing without a pass).
     void keep_through_pass(const Entry& entry);
 
     std::string name_;
     std::vector<Entry> objects_;
+    std::uint64_t objects_revision_ = next_objects_revision();
     bool started_ = false;
     bool active_ = false;
     UpdatePass* update_pass_ = nullptr;

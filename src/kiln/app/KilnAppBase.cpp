@@ -172,6 +172,7 @@ KilnAppBase::~KilnAppBase()
     for (boost::shared_ptr<BaseCursorDrawer>& drawer : mCursorImages)
         drawer.reset();
     BaseShutdown();
+    WakeCursorThread();
     if (mCursorThread.joinable())
         mCursorThread.join();
     ProcessSafeDeleteList();

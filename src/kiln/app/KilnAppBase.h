@@ -26,10 +26,12 @@
 #include <boost/shared_ptr.hpp>
 
 #include <atomic>
+#include <condition_variable>
 #include <functional>
 #include <list>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <set>
 #include <string>
 #include <thread>
@@ -157,7 +159,8 @@ public:
     virtual DWORD ClockMs();
     virtual void SleepMs(DWORD milliseconds);
     // Waits up to `milliseconds`, until the next frame falls due, unless a
-    // message (the player's input among them) arrives first. Tests on a
+    // message (the player's input among them) arrives first; a timer falling
+    // due does not end it, the frame's messages deliver it. Tests on a
     // clock of their own step it by 1 ms sleeps instead (FrameDueMs says
     // how long the wait would be).
     virtual void WaitForFrameMs(DWORD milliseconds);
@@ -193,7 +196,15 @@ public:
     void SetCustomCursorsEnabled(bool enabled);
     void SetCursorImage(int kind, const boost::shared_ptr<BaseCursorDrawer>& drawer);
     void SetCursorImage(int kind, const boost::shared_ptr<Image>& image);
+    // Hands the renderer the cursor's position whenever it changes. It
+    // looks when woken (WakeCursorThread) and, for a change that comes
+    // another way, every kCursorLookMs.
     void CursorThreadProc();
+    // Something the cursor's position comes from may have changed: a mouse
+    // message, the window moved or resized, the mouse mapping, a played
+    // demo's mouse, the demo starting or stopping, the shutdown.
+    void WakeCursorThread();
+    static constexpr DWORD kCursorLookMs = 50;
 
     // Services (KilnAppBase_services.cpp).
     virtual void SetMusicVolume(double volume);
@@ -500,6 +511,11 @@ private:
     void BaseShutdown();
 
     std::thread mCursorThread;
+    std::mutex mCursorWakeLock;
+    std::condition_variable mCursorWake;
+    bool mCursorWakePending = false;
+    // DemoPlaying() as the cursor thread was last told (main thread).
+    bool mCursorToldDemoPlaying = false;
 };
 
 } // namespace Kiln

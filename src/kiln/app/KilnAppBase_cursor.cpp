@@ -9,6 +9,8 @@
 
 #include "windows.h"
 
+#include <chrono>
+
 namespace Kiln {
 
 void KilnAppBase::ApplyCursor()
@@ -140,9 +142,23 @@ void KilnAppBase::CursorThreadProc()
             lastX = x;
             lastY = y;
         }
-        Sleep(10);
+        // Woken at once for a move; a look now and then for anything else
+        // (the pointer read while no message was dispatched).
+        std::unique_lock<std::mutex> hold(mCursorWakeLock);
+        mCursorWake.wait_for(hold, std::chrono::milliseconds(kCursorLookMs),
+                             [this] { return mCursorWakePending || mShutdown; });
+        mCursorWakePending = false;
     }
     mCursorThreadRunning = false;
+}
+
+void KilnAppBase::WakeCursorThread()
+{
+    {
+        std::lock_guard<std::mutex> hold(mCursorWakeLock);
+        mCursorWakePending = true;
+    }
+    mCursorWake.notify_one();
 }
 
 } // namespace Kiln

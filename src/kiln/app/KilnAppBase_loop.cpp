@@ -49,7 +49,11 @@ void KilnAppBase::SleepMs(DWORD milliseconds)
 
 void KilnAppBase::WaitForFrameMs(DWORD milliseconds)
 {
-    MsgWaitForMultipleObjects(0, nullptr, FALSE, milliseconds, QS_ALLINPUT);
+    // A due timer waits for the frame's pass over the messages, which comes
+    // at the end of this wait: woken for the window's timer (every update
+    // interval, shorter than a refresh), the loop would wait two or three
+    // times a frame.
+    MsgWaitForMultipleObjects(0, nullptr, FALSE, milliseconds, QS_ALLINPUT & ~QS_TIMER);
 }
 
 DWORD KilnAppBase::FrameDueMs(double interval) const
@@ -91,6 +95,7 @@ void KilnAppBase::Start()
     timeEndPeriod(1);
     AfterMainLoop();
     SaveSettingsToRegistry();
+    WakeCursorThread();
     if (mCursorThread.joinable())
         mCursorThread.join();
 }
@@ -133,6 +138,10 @@ bool KilnAppBase::UpdateAppStep(bool* updated)
         }
         if (DemoPlaying() && mDemoLink)
             mDemoLink->ReplayDemoCommands(*this);
+        if (DemoPlaying() != mCursorToldDemoPlaying) {
+            mCursorToldDemoPlaying = DemoPlaying();
+            WakeCursorThread();
+        }
         if (!DeliverQueuedMessages(false))
             mUpdateState = UPDATESTATE_PROCESS_1;
     } else if (mSteppingMode == 0) {

@@ -136,6 +136,7 @@ bool KilnAppBase::InitDevice()
     if (mDeviceReady)
         mWidgetManager->SetMouseMapping(Rect(0, 0, mD3DInterface->GetWidth(), mD3DInterface->GetHeight()),
                                         mD3DInterface->GetPresentationRect());
+    WakeCursorThread();
     return mDeviceReady;
 }
 
@@ -179,6 +180,9 @@ LRESULT CALLBACK KilnAppBase::WindowProc(HWND window, UINT message, WPARAM wpara
     }
     if (!app)
         return DefWindowProcW(window, message, wparam, lparam);
+    if (IsMouseMessage(message) || message == WM_MOUSELEAVE || message == WM_MOVE || message == WM_SIZE ||
+        message == WM_ACTIVATEAPP)
+        app->WakeCursorThread();
     switch (message) {
     case WM_DESTROY: {
         char line[64];

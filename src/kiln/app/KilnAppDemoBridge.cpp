@@ -335,6 +335,7 @@ void KilnAppDemoBridge::ReplayDemoCommand(const DemoCommand& c)
     if ((c.isShort && c.code == 0) || (!c.isShort && c.code == 0)) {
         mApp.mLastDemoMouseX = c.x;
         mApp.mLastDemoMouseY = c.y;
+        mApp.WakeCursorThread();
         widgets.OnMouseMove(c.x, c.y);
         return;
     }

@@ -62,6 +62,7 @@ void LanguageText::load(const std::string& file)
     release_file();
     boost::shared_ptr<xml::PugiXmlNodeReader> reader(new xml::PugiXmlNodeReader());
     reader_ = reader;
+    found_texts_.clear();
     reader_->load(file);
     modified_ = false;
     file_ = file;
@@ -71,10 +72,14 @@ void LanguageText::load(const std::string& file)
 
 std::wstring LanguageText::text(const std::string& path)
 {
+    if (const auto found = found_texts_.find(path); found != found_texts_.end())
+        return found->second;
     const TextPath split = TextPath::split(path);
     std::wstring text;
-    if (read_text(reader_->document(), split, text))
+    if (read_text(reader_->document(), split, text)) {
+        found_texts_.emplace(path, text);
         return text;
+    }
     if (g_create_missing_texts) {
         set_text(path, std::wstring());
         if (read_text(reader_->document(), split, text))
@@ -96,6 +101,7 @@ void LanguageText::set_text(const std::string& path, const std::wstring& text)
     if (path.empty())
         return;
     modified_ = true;
+    found_texts_.clear();
     pugi::xml_document& document = reader_->document();
     const TextPath split = TextPath::split(path);
     if (!exists(path)) {
@@ -122,6 +128,7 @@ void LanguageText::set_text(const std::string& path, const std::wstring& text)
 
 void LanguageText::remove(const std::string& path)
 {
+    found_texts_.clear();
     pugi::xml_document& document = reader_->document();
     const TextPath split = TextPath::split(path);
     if (!split.is_attribute) {

@@ -12,6 +12,7 @@
 
 #include <list>
 #include <string>
+#include <unordered_map>
 
 namespace orvel::kiln {
 
@@ -33,7 +34,9 @@ public:
     void load(const std::string& file);
     // The element's text without surrounding blanks, or the attribute's
     // value as stored; a missing text is created first when the class-wide
-    // switch is on, else the path itself is returned.
+    // switch is on, else the path itself is returned. A text found once is
+    // answered from memory until the document changes (load, set_text,
+    // remove): the interface asks for the same texts every frame.
     std::wstring text(const std::string& path);
     bool exists(const std::string& path) const;
     // Creates missing elements along the path. An existing attribute is
@@ -65,6 +68,8 @@ private:
     bool saving_disabled_ = false;
     bool modified_ = false;
     boost::shared_ptr<xml::PugiXmlNodeReader> reader_;
+    // The texts read from the document since it last changed, by path.
+    std::unordered_map<std::string, std::wstring> found_texts_;
     void* lock_; // the held file's handle, or INVALID_HANDLE_VALUE
 };
 

@@ -142,6 +142,44 @@ TEST_F(LanguageTextTest, RemoveChangesOnlyWhatExists)
     EXPECT_TRUE(store.exists("root/e"));
 }
 
+// Texts read once are answered again from memory: a second read gives what
+// a store reading the document afresh gives, and every change of the
+// document (set_text, remove, a load) shows at the next read.
+TEST_F(LanguageTextTest, RepeatedReadsFollowEveryChangeOfTheDocument)
+{
+    write("<root><e a=\"1\" b=\" two \"/><help> Word </help></root>");
+    LanguageText store;
+    store.load(file_);
+    const char* const paths[] = {"root/e/@a", "root/e/@b", "root/help", "root/e/@none", "root/none"};
+    for (const char* path : paths)
+        store.text(path);
+    LanguageText fresh;
+    fresh.load(file_);
+    for (const char* path : paths)
+        EXPECT_EQ(store.text(path), fresh.text(path)) << path;
+
+    store.set_text("root/e/@a", L"changed");
+    store.set_text("root/help", L"Help");
+    EXPECT_EQ(store.text("root/e/@a"), L"changed");
+    EXPECT_EQ(store.text("root/help"), L"Help");
+
+    store.remove("root/e/@b");
+    EXPECT_EQ(store.text("root/e/@b"), L"root/e/@b");
+    store.remove("root/help");
+    EXPECT_EQ(store.text("root/help"), L"root/help");
+
+    const std::string other = (folder_ / "other.xml").string();
+    test_files::write_file(other, "<root><e a=\"other\"/></root>");
+    store.load(other);
+    EXPECT_EQ(store.text("root/e/@a"), L"other");
+
+    // A text created by the switch is read as created, and then from memory.
+    LanguageText::set_create_missing_texts(true);
+    EXPECT_EQ(store.text("root/e/@made"), L"made");
+    store.set_text("root/e/@made", L"set");
+    EXPECT_EQ(store.text("root/e/@made"), L"set");
+}
+
 TEST_F(LanguageTextTest, HoldsItsFileWhileSavingIsEnabled)
 {
     write("<root><e a=\"1\"/></root>");
