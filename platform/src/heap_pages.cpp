@@ -30,6 +30,10 @@ bool grow_heap_in_large_pages(std::size_t bytes)
     // A sanitizer's allocator answers 0 to every setting: its heap is its own.
     if (::mallopt(M_MMAP_THRESHOLD, heap_block_limit) == 0 || ::mallopt(M_TOP_PAD, int(bytes)) == 0)
         return false;
+    // Threads started from now on take their blocks from this heap too,
+    // rather than from heaps of their own in small pages: the loader
+    // threads decode a start's pictures.
+    ::mallopt(M_ARENA_MAX, 1);
     const std::uintptr_t before = heap_end();
     // A block just larger than the room left at the top makes the heap grow
     // now, by the block and the reserve.

@@ -10,6 +10,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <thread>
 
 namespace {
 
@@ -41,8 +42,8 @@ Mapping mapping_of(std::uintptr_t at)
 } // namespace
 
 // Where the heap is the C library's, the call grows it by the reserve and
-// marks that room for large pages; blocks made afterwards come from it and
-// stay good memory. Under a sanitizer's allocator it declines and changes
+// marks that room for large pages; blocks made afterwards, on any thread,
+// come from it and stay good memory. Under a sanitizer's allocator it declines and changes
 // nothing.
 TEST(HeapPages, TheReserveAboveTheHeapIsMarkedForLargePages)
 {
@@ -61,6 +62,16 @@ TEST(HeapPages, TheReserveAboveTheHeapIsMarkedForLargePages)
     ASSERT_NE(room.end, 0u);
     EXPECT_NE(room.flags.find(" hg "), std::string::npos) << room.flags;
     EXPECT_EQ(room.begin % (std::uintptr_t(2) << 20), 0u);
+
+    // A thread started afterwards takes its blocks from the same heap.
+    std::uintptr_t threads_block = 0;
+    std::thread([&threads_block] {
+        void* small = std::malloc(200);
+        threads_block = reinterpret_cast<std::uintptr_t>(small);
+        std::free(small);
+    }).join();
+    EXPECT_LT(threads_block, reinterpret_cast<std::uintptr_t>(::sbrk(0)));
+    EXPECT_GE(threads_block, before - (std::uintptr_t(64) << 20));
 
     auto* block = static_cast<unsigned char*>(std::malloc(std::size_t(3) << 20));
     ASSERT_NE(block, nullptr);

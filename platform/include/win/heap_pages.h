@@ -12,8 +12,10 @@ namespace platform {
 // Makes the heap reserve `bytes` above its top whenever it grows, grows it
 // now, and asks for large pages over that room. From then on the C
 // library's allocator keeps blocks below 32 MiB on the heap (the size its
-// own sliding threshold would reach; setting the reserve turns that off).
-// Call once, first thing in the program's main thread. Advice only: false
+// own sliding threshold would reach; setting the reserve turns that off),
+// and threads started later use this heap rather than heaps of their own.
+// Call once, first thing in the program's main thread, before it starts
+// other threads. Advice only: false
 // where the heap is not the C library's (a sanitizer's allocator), the room
 // could not be made or the system has no large pages; memory works either way.
 bool grow_heap_in_large_pages(std::size_t bytes);
