@@ -14,7 +14,11 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -355,6 +359,45 @@ TEST_F(AppWindowTest, StartRunsUntilACloseMessage)
     EXPECT_GE(app->mUpdateCount, 25);
     EXPECT_GT(app->mDrawCount, 0);
     EXPECT_EQ(app->closeRequests, 1);
+    app->mWidgetManager->RemoveChild(&widget);
+}
+
+// A close wakes the cursor thread rather than waiting out its look: with a
+// look of an hour, the shutdown, made once the thread is inside its wait,
+// still returns. A watchdog wakes the thread after a minute so that a
+// failure ends the test.
+TEST_F(AppWindowTest, ShutdownWakesTheCursorThread)
+{
+    app->mUnfixedProcessing = false;
+    app->mCursorLookMs = 3600 * 1000;
+    std::mutex lock;
+    std::condition_variable changed;
+    bool finished = false;
+    bool watchdogWoke = false;
+    std::thread watchdog([&] {
+        std::unique_lock<std::mutex> hold(lock);
+        if (!changed.wait_for(hold, std::chrono::seconds(60), [&] { return finished; })) {
+            watchdogWoke = true;
+            app->WakeCursorThread();
+        }
+    });
+    widget_test::Log log;
+    widget_test::LogWidget widget("w", &log, 0, 0, 10, 10);
+    widget.onUpdate = [&] {
+        while (app->CursorWaitsBegun() == 0)
+            std::this_thread::yield();
+        app->Shutdown();
+    };
+    app->mWidgetManager->AddChild(&widget);
+    app->Start();
+    {
+        std::lock_guard<std::mutex> hold(lock);
+        finished = true;
+    }
+    changed.notify_one();
+    watchdog.join();
+    EXPECT_FALSE(watchdogWoke) << "the shutdown waited for the cursor thread's look to end";
+    EXPECT_FALSE(app->mCursorThreadRunning);
     app->mWidgetManager->RemoveChild(&widget);
 }
 

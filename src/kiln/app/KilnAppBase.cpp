@@ -372,8 +372,10 @@ void KilnAppBase::BaseShutdown()
         SetMusicVolume(mSavedMusicVolume);
         SetSfxVolume(mSavedSfxVolume);
     }
+    // The flag alone would be seen only when the thread's look times out.
+    WakeCursorThread();
     while (mCursorThreadRunning)
-        Sleep(10);
+        Sleep(1);
     if (mMusicInterface)
         mMusicInterface->StopAllMusic();
     ImageLib::FreeJ2KCodec();

@@ -198,13 +198,19 @@ public:
     void SetCursorImage(int kind, const boost::shared_ptr<Image>& image);
     // Hands the renderer the cursor's position whenever it changes. It
     // looks when woken (WakeCursorThread) and, for a change that comes
-    // another way, every kCursorLookMs.
+    // another way, every mCursorLookMs.
     void CursorThreadProc();
     // Something the cursor's position comes from may have changed: a mouse
     // message, the window moved or resized, the mouse mapping, a played
     // demo's mouse, the demo starting or stopping, the shutdown.
     void WakeCursorThread();
     static constexpr DWORD kCursorLookMs = 50;
+    // The cursor thread's look without a wake; set before Start (tests
+    // lengthen it to show that nothing waits it out).
+    DWORD mCursorLookMs = kCursorLookMs;
+    // Waits the cursor thread has begun. Read under the thread's lock, so a
+    // count seen is a wait it is in (or one already over).
+    int CursorWaitsBegun();
 
     // Services (KilnAppBase_services.cpp).
     virtual void SetMusicVolume(double volume);
@@ -514,6 +520,7 @@ private:
     std::mutex mCursorWakeLock;
     std::condition_variable mCursorWake;
     bool mCursorWakePending = false;
+    int mCursorWaitsBegun = 0;
     // DemoPlaying() as the cursor thread was last told (main thread).
     bool mCursorToldDemoPlaying = false;
 };

@@ -145,11 +145,18 @@ void KilnAppBase::CursorThreadProc()
         // Woken at once for a move; a look now and then for anything else
         // (the pointer read while no message was dispatched).
         std::unique_lock<std::mutex> hold(mCursorWakeLock);
-        mCursorWake.wait_for(hold, std::chrono::milliseconds(kCursorLookMs),
+        ++mCursorWaitsBegun;
+        mCursorWake.wait_for(hold, std::chrono::milliseconds(mCursorLookMs),
                              [this] { return mCursorWakePending || mShutdown; });
         mCursorWakePending = false;
     }
     mCursorThreadRunning = false;
+}
+
+int KilnAppBase::CursorWaitsBegun()
+{
+    std::lock_guard<std::mutex> hold(mCursorWakeLock);
+    return mCursorWaitsBegun;
 }
 
 void KilnAppBase::WakeCursorThread()
