@@ -20,7 +20,6 @@
 #include "sun_vale/app/ProgramArchives.h"
 #include "sun_vale/app/SunValeApp.h"
 #include "win/dialogs.h"
-#include "win/heap_pages.h"
 #include "win/version_resource.h"
 #include "win/window.h"
 
@@ -38,8 +37,6 @@ namespace {
 // The resource manager frees the first slot's pictures and sounds beyond
 // this many loaded bytes.
 constexpr std::uint64_t resource_memory_budget = 0x20000000;
-// The heap's room in large pages (win/heap_pages.h).
-constexpr std::size_t start_heap_reserve = std::size_t(64) << 20;
 
 // The player hears why the game does not start, whatever the terminal; the
 // product's own name is in an archive, which may be the one at fault.
@@ -85,10 +82,6 @@ void set_window_icon(SunValeApp& app, const std::function<void(const std::string
 
 int run_layer_program(const LayerProgram& layer)
 {
-    // Before the start allocates its first megabytes: the property files,
-    // texts and menus fill some 20 MiB of the main thread's heap by the time
-    // a town is shown.
-    platform::grow_heap_in_large_pages(start_heap_reserve);
     const auto record = [&layer](const std::string& step) {
         if (layer.record)
             layer.record(step);
