@@ -20,6 +20,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <map>
+#include <ostream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -35,6 +36,11 @@ struct Program
     const char* packages; // the archives packed for it
     const char* demo;     // a tour's demo that ends by closing the window
 };
+
+void PrintTo(const Program& program, std::ostream* out)
+{
+    *out << program.name;
+}
 
 const Program programs[] = {
     {"sunvale", SUN_VALE_PROGRAM, SUN_VALE_PACKAGES, SUN_VALE_TOURS_DIR "/menus/tour.dmo"},
