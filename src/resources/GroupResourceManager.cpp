@@ -186,11 +186,14 @@ boost::shared_ptr<Resource> GroupResourceManager::load_resource(const GroupResou
                 std::unique_lock<std::shared_mutex> guard(manager.loading_lock_);
                 manager.loading_.erase(key);
             }
-            std::unique_lock<std::shared_mutex> guard(manager.thread_states_lock_);
-            ThreadState& state = manager.thread_states_[std::this_thread::get_id()];
-            manager.set_task(state, task);
-            if (--state.depth == 0)
-                state.urgent = false;
+            {
+                std::unique_lock<std::shared_mutex> guard(manager.thread_states_lock_);
+                ThreadState& state = manager.thread_states_[std::this_thread::get_id()];
+                manager.set_task(state, task);
+                if (--state.depth == 0)
+                    state.urgent = false;
+            }
+            manager.post_settled();
         }
     } restore{*this, desc.key, previous_task};
 
@@ -317,6 +320,7 @@ void GroupResourceManager::request(const std::string& name, int32_t level)
         }
         // A multimap inserts after the entries of an equal key.
         requests_.emplace(level, group);
+        ++requests_made_;
         requests_changed_ = true;
     }
     wake_ruler();
@@ -393,34 +397,68 @@ bool GroupResourceManager::is_wait_done()
 void GroupResourceManager::finish_wait()
 {
     const bool served = !threads_.empty() && loader_thread_count_ > 0;
-    while (!is_wait_done()) {
+    for (;;) {
+        // Read before looking, so that a change while this thread looks
+        // ends the rest below at once.
+        const uint64_t seen = settled_seen();
+        if (is_wait_done())
+            return;
         // The waiting thread takes urgent jobs beside the loaders: they run
         // below normal priority, and on a busy machine a wait that only
         // watched them would last as long as others let them run.
         if (load_step(true))
             continue;
-        if (served)
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        else if (!load_step())
-            return;
+        if (!served && load_step())
+            continue;
+        // What is left is loading on other threads.
+        rest_until_settled(seen);
     }
 }
 
 void GroupResourceManager::finish_jobs()
 {
     const bool served = !threads_.empty() && loader_thread_count_ > 0;
-    // The ruler refills the background jobs from changed requests in its own
-    // time, and until it has, the jobs look done: they are refilled here.
-    if (requests_changed_.exchange(false))
-        rebuild_background_jobs();
-    while (!is_idle()) {
-        if (served)
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        // A step that finds its job cached loads nothing; the queues tell
-        // whether any is left.
-        else if (!load_step() && is_wait_done() && background_job_count() == 0)
-            return;
+    uint64_t asked = 0;
+    {
+        std::shared_lock<std::shared_mutex> guard(requests_lock_);
+        asked = requests_made_;
     }
+    // The ruler refills the background jobs from changed requests in its own
+    // time; whoever takes the flag, the jobs look done until a rebuild that
+    // read the requests of this call has queued them.
+    if (take_requests_changed())
+        rebuild_background_jobs();
+    for (;;) {
+        const uint64_t seen = settled_seen();
+        if (requests_queued_.load() >= asked && is_idle())
+            return;
+        // A step that finds its job cached loads nothing but moves on.
+        if (!served && load_step())
+            continue;
+        rest_until_settled(seen);
+    }
+}
+
+uint64_t GroupResourceManager::settled_seen()
+{
+    std::lock_guard<std::mutex> guard(stop_lock_);
+    return settled_posts_;
+}
+
+void GroupResourceManager::rest_until_settled(uint64_t seen)
+{
+    ++finish_rests_;
+    std::unique_lock<std::mutex> guard(stop_lock_);
+    settled_wake_.wait(guard, [this, seen] { return settled_posts_ != seen; });
+}
+
+void GroupResourceManager::post_settled()
+{
+    {
+        std::lock_guard<std::mutex> guard(stop_lock_);
+        ++settled_posts_;
+    }
+    settled_wake_.notify_all();
 }
 
 float GroupResourceManager::wait_progress()

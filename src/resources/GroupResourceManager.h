@@ -119,11 +119,17 @@ public:
     bool is_wait_done();
     float wait_progress();
     // Blocks until the wait that begin_wait began is done: this thread loads
-    // urgent jobs beside the loader threads (alone when none run). Main.
+    // urgent jobs beside the loader threads (alone when none run), and rests
+    // while what is left is in other threads' hands. Main.
     void finish_wait();
-    // Blocks until is_idle: the loader threads serve the jobs, or, when none
-    // run, this thread loads them itself. Main.
+    // Blocks until every request made before the call is queued and is_idle:
+    // the loader threads serve the jobs, or, when none run, this thread
+    // loads them itself. It rests (no polling) while other threads work.
+    // Main.
     void finish_jobs();
+    // The times finish_wait and finish_jobs rested until another thread's
+    // work moved on; each rest ends only on such a change.
+    uint64_t finish_rests() const { return finish_rests_.load(); }
     // True when every resource of the group is cached or has failed.
     bool is_group_loaded(const std::string& name);
     // Nothing queued (urgent or background), awaited or being loaded. Main.
@@ -162,7 +168,12 @@ public:
     // cached: the load that later asks for the resource tries it itself,
     // and a group remembered from an older state file costs no load.
     bool load_step();
-    // Refills the background jobs from the requests above level 0.
+    // The ruler's look at the "requests changed" flag: true, and the flag
+    // cleared, when the background jobs are to be rebuilt.
+    bool take_requests_changed() { return requests_changed_.exchange(false); }
+    // Refills the background jobs from the requests above level 0. The new
+    // list replaces the old one whole, so that no one sees it empty while
+    // the groups are walked.
     void rebuild_background_jobs();
     // Frees unheld cached resources, lowest request levels first, until the
     // total is below each level's clean threshold.
@@ -218,6 +229,12 @@ private:
     bool rest_until_posted(uint64_t seen);
     // Wakes the ruler after the requests or the cache changed.
     void wake_ruler();
+    // Wakes a finishing wait after a load ended, a thread left its job or
+    // jobs were queued.
+    void post_settled();
+    // Rests until post_settled is called after `seen` was read.
+    void rest_until_settled(uint64_t seen);
+    uint64_t settled_seen();
     void mark_loader_urgent(const std::string& key);
     uint64_t expected_load_time(const std::string& key) const;
     boost::shared_ptr<Resource> load_resource(const GroupResourceDesc& desc, bool as_job);
@@ -288,6 +305,16 @@ private:
     // an idle manager.
     std::condition_variable ruler_wake_;
     uint64_t ruler_posts_ = 0;
+    // Counts the changes of what a finishing wait waits for.
+    std::condition_variable settled_wake_;
+    uint64_t settled_posts_ = 0;
+    std::atomic<uint64_t> finish_rests_{0};
+    // Counts the changes of the requests (under the requests' lock); a
+    // rebuild stores the count it read with the requests it queued jobs for.
+    // Rebuilds run one at a time, so the stored count only grows.
+    uint64_t requests_made_ = 0;
+    std::atomic<uint64_t> requests_queued_{0};
+    std::mutex rebuild_lock_;
 };
 
 } // namespace orvel::resources

@@ -141,10 +141,16 @@ bool GroupResourceManager::load_step(bool urgent_only)
     // one that needs loading, rather than one a step: a loader that finds
     // no work pauses, and each stale job would cost it a pause.
     const auto set_idle = [this, self] {
-        std::unique_lock<std::shared_mutex> guard(thread_states_lock_);
-        ThreadState& state = thread_states_[self];
-        state.busy = false;
-        state.urgent = false;
+        bool was_busy = false;
+        {
+            std::unique_lock<std::shared_mutex> guard(thread_states_lock_);
+            ThreadState& state = thread_states_[self];
+            was_busy = state.busy || state.urgent;
+            state.busy = false;
+            state.urgent = false;
+        }
+        if (was_busy)
+            post_settled();
     };
     for (;;) {
         set_idle();
@@ -235,7 +241,7 @@ void GroupResourceManager::ruler_thread()
                 return;
             posted = ruler_posts_;
         }
-        if (requests_changed_.exchange(false)) {
+        if (take_requests_changed()) {
             ProfileScope scope("grm_ruler_func.rebuild_jobs");
             rebuild_background_jobs();
         }
@@ -251,15 +257,15 @@ void GroupResourceManager::ruler_thread()
 
 void GroupResourceManager::rebuild_background_jobs()
 {
-    {
-        std::unique_lock<std::shared_mutex> guard(background_jobs_lock_);
-        background_jobs_.clear();
-    }
+    std::lock_guard<std::mutex> rebuilding(rebuild_lock_);
     std::multimap<int32_t, std::shared_ptr<Group>> requests;
+    uint64_t made = 0;
     {
         std::shared_lock<std::shared_mutex> guard(requests_lock_);
         requests = requests_;
+        made = requests_made_;
     }
+    std::list<GroupResourceDesc> jobs;
     std::set<std::string> met;
     for (const auto& entry : requests) {
         if (entry.first == 0)
@@ -269,12 +275,21 @@ void GroupResourceManager::rebuild_background_jobs()
                 continue;
             if (is_cached(desc.key) || is_loading(desc.key) || has_failed(desc.key))
                 continue;
-            std::unique_lock<std::shared_mutex> guard(background_jobs_lock_);
-            background_jobs_.push_back(desc);
+            jobs.push_back(desc);
         }
     }
-    if (background_job_count() != 0)
+    bool queued = false;
+    {
+        std::unique_lock<std::shared_mutex> guard(background_jobs_lock_);
+        background_jobs_.swap(jobs);
+        queued = !background_jobs_.empty();
+        requests_queued_.store(made);
+    }
+    // The replaced jobs go outside the lock.
+    jobs.clear();
+    if (queued)
         wake_loaders();
+    post_settled();
 }
 
 size_t GroupResourceManager::background_job_count()

@@ -574,12 +574,14 @@ TEST_F(GameScreenTest, TheScenesResourcesObjectIsLoadedOnTheThread)
     fs::current_path(previous);
 }
 
-// While a demo plays, the scene's resources are in at the end of the update
-// that started their loading, however slow the loader thread is: the scene
-// (which updates nothing of itself before) then takes its first steps at the
-// same update in every playback, also while a loading screen holds the
-// playback paused. The loading still ends by the screen's step, with its
-// fade. Outside playback the thread runs behind the screen.
+// While a demo that the command line named plays, the scene's resources are
+// in at the end of the update that started their loading, however slow the
+// loader thread is: the scene (which updates nothing of itself before) then
+// takes its first steps at the same update in every playback, also while a
+// loading screen holds the playback paused. The loading still ends by the
+// screen's step, with its fade. Outside such playback (the recording every
+// run makes unasked included) the thread runs behind the screen, and the
+// loading picture shows.
 TEST_F(GameScreenTest, APlayedDemoHasTheScenesResourcesInAtTheUpdateThatStartedTheLoading)
 {
     // The first step waits until the test has looked at the count after the
@@ -598,13 +600,20 @@ TEST_F(GameScreenTest, APlayedDemoHasTheScenesResourcesInAtTheUpdateThatStartedT
     };
     struct Case
     {
+        const char* name;
         bool playing;
+        bool recording;
+        bool named;
         bool suspended;
         std::int32_t loaded_after_start;
     };
-    for (const Case& c : {Case{true, false, 4}, Case{true, true, 4}, Case{false, false, 0}}) {
-        SCOPED_TRACE(c.playing ? (c.suspended ? "playing, paused" : "playing") : "not playing");
+    for (const Case& c : {Case{"playing", true, false, true, false, 4}, Case{"playing, paused", true, false, true, true, 4},
+                          Case{"not playing", false, false, false, false, 0},
+                          Case{"recording unasked", false, true, false, false, 0}}) {
+        SCOPED_TRACE(c.name);
         app.mPlayingDemo = c.playing;
+        app.mRecordingDemo = c.recording;
+        app.mDemoNamed = c.named;
         app.mDemoSuspended = c.suspended;
         auto resources = boost::make_shared<Slow>();
         resources->allowed = resources->total;
@@ -612,7 +621,7 @@ TEST_F(GameScreenTest, APlayedDemoHasTheScenesResourcesInAtTheUpdateThatStartedT
         const std::int32_t loaded = resources->loaded.load();
         resources->looked = true;
         EXPECT_EQ(loaded, c.loaded_after_start);
-        EXPECT_EQ(screen().loader_running(), !c.playing);
+        EXPECT_EQ(screen().loader_running(), c.loaded_after_start == 0);
         finish(*resources);
         EXPECT_EQ(screen().modal_count(), 0);
         EXPECT_TRUE(screen().showing_control());
@@ -620,6 +629,8 @@ TEST_F(GameScreenTest, APlayedDemoHasTheScenesResourcesInAtTheUpdateThatStartedT
         system.calculate();
     }
     app.mPlayingDemo = false;
+    app.mRecordingDemo = false;
+    app.mDemoNamed = false;
     app.mDemoSuspended = false;
 }
 

@@ -48,20 +48,23 @@ TEST_F(CommandLineTest, Parameters)
     {
         const char* text;
         bool recording, playing;
+        // A demo switch was given: the run's demo is one someone asked for.
+        bool named;
         const char* file; // appended to the app-data folder when it starts with '+'
         bool screenSaver;
         const char* folder;
     };
     const Case cases[] = {
-        {"-play", false, true, "", false, ""},
-        {"-play -record", true, false, "", false, ""},
-        {"-demofile=\"my demo.dmo\" -play", false, true, "+my demo.dmo", false, ""},
-        {"-demofile=C:\\x.dmo", true, false, "C:\\x.dmo", false, ""},
-        {"-demofile=\\\\share\\x.dmo", true, false, "\\\\share\\x.dmo", false, ""},
-        {"-demofile=/tmp/x.dmo", true, false, "/tmp/x.dmo", false, ""},
-        {"-screensaver  -changedir=\"/opt/game dir\"", true, false, "", true, "/opt/game dir"},
-        {"\"-changedir=a b\"", true, false, "", false, "a b"},
-        {"-windowed=1", true, false, "", false, ""},
+        {"-play", false, true, true, "", false, ""},
+        {"-play -record", true, false, true, "", false, ""},
+        {"-demofile=\"my demo.dmo\" -play", false, true, true, "+my demo.dmo", false, ""},
+        {"-demofile=C:\\x.dmo", true, false, false, "C:\\x.dmo", false, ""},
+        {"-demofile=\\\\share\\x.dmo", true, false, false, "\\\\share\\x.dmo", false, ""},
+        {"-demofile=/tmp/x.dmo", true, false, false, "/tmp/x.dmo", false, ""},
+        {"-screensaver  -changedir=\"/opt/game dir\"", true, false, false, "", true, "/opt/game dir"},
+        {"\"-changedir=a b\"", true, false, false, "", false, "a b"},
+        {"-windowed=1", true, false, false, "", false, ""},
+        {"-record -demofile=/tmp/x.dmo", true, false, true, "/tmp/x.dmo", false, ""},
     };
     for (const Case& c : cases) {
         demo.SetRecording(true);
@@ -70,6 +73,7 @@ TEST_F(CommandLineTest, Parameters)
         EXPECT_TRUE(fresh.ParseCommandLineText(c.text)) << c.text;
         EXPECT_EQ(demo.IsRecording(), c.recording) << c.text;
         EXPECT_EQ(demo.IsPlaying(), c.playing) << c.text;
+        EXPECT_EQ(fresh.NamesDemo(), c.named) << c.text;
         std::string file = c.file;
         if (!file.empty() && file[0] == '+')
             file = host.appData + file.substr(1);
@@ -113,6 +117,7 @@ TEST_F(CommandLineTest, RecnumWritesAndPrunesInTheAppDataFolder)
     demo.SetPlaying(true);
     ASSERT_TRUE(line.ParseCommandLineText("-recnum=2"));
     EXPECT_TRUE(demo.IsRecording());
+    EXPECT_TRUE(line.NamesDemo());
     EXPECT_EQ(demo.GetFileName(), host.appData + "kilnapp4.dmo");
     EXPECT_FALSE(std::filesystem::exists(path("appdata/kilnapp1.dmo")));
     EXPECT_TRUE(std::filesystem::exists(path("appdata/kilnapp2.dmo")));
@@ -137,6 +142,7 @@ TEST_F(CommandLineTest, PlaynumCountsBackFromTheNewest)
     for (const Case& c : cases) {
         ASSERT_TRUE(line.ParseCommandLineText(c.text));
         EXPECT_TRUE(demo.IsPlaying());
+        EXPECT_TRUE(line.NamesDemo());
         EXPECT_EQ(demo.GetFileName(), path(c.file)) << c.text;
     }
     std::string error;

@@ -3,6 +3,8 @@
 
 #include "resources/GroupResourceManager.h"
 
+#include <atomic>
+#include <chrono>
 #include <latch>
 #include <set>
 #include <thread>
@@ -255,6 +257,75 @@ TEST_F(GroupThreadsTest, LoadsAfterTheGroupsChangedRecordInTheNewGroups)
         for (const auto& desc : manager.get_group(group)->descriptors())
             keys.insert(desc.key);
         EXPECT_EQ(keys, all) << group;
+    }
+}
+
+// The ruler may take the "requests changed" flag just before finish_jobs
+// looks at it: until the ruler's walk of the groups has queued the new
+// request's jobs, the manager looks idle. finish_jobs waits for a rebuild
+// that read the requests made before it. Not started: the test plays the
+// ruler, and without loader threads finish_jobs loads the jobs itself.
+TEST_F(GroupThreadsTest, FinishJobsWaitsUntilTheRulerHasQueuedWhatWasRequestedBeforeIt)
+{
+    manager.get_group("town")->add_resource("fake", "house", "");
+    manager.request("town", 3);
+    ASSERT_TRUE(manager.take_requests_changed()) << "the ruler takes the flag";
+    std::atomic<bool> returned{false};
+    std::thread finisher([this, &returned] {
+        manager.finish_jobs();
+        returned = true;
+    });
+    // Either it returned at once, or it rests until another thread acts.
+    ASSERT_TRUE(eventually([this, &returned] { return returned.load() || manager.finish_rests() != 0; }));
+    EXPECT_FALSE(returned.load()) << "finish_jobs returned before the request's jobs were queued";
+    manager.rebuild_background_jobs(); // the ruler's walk ends
+    finisher.join();
+    EXPECT_TRUE(manager.is_cached(key("house")));
+    EXPECT_EQ(loader->calls("house"), 1);
+    EXPECT_TRUE(manager.is_idle());
+}
+
+// Without loader threads, a wait for a load that another thread holds rests
+// on a condition until that load ends, instead of looking again and again.
+// Once it rests nothing changes, so it rests at most once more (after the
+// change its own step made) however long the load is held.
+TEST_F(GroupThreadsTest, FinishingWaitsRestWhileAnotherThreadHoldsTheAwaitedLoad)
+{
+    struct Case
+    {
+        const char* name;
+        void (GroupResourceManager::*finish)();
+    };
+    int round = 0;
+    for (const Case& c : {Case{"finish_jobs", &GroupResourceManager::finish_jobs},
+                          Case{"finish_wait", &GroupResourceManager::finish_wait}}) {
+        SCOPED_TRACE(c.name);
+        const std::string path = "held" + std::to_string(round++);
+        const std::shared_ptr<Gate> gate = loader->gate(path);
+        manager.get_group(path)->add_resource("fake", path, "");
+        std::thread holder([this, &path] { manager.load("fake", path, ""); });
+        ASSERT_TRUE(gate->wait_arrival());
+        manager.wait_group(path);
+        manager.begin_wait(nullptr);
+        const uint64_t before = manager.finish_rests();
+        std::atomic<bool> returned{false};
+        std::thread finisher([this, &c, &returned] {
+            (manager.*c.finish)();
+            returned = true;
+        });
+        ASSERT_TRUE(
+            eventually([this, &returned, before] { return returned.load() || manager.finish_rests() != before; }));
+        EXPECT_FALSE(returned.load()) << "returned with the awaited load still held";
+        const uint64_t resting = manager.finish_rests();
+        // A polling wait would count its rounds here.
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        EXPECT_LE(manager.finish_rests(), resting + 1);
+        gate->open();
+        holder.join();
+        finisher.join();
+        EXPECT_TRUE(manager.is_cached(key(path)));
+        EXPECT_EQ(loader->calls(path), 1) << "loaded once, by the holder";
+        EXPECT_TRUE(manager.is_wait_done());
     }
 }
 

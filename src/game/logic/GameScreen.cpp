@@ -423,8 +423,9 @@ void GameScreen::start_loading(const boost::shared_ptr<io::Object>& scene)
     // waits for the loading here instead, which puts the end of it at the
     // same update in every playback; the screen's step ends the loading as
     // usual. A recording waits as its playback will, and so does a playback
-    // that a loading screen holds paused.
-    if (const Kiln::KilnAppBase* app = kiln::gui_app(); app && app->DemoInUse())
+    // that a loading screen holds paused. Only a demo that the command line
+    // named: ordinary play shows the loading picture meanwhile.
+    if (const Kiln::KilnAppBase* app = kiln::gui_app(); app && app->DemoNamed())
         loader_thread_.join();
     if (loading_renderable_) {
         if (const boost::shared_ptr<logic::BaseGameSession>& session = game_screen_system().session())

@@ -272,6 +272,12 @@ public:
     bool DemoRecording() const { return mRecordingDemo && !mDemoSuspended; }
     // A demo plays or records, suspended by a loading screen or not.
     bool DemoInUse() const { return mPlayingDemo || mRecordingDemo; }
+    // A demo that the command line asked for ("-record", "-play", "-recnum",
+    // "-playnum") and that still records or plays: a run that is to replay
+    // update for update. The recording every run makes unasked is none:
+    // waits that keep a replay exact block the window, and ordinary play
+    // does without them.
+    bool DemoNamed() const { return mDemoNamed && DemoInUse(); }
     // Loading screens suspend the demo while they load.
     void SetDemoSuspended(bool suspended);
 
@@ -478,6 +484,7 @@ public:
     bool mRecordingDemo = false;
     bool mPlayingDemo = false;
     bool mDemoSuspended = false;
+    bool mDemoNamed = false;
     std::string mDemoBaseName = "kilnapp";
     std::string mDemoFileName;
     std::atomic<int> mLastDemoMouseX{0};

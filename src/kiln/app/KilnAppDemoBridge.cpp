@@ -33,6 +33,7 @@ void KilnAppDemoBridge::ParseCommandLine(KilnAppBase& app)
         mCommandLine.ParseCommandLine(GetCommandLineA());
     if (mCommandLine.IsScreenSaver())
         app.mScreenSaver = true;
+    app.mDemoNamed = mCommandLine.NamesDemo();
     if (!mCommandLine.GetProgramFolder().empty())
         app.mProgramFolder = mCommandLine.GetProgramFolder();
     SyncFlags();

@@ -77,6 +77,8 @@ bool CommandLine::ParseCommandLineText(const std::string& text)
 bool CommandLine::HandleCommandLineParam(const std::string& name, const std::string& value)
 {
     const std::string& base = m_demo.GetBaseName();
+    if (name == "-play" || name == "-record" || name == "-recnum" || name == "-playnum")
+        m_namesDemo = true;
     if (name == "-play") {
         m_demo.SetPlaying(true);
     } else if (name == "-recnum") {

@@ -41,6 +41,9 @@ public:
 
     bool IsParsed() const { return m_parsed; }
     bool IsScreenSaver() const { return m_screenSaver; }
+    // Whether a demo switch ("-play", "-record", "-recnum", "-playnum") was
+    // given: the run records or plays a demo someone asked for.
+    bool NamesDemo() const { return m_namesDemo; }
     // The folder "-changedir" asked for; empty when none.
     const std::string& GetProgramFolder() const { return m_programFolder; }
 
@@ -55,6 +58,7 @@ private:
     Demo& m_demo;
     bool m_parsed = false;
     bool m_screenSaver = false;
+    bool m_namesDemo = false;
     std::string m_programFolder;
 };
 

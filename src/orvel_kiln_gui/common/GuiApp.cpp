@@ -71,10 +71,10 @@ void set_app_loading_mode(bool loading)
         app->SetDemoSuspended(loading);
 }
 
-bool app_demo_in_use()
+bool app_demo_named()
 {
     const Kiln::KilnAppBase* app = gui_app();
-    return app && app->DemoInUse();
+    return app && app->DemoNamed();
 }
 
 orvel::resources::GroupResourceManager* app_resource_manager()

@@ -34,8 +34,10 @@ bool app_shows_screen_areas();
 // The application's loading mode: the demo is held while a loading screen
 // loads.
 void set_app_loading_mode(bool loading);
-// Whether a demo is being recorded or played (held or not).
-bool app_demo_in_use();
+// Whether a demo that the command line named is being recorded or played
+// (held or not): the loading waits that keep its replay exact block the
+// window, so they are for such runs only.
+bool app_demo_named();
 
 // The application's group resource manager, installed by the engine
 // application; null while none is installed.

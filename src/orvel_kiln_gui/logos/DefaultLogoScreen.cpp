@@ -122,9 +122,10 @@ void DefaultLogoScreen::on_calculate()
     bool loaded = true;
     if (resources::GroupResourceManager* manager = app_resource_manager()) {
         // Whether a click skips the logos hangs on how fast the loads run;
-        // a demo, recorded or played, waits for them instead, so that its
-        // clicks skip alike in every run.
-        if (app_demo_in_use())
+        // a demo that the command line named, recorded or played, waits for
+        // them instead, so that its clicks skip alike in every run. Ordinary
+        // play shows the logos while the loaders work.
+        if (app_demo_named())
             manager->finish_jobs();
         for (const std::string& group : m_own->preload_groups)
             loaded = loaded && manager->is_group_loaded(group);

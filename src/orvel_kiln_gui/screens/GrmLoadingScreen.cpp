@@ -40,9 +40,12 @@ void GrmLoadingScreen::on_open()
         // The updates a loading screen holds a demo paused for still step
         // the game beneath it, and how many there are hangs on how fast the
         // loads run and on what the state file named (nothing without it).
-        // A demo, recorded or played, waits for the loads here instead and
-        // goes on as with nothing to load, so that it gives the same game.
-        if (info.jobs_pending && demo_in_use()) {
+        // A demo that the command line named, recorded or played, waits
+        // for the loads here instead and goes on as with nothing to load,
+        // so that it gives the same game. Ordinary play (whose unasked
+        // recording the loading mode holds) shows the bar while the
+        // loaders work, and the window answers meanwhile.
+        if (info.jobs_pending && demo_named()) {
             manager->finish_wait();
             if (report_failed_loads())
                 return;
@@ -105,9 +108,9 @@ bool GrmLoadingScreen::report_failed_loads()
     return true;
 }
 
-bool GrmLoadingScreen::demo_in_use()
+bool GrmLoadingScreen::demo_named()
 {
-    return app_demo_in_use();
+    return app_demo_named();
 }
 
 void GrmLoadingScreen::on_calculate()

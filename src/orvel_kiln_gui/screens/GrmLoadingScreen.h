@@ -57,7 +57,7 @@ private:
     std::vector<std::string> find_failed_loads() const;
     // Reports the failed loads and completes when there are any.
     bool report_failed_loads();
-    static bool demo_in_use();
+    static bool demo_named();
 
     boost::function<void()> completion_;
     std::set<std::string> groups_;

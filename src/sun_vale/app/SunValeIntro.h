@@ -13,7 +13,7 @@
 // The intro's destruction sets the block's stop flag and joins the thread,
 // which stops between two loads. An animation that fails to load is counted
 // as loaded with an empty page (and logged), so that its page still turns.
-// While a demo plays or records (gui::intro_loads_at_once) the animations
+// While a named demo plays or records (gui::intro_loads_at_once) the animations
 // load before the constructor returns and no thread runs: every page is
 // then ready when its time comes, in every run of the demo.
 #include "game/gui/screens/BaseIntro.h"

@@ -45,9 +45,11 @@ LoadingControl::LoadingControl(logic::BaseScene& owner, const std::string& group
         manager->begin_wait(nullptr);
         // The updates this control waits step the game beneath it, and how
         // many there are hangs on how fast the loads run and on what the
-        // state file named (nothing without it). A demo, recorded or played,
-        // waits for the loads here instead, so that it gives the same game.
-        if (orvel::kiln::app_demo_in_use())
+        // state file named (nothing without it). A demo that the command
+        // line named, recorded or played, waits for the loads here instead,
+        // so that it gives the same game; in ordinary play the animation
+        // runs while the loaders work.
+        if (orvel::kiln::app_demo_named())
             manager->finish_jobs();
     }
     orvel::kiln::set_app_loading_mode(true);

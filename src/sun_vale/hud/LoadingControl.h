@@ -3,9 +3,9 @@
 // its screen loads: a small looping animation follows the pointer in its
 // place, every pointer event is taken, and once the application's resource
 // manager has no loading work left the pointer comes back and the
-// completion callback runs, once, on the main thread. While a demo is
-// recorded or played, the construction waits for that work instead, so the
-// first update calls back. The application's loading mode lasts from
+// completion callback runs, once, on the main thread. While a demo that the
+// command line named is recorded or played, the construction waits for that
+// work instead, so the first update calls back. The application's loading mode lasts from
 // construction to destruction. Main thread only.
 #include "orvel_kiln_gui/controls/Control.h"
 

@@ -443,8 +443,10 @@ TEST_F(MenuTest, WhileAGroupLoadsTheMenuStaysHidden)
 }
 
 // A demo's input meets the menu at a fixed update only if the update the
-// menu shows at does not hang on how fast the background loads run.
-TEST_F(MenuTest, InADemoTheMenuWaitsForTheLoadsAndShowsAtItsFirstFrame)
+// menu shows at does not hang on how fast the background loads run: a demo
+// that the command line named waits for them. The one every run records
+// unasked does not: the menu keeps drawing and shows when they are done.
+TEST_F(MenuTest, InANamedDemoTheMenuWaitsForTheLoadsAndShowsAtItsFirstFrame)
 {
     for (const bool playing : {false, true}) {
         SCOPED_TRACE(playing ? "playing" : "recording");
@@ -459,6 +461,7 @@ TEST_F(MenuTest, InADemoTheMenuWaitsForTheLoadsAndShowsAtItsFirstFrame)
         manager.begin_wait(&info);
         manager.request(asked, 3);
         (playing ? app.mPlayingDemo : app.mRecordingDemo) = true;
+        app.mDemoNamed = true;
         ASSERT_FALSE(manager.is_idle());
         auto menu = boost::make_shared<TestMenu>(log);
         system.push(menu);
@@ -468,9 +471,27 @@ TEST_F(MenuTest, InADemoTheMenuWaitsForTheLoadsAndShowsAtItsFirstFrame)
         EXPECT_TRUE(manager.is_idle());
         EXPECT_TRUE(manager.is_group_loaded(awaited));
         EXPECT_TRUE(manager.is_group_loaded(asked)) << "the background loads are done too";
-        app.mPlayingDemo = app.mRecordingDemo = false;
+        app.mPlayingDemo = app.mRecordingDemo = app.mDemoNamed = false;
         system.pop();
     }
+
+    log.clear();
+    for (const char* path : {"a", "b"})
+        manager.get_group("awaited_unasked")->add_resource("fake", std::string("awaited_unasked/") + path, "");
+    manager.wait_group("awaited_unasked");
+    manager.begin_wait(nullptr);
+    app.mRecordingDemo = true;
+    auto menu = boost::make_shared<TestMenu>(log);
+    system.push(menu);
+    system.calculate();
+    EXPECT_FALSE(menu->ready()) << "the unasked recording waited for the loads";
+    EXPECT_FALSE(manager.is_group_loaded("awaited_unasked"));
+    for (int step = 0; step < 100 && manager.load_step(); ++step) {
+    }
+    system.calculate();
+    EXPECT_TRUE(menu->ready());
+    app.mRecordingDemo = false;
+    system.pop();
 }
 
 TEST_F(MenuTest, WithoutABackgroundTheMenuNeverShows)

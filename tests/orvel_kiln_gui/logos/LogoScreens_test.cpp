@@ -180,9 +180,11 @@ TEST(DefaultLogoScreen, WithoutLogosFinishesAtOnceAndMakesThePublisherFolder)
 }
 
 // A click skips the logos only once the groups they preload are loaded; in a
-// demo that must not hang on how fast the loads run, or a recorded click
-// would skip in one run and not in the next.
-TEST(DefaultLogoScreen, InADemoTheLoadsAreDoneBeforeTheScreenTellsWhetherItIsSkippable)
+// demo that the command line named that must not hang on how fast the loads
+// run, or a recorded click would skip in one run and not in the next. The
+// demo every run records unasked does not wait: the logos play while the
+// loaders work.
+TEST(DefaultLogoScreen, InANamedDemoTheLoadsAreDoneBeforeTheScreenTellsWhetherItIsSkippable)
 {
     const std::filesystem::path folder =
         std::filesystem::temp_directory_path() / ("logo_demo_" + std::to_string(::getpid()));
@@ -190,10 +192,21 @@ TEST(DefaultLogoScreen, InADemoTheLoadsAreDoneBeforeTheScreenTellsWhetherItIsSki
     std::filesystem::create_directories(folder);
     const std::filesystem::path previous = std::filesystem::current_path();
     std::filesystem::current_path(folder);
-    for (const bool demo : {false, true}) {
-        SCOPED_TRACE(demo ? "demo" : "no demo");
+    struct Case
+    {
+        const char* name;
+        bool playing;
+        bool recording;
+        bool named;
+        bool waits;
+    };
+    for (const Case& c : {Case{"no demo", false, false, false, false}, Case{"unasked recording", false, true, false, false},
+                          Case{"named recording", false, true, true, true}, Case{"named playback", true, false, true, true}}) {
+        SCOPED_TRACE(c.name);
         SmallApp app(500);
-        app.mPlayingDemo = demo;
+        app.mPlayingDemo = c.playing;
+        app.mRecordingDemo = c.recording;
+        app.mDemoNamed = c.named;
         orvel::resources::GroupResourceManager manager;
         manager.register_loader("fake", boost::make_shared<grm_test::FakeLoader>());
         for (const char* path : {"a", "b"})
@@ -204,8 +217,8 @@ TEST(DefaultLogoScreen, InADemoTheLoadsAreDoneBeforeTheScreenTellsWhetherItIsSki
         screen.on_open();
         screen.on_calculate();
         // Without loader threads nothing loads unless someone waits.
-        EXPECT_EQ(screen.skippable(), demo);
-        EXPECT_EQ(manager.is_group_loaded("main_menu"), demo);
+        EXPECT_EQ(screen.skippable(), c.waits);
+        EXPECT_EQ(manager.is_group_loaded("main_menu"), c.waits);
         orvel::kiln::set_app_resource_manager(nullptr);
     }
     std::filesystem::current_path(previous);

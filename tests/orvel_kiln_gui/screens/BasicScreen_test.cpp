@@ -9,7 +9,10 @@
 
 #include <boost/make_shared.hpp>
 
+#include <atomic>
+#include <chrono>
 #include <stdexcept>
+#include <thread>
 
 #include "kiln/graphics/Graphics.h"
 #include "kiln/graphics/MemoryImage.h"
@@ -23,6 +26,7 @@
 #include "resources/Resource.h"
 #include "resources/ResourceLoader.h"
 #include "tests/orvel_kiln_gui/GuiTestSupport.h"
+#include "tests/resources/GroupFakes.h"
 
 namespace {
 
@@ -191,12 +195,13 @@ TEST_F(ScreenTest, LoadedGroupsCompleteInOpen)
     EXPECT_EQ(only(log, ".activate"), (Log{"s.activate"}));
 }
 
-// While a demo is recorded or played, the loading screen waits for its
-// groups' loads in its opening and completes there, as with nothing to
-// load: the updates it would hold the demo paused for step the game beneath
-// it, and their count would follow the loads' speed and the state file. The
-// loader threads serve the wait; without any, the main thread loads.
-TEST_F(ScreenTest, WhileADemoIsInUseTheLoadingScreenCompletesInOpenWithItsGroupsLoaded)
+// While a demo that the command line named is recorded or played, the
+// loading screen waits for its groups' loads in its opening and completes
+// there, as with nothing to load: the updates it would hold the demo paused
+// for step the game beneath it, and their count would follow the loads'
+// speed and the state file. The loader threads serve the wait; without any,
+// the main thread loads.
+TEST_F(ScreenTest, WhileANamedDemoIsInUseTheLoadingScreenCompletesInOpenWithItsGroupsLoaded)
 {
     struct Case
     {
@@ -221,6 +226,7 @@ TEST_F(ScreenTest, WhileADemoIsInUseTheLoadingScreenCompletesInOpenWithItsGroups
         }
         app.mPlayingDemo = c.playing;
         app.mRecordingDemo = c.recording;
+        app.mDemoNamed = true;
         log.clear();
         auto screen = boost::make_shared<LogScreen>(log, "s");
         screen->extra_groups = {"level"};
@@ -236,9 +242,60 @@ TEST_F(ScreenTest, WhileADemoIsInUseTheLoadingScreenCompletesInOpenWithItsGroups
         system.calculate();
         app.mPlayingDemo = false;
         app.mRecordingDemo = false;
+        app.mDemoNamed = false;
         set_app_resource_manager(&manager);
         own.shutdown();
     }
+}
+
+// Every run records a demo unasked; its loading screen shows the bar while
+// the loader threads work, and the screen beneath is activated when they
+// are done. The gate holds the load; should the opening wait for it, a
+// watchman lets it go after a while, and the checks below then fail.
+TEST_F(ScreenTest, InOrdinaryPlayTheLoadingScreenStepsWhileTheLoadersWork)
+{
+    auto loader = boost::make_shared<grm_test::FakeLoader>();
+    const std::shared_ptr<grm_test::Gate> gate = loader->gate("held");
+    orvel::resources::GroupResourceManager own;
+    own.register_loader("fake", loader);
+    own.set_loader_thread_count(1);
+    own.start("", "", 0);
+    set_app_resource_manager(&own);
+    own.get_group("level")->add_resource("fake", "held", "");
+    app.mRecordingDemo = true;
+    std::atomic<bool> checked{false};
+    std::thread watchman([&] {
+        for (int i = 0; i < 500 && !checked.load(); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        gate->open();
+    });
+    auto screen = boost::make_shared<LogScreen>(log, "s");
+    screen->extra_groups = {"level"};
+    system.push(screen);
+    system.calculate();
+    auto loading = boost::dynamic_pointer_cast<GrmLoadingScreen>(system.top());
+    ASSERT_TRUE(loading);
+    loading->set_step_sleep_ms(0);
+    EXPECT_FALSE(loading->completed()) << "the opening waited for the loads";
+    EXPECT_TRUE(only(log, ".activate").empty());
+    for (int step = 0; step < 5; ++step)
+        system.calculate();
+    EXPECT_FALSE(loading->completed());
+    EXPECT_FALSE(own.is_cached(orvel::resources::GroupResourceDesc("fake", "held", "").key));
+    checked = true;
+    watchman.join();
+    ASSERT_TRUE(grm_test::eventually([&own] { return own.is_wait_done(); }));
+    for (int step = 0; step < 10 && !loading->completed(); ++step)
+        system.calculate();
+    EXPECT_TRUE(loading->completed());
+    system.calculate();
+    EXPECT_EQ(system.top(), screen);
+    EXPECT_EQ(only(log, ".activate"), (Log{"s.activate"}));
+    app.mRecordingDemo = false;
+    screen->close();
+    system.calculate();
+    set_app_resource_manager(&manager);
+    own.shutdown();
 }
 
 TEST(LoadingScreenBar, SmoothingFollowsTheRealProgressWithSinglePrecisionConstants)

@@ -16,8 +16,13 @@
 #include "sun_vale/hud/LoadingControl.h"
 #include "sun_vale/screens/LoadingProgressRenderable.h"
 #include "sun_vale/screens/MainMenuBackRenderable.h"
+#include "tests/resources/GroupFakes.h"
 
 #include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <thread>
 
 namespace {
 
@@ -66,14 +71,14 @@ TEST_F(LoadingControlTest, CallsBackOnTheFirstUpdateAfterTheGroupLoaded)
     EXPECT_FLOAT_EQ(loading.animation()->time(), frozen);
 }
 
-// While a demo is recorded or played, the control waits for the loads in
-// its construction and calls back on its first update, as with nothing to
+// While a demo that the command line named is recorded or played, the
+// control waits for the loads in its construction and calls back on its first update, as with nothing to
 // load: the updates it would wait step the game beneath it, and their count
 // would follow the loads' speed and what the state file named. The loader
 // threads serve the wait; without any, the main thread loads. What other
 // groups asked for in the background is waited for too, since the control
 // waits for all the loading work.
-TEST_F(LoadingControlTest, WhileADemoIsInUseItCallsBackOnItsFirstUpdateWithTheLoadsDone)
+TEST_F(LoadingControlTest, WhileANamedDemoIsInUseItCallsBackOnItsFirstUpdateWithTheLoadsDone)
 {
     struct Case
     {
@@ -89,6 +94,7 @@ TEST_F(LoadingControlTest, WhileADemoIsInUseItCallsBackOnItsFirstUpdateWithTheLo
         gui_test::TestApp app;
         app.mPlayingDemo = c.playing;
         app.mRecordingDemo = c.recording;
+        app.mDemoNamed = true;
         orvel::resources::GroupResourceManager own;
         own.register_loader("fake", boost::make_shared<sun_vale_test::InstalledGroupManager::Loader>());
         own.set_loader_thread_count(c.loader_threads);
@@ -119,6 +125,51 @@ TEST_F(LoadingControlTest, WhileADemoIsInUseItCallsBackOnItsFirstUpdateWithTheLo
         orvel::kiln::set_app_resource_manager(&groups.manager);
         own.shutdown();
     }
+}
+
+// Every run records a demo unasked; the control then waits for nothing in
+// its construction: its animation plays at the pointer while the loader
+// threads work, and it calls back once they are done. The gate holds the
+// load; should the construction wait for it, a watchman lets it go after a
+// while, and the checks below then fail.
+TEST_F(LoadingControlTest, InOrdinaryPlayTheAnimationPlaysWhileTheLoadersWork)
+{
+    gui_test::TestApp app;
+    app.mRecordingDemo = true;
+    auto loader = boost::make_shared<grm_test::FakeLoader>();
+    const std::shared_ptr<grm_test::Gate> gate = loader->gate("held");
+    orvel::resources::GroupResourceManager own;
+    own.register_loader("fake", loader);
+    own.set_loader_thread_count(1);
+    own.start("", "", 0);
+    orvel::kiln::set_app_resource_manager(&own);
+    own.get_group("mill")->add_resource("fake", "held", "");
+    std::atomic<bool> checked{false};
+    std::thread watchman([&] {
+        for (int i = 0; i < 500 && !checked.load(); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        gate->open();
+    });
+    {
+        sv::LoadingControl loading(*scene, "mill");
+        int calls = 0;
+        loading.set_callback([&calls] { ++calls; });
+        EXPECT_FALSE(own.is_cached(grm_test::key("held"))) << "the construction waited for the load";
+        const float start = loading.animation()->time();
+        for (int i = 0; i < 3; ++i)
+            loading.on_update(0.1f);
+        EXPECT_FALSE(loading.is_done());
+        EXPECT_EQ(calls, 0);
+        EXPECT_GT(loading.animation()->time(), start) << "the animation stood still";
+        checked = true;
+        watchman.join();
+        ASSERT_TRUE(grm_test::eventually([&own] { return own.is_idle(); }));
+        loading.on_update(0.1f);
+        EXPECT_TRUE(loading.is_done());
+        EXPECT_EQ(calls, 1);
+    }
+    orvel::kiln::set_app_resource_manager(&groups.manager);
+    own.shutdown();
 }
 
 TEST_F(LoadingControlTest, TakesPointerEventsAndHidesThePointerWhileWaiting)

@@ -8,7 +8,7 @@ namespace orvel::kiln_game::gui {
 bool intro_loads_at_once()
 {
     const Kiln::KilnAppBase* app = orvel::kiln::gui_app();
-    return app && app->DemoInUse();
+    return app && app->DemoNamed();
 }
 
 } // namespace orvel::kiln_game::gui

@@ -23,7 +23,8 @@ public:
 };
 
 // Whether an intro loads what it shows before its first update rather than
-// on a thread of its own: while a demo plays or records. A page that waits
+// on a thread of its own: while a demo that the command line named plays or
+// records (not the recording every run makes unasked). A page that waits
 // for a loader thread turns at an update that follows the machine's load,
 // and the demo's clicks would then meet another page.
 bool intro_loads_at_once();

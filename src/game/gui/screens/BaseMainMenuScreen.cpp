@@ -51,13 +51,14 @@ private:
 // Whether the background loads are done, which the menu waits for before it
 // shows. How many updates that takes hangs on how fast the loads run, and a
 // demo's input would meet a hidden menu in one run and a shown one in the
-// next: a demo, recorded or played, waits for the loads here instead.
+// next: a demo that the command line named, recorded or played, waits for
+// the loads here instead. Ordinary play keeps drawing while they run.
 bool resources_idle()
 {
     resources::GroupResourceManager* manager = kiln::app_resource_manager();
     if (!manager)
         return true;
-    if (kiln::app_demo_in_use())
+    if (kiln::app_demo_named())
         manager->finish_jobs();
     return manager->is_idle();
 }
