@@ -97,7 +97,7 @@ TEST_F(AHAppTest, TheOptionsChooseTheModeAndAChangedModeIsStoredOnce)
     // Back to a store without them: switching to full screen stores true at
     // the next window, once (a second write would store the text "1").
     orvel::kiln::user_config()->load((data_home / "none.xml").c_str());
-    app.mWidth = 1024;
+    app.mNarrowArea = true;
     app.mWindowedRequested = false;
     app.CreateMainWindow();
     EXPECT_EQ(stored(full_screen_key), "true");
@@ -105,14 +105,17 @@ TEST_F(AHAppTest, TheOptionsChooseTheModeAndAChangedModeIsStoredOnce)
     app.CreateMainWindow();
     EXPECT_EQ(stored(full_screen_key), "true");
 
-    // The wide area (5:3) stores true, the narrow one (4:3) false again.
+    // The wide area (5:3) stores true, the narrow one (4:3) false again:
+    // the window made again takes the size the narrow flag says.
     app.mWindowedRequested = true;
-    app.mWidth = 1280;
+    app.mNarrowArea = false;
     app.CreateMainWindow();
+    EXPECT_EQ(app.mWidth, 1280);
     EXPECT_EQ(stored(wide_screen_key), "true");
     EXPECT_EQ(stored(full_screen_key), "0");
-    app.mWidth = 1024;
+    app.mNarrowArea = true;
     app.CreateMainWindow();
+    EXPECT_EQ(app.mWidth, 1024);
     EXPECT_EQ(stored(wide_screen_key), "0");
 }
 
