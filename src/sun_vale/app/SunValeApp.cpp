@@ -45,24 +45,9 @@ std::unique_ptr<gui::GameScreenSystem> SunValeApp::create_screen_system()
 
 void SunValeApp::on_user_config_loaded()
 {
-    mNarrowArea = !kiln::startup_config::wide_screen.get();
-    size_game_area_();
-}
-
-void SunValeApp::CreateMainWindow()
-{
-    // The flag alone decides: a window made again after the player switched
-    // the wide window off must be 4:3, or the window's own aspect would
-    // store the option back as it was.
-    if (!DemoPlaying())
-        size_game_area_();
-    gui::App::CreateMainWindow();
-}
-
-void SunValeApp::size_game_area_()
-{
-    mWidth = mNarrowArea ? narrow_width_ : wide_width_;
-    mHeight = mNarrowArea ? narrow_height_ : wide_height_;
+    const bool wide = kiln::startup_config::wide_screen.get();
+    mWidth = wide ? wide_width_ : narrow_width_;
+    mHeight = wide ? wide_height_ : narrow_height_;
 }
 
 void SunValeApp::set_window_sizes(int wide_width, int wide_height, int narrow_width, int narrow_height)

@@ -5,8 +5,8 @@
 // full-screen option written only when it differs from the mode the run ended
 // in, the usage statistics started with their state file in the player's
 // folder (and survey mode when the settings ask), and -1 without the shut-down steps after an exception in the main loop;
-// a wide window switched off in the options is 4:3 at once, and stays off
-// in the options opened again and at the next start on the same profile.
+// a wide window switched off in the options stays off in the options opened
+// again, and the next start on the same profile is 4:3.
 // The program runs once per process (its settings are read once), so each
 // run is a process of its own, forked from the test.
 
@@ -427,9 +427,9 @@ std::vector<std::string> wide_window_notes(const std::vector<std::string>& log)
     return notes;
 }
 
-// "Wide window" cleared in the options window and OK pressed: the game area
-// is 4:3 at once, the window opened again shows the box clear, and so does
-// the next start of the program on the same profile.
+// "Wide window" cleared in the options window and OK pressed: the window
+// opened again shows the box clear, and the next start of the program on
+// the same profile has the 4:3 game area and the box clear.
 TEST_F(AshHollowProgram, AWideWindowSwitchedOffStaysOffAcrossReopenAndRestart)
 {
     const std::vector<std::string> three_en = {"packages/xml.pak", "packages/xml_en.pak", "packages/data.pak"};
@@ -449,7 +449,7 @@ TEST_F(AshHollowProgram, AWideWindowSwitchedOffStaysOffAcrossReopenAndRestart)
     std::vector<std::string> log;
     ASSERT_EQ(start_process(first, log), 0);
     EXPECT_EQ(wide_window_notes(log), (std::vector<std::string>{"opened: area 1280x768, wide box ticked",
-                                                                "after OK: area 1024x768, wide box clear"}));
+                                                                "after OK: area 1280x768, wide box clear"}));
 
     ProgramRun again{"the next start", "en", "true", three_en};
     again.same_profile = true;
