@@ -401,7 +401,13 @@ HANDLE CreateFileA(LPCSTR name, DWORD access, DWORD share, LPSECURITY_ATTRIBUTES
             SetLastError(ERROR_SHARING_VIOLATION);
             return INVALID_HANDLE_VALUE;
         }
-        ::flock(fd, LOCK_UN);
+        // A writer that does not share writing holds the file as such a
+        // reader does: a second writer, a rename or a delete is refused
+        // while it is open (a running program's log stays its own).
+        if (!(share & FILE_SHARE_WRITE))
+            ::flock(fd, LOCK_SH | LOCK_NB);
+        else
+            ::flock(fd, LOCK_UN);
     }
     if (truncate && ::ftruncate(fd, 0) != 0) {
         platform::set_last_error_from_errno(errno);
@@ -622,6 +628,32 @@ BOOL SetFileAttributesA(LPCSTR name, DWORD attributes)
     return TRUE;
 }
 
+namespace platform {
+
+// Whether a handle of this layer (or an flock) holds the file against
+// writing, renaming and deleting; a file that cannot be opened to look is
+// not held.
+bool file_held(const std::string& path)
+{
+    int fd;
+    do
+        fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOFOLLOW);
+    while (fd < 0 && errno == EINTR);
+    if (fd < 0)
+        return false;
+    struct stat st;
+    bool held = false;
+    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
+        held = ::flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK;
+        if (!held)
+            ::flock(fd, LOCK_UN);
+    }
+    ::close(fd);
+    return held;
+}
+
+} // namespace platform
+
 BOOL DeleteFileA(LPCSTR name)
 {
     std::string path = native_path(name);
@@ -633,6 +665,10 @@ BOOL DeleteFileA(LPCSTR name)
     // Windows refuses folders and read-only files.
     if (S_ISDIR(st.st_mode) || (!S_ISLNK(st.st_mode) && !(st.st_mode & S_IWUSR))) {
         SetLastError(ERROR_ACCESS_DENIED);
+        return FALSE;
+    }
+    if (platform::file_held(path)) {
+        SetLastError(ERROR_SHARING_VIOLATION);
         return FALSE;
     }
     if (::unlink(path.c_str()) != 0) {
@@ -661,6 +697,10 @@ BOOL MoveFileExA(LPCSTR from, LPCSTR to, DWORD flags)
             SetLastError(ERROR_ALREADY_EXISTS);
             return FALSE;
         }
+    }
+    if (platform::file_held(source)) {
+        SetLastError(ERROR_SHARING_VIOLATION);
+        return FALSE;
     }
     if (::rename(source.c_str(), target.c_str()) == 0)
         return TRUE;

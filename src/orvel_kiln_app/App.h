@@ -63,7 +63,9 @@ public:
 
     // Publisher settings from "./publisher/app.xml" (written back completed
     // with "language" "en" and "publisher" "kestrel41" where missing); a
-    // language or publisher already set is kept.
+    // language or publisher already set is kept. A file that cannot be read
+    // or written gives the defaults all the same, and one that cannot be
+    // read is not written over.
     void load_publisher_settings();
     // The publisher settings, the product folder, then (once per
     // application) the application and user configuration files.

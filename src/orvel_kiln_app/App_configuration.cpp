@@ -79,16 +79,26 @@ void App::load_publisher_settings()
 {
     if (!current_language().empty() && !m_impl->publisher.empty())
         return;
-    if (!Kiln::pak_file_exists(kPublisherFile))
-        xml::XmlNodeReader().save(kPublisherFile);
+    // The file lies beside the program, which a system-wide install lets its
+    // players neither write nor always read. The publisher names the
+    // player's profile folder, so the defaults hold whenever the file says
+    // nothing: the profile, its settings and its saves never depend on
+    // whether the program may write beside itself.
     xml::XmlNodeReader document;
-    if (!document.load(kPublisherFile))
-        return;
+    const bool present = Kiln::pak_file_exists(kPublisherFile);
+    const bool read = present && document.load(kPublisherFile);
+    if (present && !read)
+        if (LogMessage m = default_info_log().message(); m.stream)
+            *m.stream << "Cannot read " << kPublisherFile << "; the default publisher settings are used"
+                      << std::endl;
     if (current_language().empty())
         set_current_language(app_attribute(document, "language", "en"));
     if (m_impl->publisher.empty())
         m_impl->publisher = app_attribute(document, "publisher", "kestrel41");
-    document.save(kPublisherFile);
+    // A file that is there but could not be read stays as it is.
+    if ((read || !present) && !document.save(kPublisherFile))
+        if (LogMessage m = default_info_log().message(); m.stream)
+            *m.stream << "Cannot write " << kPublisherFile << "; going on with the settings as read" << std::endl;
 }
 
 bool App::save_user_config() const

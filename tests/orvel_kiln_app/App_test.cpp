@@ -486,6 +486,27 @@ TEST_F(AppTest, PublisherSettings)
     }
 }
 
+// A program folder where "publisher/app.xml" can be neither made nor read
+// (a file stands where its folder would be, which stops root as well): the
+// defaults all the same, so the profile folder the publisher names is the
+// one a writable folder gives; what stands there is left alone.
+TEST_F(AppTest, PublisherSettingsThatCannotBeWrittenGiveTheDefaults)
+{
+    const auto in_the_way = program_folder() / "publisher";
+    std::filesystem::remove_all(in_the_way);
+    std::ofstream(in_the_way) << "not a folder";
+    orvel::kiln::set_current_language("");
+    {
+        TestApp app(events);
+        app.load_publisher_settings();
+        EXPECT_EQ(orvel::kiln::current_language(), "en");
+        EXPECT_EQ(app.publisher(), "kestrel41");
+    }
+    EXPECT_TRUE(std::filesystem::is_regular_file(in_the_way));
+    EXPECT_EQ(read_file(in_the_way), "not a folder");
+    std::filesystem::remove(in_the_way);
+}
+
 TEST_F(AppTest, PropertyManagersWindowAndVisualHolders)
 {
     write_application_config("use_visual_property_holders=\"true\"");

@@ -518,6 +518,51 @@ TEST_F(Files, AttributesDeleteMoveAndFolders)
     EXPECT_GT(data.ftLastWriteTime.dwHighDateTime, 0x01C00000u);
 }
 
+// A file open without write sharing, for reading or for writing (a running
+// program's log), can be neither opened for writing again, renamed nor
+// deleted until its handle is closed, as on Windows; a writer that shares
+// writing holds nothing.
+TEST_F(Files, AFileHeldWithoutWriteSharingCannotBeWrittenMovedOrDeleted)
+{
+    struct Case
+    {
+        const char* what;
+        DWORD access;
+        DWORD share;
+        bool holds;
+    };
+    const Case cases[] = {
+        {"a writer sharing reading only", GENERIC_WRITE, FILE_SHARE_READ, true},
+        {"a writer sharing nothing", GENERIC_WRITE, 0, true},
+        {"a reader sharing reading only", GENERIC_READ, FILE_SHARE_READ, true},
+        {"a writer sharing writing", GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        write("held.log", "running");
+        HANDLE held = CreateFileA(path("held.log").c_str(), c.access, c.share, nullptr, OPEN_EXISTING,
+                                  FILE_ATTRIBUTE_NORMAL, nullptr);
+        ASSERT_NE(held, INVALID_HANDLE_VALUE);
+        HANDLE second = CreateFileA(path("held.log").c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr,
+                                    CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+        EXPECT_EQ(second == INVALID_HANDLE_VALUE, c.holds);
+        if (second != INVALID_HANDLE_VALUE)
+            CloseHandle(second);
+        else
+            EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_SHARING_VIOLATION));
+        if (c.holds) {
+            EXPECT_FALSE(MoveFileA(path("held.log").c_str(), path("held.prev.log").c_str()));
+            EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_SHARING_VIOLATION));
+            EXPECT_FALSE(DeleteFileA(path("held.log").c_str()));
+            EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_SHARING_VIOLATION));
+            EXPECT_EQ(fs::file_size(path("held.log")), 7u) << "nothing truncated";
+        }
+        EXPECT_TRUE(CloseHandle(held));
+        EXPECT_TRUE(MoveFileA(path("held.log").c_str(), path("held.prev.log").c_str()));
+        EXPECT_TRUE(DeleteFileA(path("held.prev.log").c_str()));
+    }
+}
+
 TEST_F(Files, FindFirstFileMatchesWildcardsInOrder)
 {
     for (const char* name : {"b.png", "A.PNG", "c.txt", "noext"})

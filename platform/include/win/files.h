@@ -92,10 +92,10 @@ typedef struct _WIN32_FILE_ATTRIBUTE_DATA
 // Opens or creates a file. Access, creation disposition and the
 // FILE_ATTRIBUTE_READONLY of a new file behave as on Windows (CREATE_ALWAYS
 // and OPEN_ALWAYS on an existing file succeed with ERROR_ALREADY_EXISTS as
-// last error). Share modes: a read-only open without FILE_SHARE_WRITE holds
-// an advisory shared lock (flock) while the handle is open, and an open for
-// writing of a file so held fails with ERROR_SHARING_VIOLATION (before any
-// truncation). Linux has no mandatory locking, so programs that take no
+// last error). Share modes: an open without FILE_SHARE_WRITE (reading or
+// writing) holds an advisory shared lock (flock) while the handle is open;
+// an open for writing of a file so held fails with ERROR_SHARING_VIOLATION
+// (before any truncation), and so do DeleteFileA and MoveFileExA of it. Linux has no mandatory locking, so programs that take no
 // flock are not stopped; other share bits are not enforced. Folders cannot be opened (ERROR_ACCESS_DENIED). Returns
 // INVALID_HANDLE_VALUE on failure.
 HANDLE CreateFileA(LPCSTR name, DWORD access, DWORD share, LPSECURITY_ATTRIBUTES security, DWORD creation,
@@ -129,11 +129,13 @@ BOOL GetFileAttributesExA(LPCSTR name, GET_FILEEX_INFO_LEVELS level, LPVOID info
 // permissions, its absence restores the owner's.
 BOOL SetFileAttributesA(LPCSTR name, DWORD attributes);
 
+// Refuses a file held open without FILE_SHARE_WRITE (ERROR_SHARING_VIOLATION).
 BOOL DeleteFileA(LPCSTR name);
 // Fails with ERROR_ALREADY_EXISTS when the target exists.
 BOOL MoveFileA(LPCSTR from, LPCSTR to);
 // MOVEFILE_REPLACE_EXISTING allows replacing a file; across file systems the
-// file is copied when MOVEFILE_COPY_ALLOWED is given.
+// file is copied when MOVEFILE_COPY_ALLOWED is given. A source held open
+// without FILE_SHARE_WRITE is refused (ERROR_SHARING_VIOLATION).
 BOOL MoveFileExA(LPCSTR from, LPCSTR to, DWORD flags);
 // A second name for an existing file (not a folder), on the same file system;
 // ERROR_ALREADY_EXISTS when the new name exists.

@@ -41,7 +41,11 @@ void AHApp::set_developer_commands(std::unique_ptr<DeveloperCommands> commands)
 void AHApp::CreateMainWindow()
 {
     sun_vale::SunValeApp::CreateMainWindow();
-    store_option(wide_screen_key, IsWideScreen());
+    // The narrow flag is the player's choice (the options' OK sets it) and
+    // chooses the game area at the next start; a window made again keeps
+    // the session's area, so its aspect would store an OK that switched the
+    // wide window off back as it was.
+    store_option(wide_screen_key, !mNarrowArea);
     store_option(full_screen_key, !mWindowedRequested);
 }
 

@@ -185,6 +185,9 @@ AHProfilesScreenControl::ProfilesControl::ProfilesControl(gui::GameScreenSystem&
             add_profile_row_spots(*entry.button, *user, info.get(), images, fonts);
             entry.button->set_inside_by_rectangle(true);
             entry.button->set_callback([this, name] { select_name(name); });
+            // The second press of a quick double click reaches a button as its
+            // open event alone; it is still the player's second click.
+            entry.button->set_alternate_callback([this, name] { select_name(name); });
             d.content.attach(entry.button.get());
             d.entries.emplace(name, std::move(entry));
         }

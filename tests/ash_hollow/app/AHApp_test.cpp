@@ -97,7 +97,7 @@ TEST_F(AHAppTest, TheOptionsChooseTheModeAndAChangedModeIsStoredOnce)
     // Back to a store without them: switching to full screen stores true at
     // the next window, once (a second write would store the text "1").
     orvel::kiln::user_config()->load((data_home / "none.xml").c_str());
-    app.mWidth = 1024;
+    app.mNarrowArea = true;
     app.mWindowedRequested = false;
     app.CreateMainWindow();
     EXPECT_EQ(stored(full_screen_key), "true");
@@ -105,13 +105,14 @@ TEST_F(AHAppTest, TheOptionsChooseTheModeAndAChangedModeIsStoredOnce)
     app.CreateMainWindow();
     EXPECT_EQ(stored(full_screen_key), "true");
 
-    // The wide area (5:3) stores true, the narrow one (4:3) false again.
+    // The wide area stores true, the narrow one false again: the flag, not
+    // the aspect of the window the session keeps, is the player's choice.
     app.mWindowedRequested = true;
-    app.mWidth = 1280;
+    app.mNarrowArea = false;
     app.CreateMainWindow();
     EXPECT_EQ(stored(wide_screen_key), "true");
     EXPECT_EQ(stored(full_screen_key), "0");
-    app.mWidth = 1024;
+    app.mNarrowArea = true;
     app.CreateMainWindow();
     EXPECT_EQ(stored(wide_screen_key), "0");
 }

@@ -4,7 +4,9 @@
 // switch, the volumes / 100, the main menu on top at the first update, the
 // full-screen option written only when it differs from the mode the run ended
 // in, the usage statistics started with their state file in the player's
-// folder (and survey mode when the settings ask), and -1 without the shut-down steps after an exception in the main loop.
+// folder (and survey mode when the settings ask), and -1 without the shut-down steps after an exception in the main loop;
+// a wide window switched off in the options stays off in the options opened
+// again, and the next start on the same profile is 4:3.
 // The program runs once per process (its settings are read once), so each
 // run is a process of its own, forked from the test.
 
@@ -13,6 +15,7 @@
 #include "ash_hollow/app/AHApp.h"
 #include "ash_hollow/app/DeveloperCommands.h"
 #include "ash_hollow/menu/AHMainMenuScreen.h"
+#include "ash_hollow/menu/AHOptionsScreenControl.h"
 #include "game/gui/resources/CurrentLanguage.h"
 #include "game/gui/screens/GameScreenSystem.h"
 #include "orvel/LogFilter.h"
@@ -26,6 +29,8 @@
 #include "PakArchiveBytes.h"
 #include "TestFiles.h"
 
+#include "game/gui/spots/ButtonWithSpots.h"
+#include "orvel_kiln_gui/widgets/ImageCheckButton.h"
 #include "properties/KilnPropertyHolder.h"
 
 #include <gtest/gtest.h>
@@ -37,6 +42,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <stdexcept>
 #include <string>
@@ -63,6 +69,11 @@ struct ProgramRun
     bool icon = false; // data.pak holds the window icon
     const char* title = nullptr; // the language's texts name the window so
     bool design = false;         // design mode, the property window opening at start
+    // What the first frame does before the run shuts down, and the stored
+    // "options/@wide_screen" the run starts with (-1: as the profile has it).
+    std::function<void(AHApp&, std::vector<std::string>&)> frame;
+    int stored_wide = -1;
+    bool same_profile = false; // the profile the run before left, not a fresh one
 };
 
 // The application headless, recording into the run's log what it sees.
@@ -76,6 +87,8 @@ public:
     void on_user_config_loaded() override
     {
         orvel::kiln::user_config()->set_bool(program_full_screen_key, run_.stored_full_screen);
+        if (run_.stored_wide >= 0)
+            orvel::kiln::user_config()->set_bool("options/@wide_screen", run_.stored_wide != 0);
         orvel::kiln::user_config()->set_unsigned("options/@sfx_volume", 30);
         orvel::kiln::user_config()->set_unsigned("options/@music_volume", 70);
         orvel::kiln::application_config()->set_bool("app/@survey_mode", run_.survey);
@@ -108,6 +121,8 @@ public:
             log_.push_back("update: text controls without their designs");
         if (run_.title && mTitle != std::wstring(run_.title, run_.title + std::char_traits<char>::length(run_.title)))
             log_.push_back("update: title not from the texts");
+        if (run_.frame)
+            run_.frame(*this, log_);
         if (run_.throws)
             throw std::runtime_error("broken frame");
         mWindowedCurrent = run_.ends_windowed;
@@ -151,7 +166,8 @@ protected:
     int start(const ProgramRun& run, std::vector<std::string>& log)
     {
         fs::current_path(previous);
-        fs::remove_all(folder);
+        if (!run.same_profile)
+            fs::remove_all(folder);
         fs::create_directories(folder / "packages");
         fs::create_directories(folder / "profile");
         fs::current_path(folder);
@@ -388,6 +404,59 @@ TEST_F(AshHollowProgram, StartsAndShutsDownInOrder)
         }
         EXPECT_EQ(seen, expected);
     }
+}
+
+// The game area and the options window's wide box, as the program shows
+// them at that moment.
+void note_wide_window(AHApp& app, const std::string& when, std::vector<std::string>& log)
+{
+    const auto window = orvel::kiln_game::ash_hollow::make_options_screen(*app.game_screen_system());
+    const auto* options = dynamic_cast<orvel::kiln_game::ash_hollow::AHOptionsScreenControl*>(window.get());
+    std::ostringstream line;
+    line << when << ": area " << app.mWidth << "x" << app.mHeight << ", wide box "
+         << (options && options->wide_screen_check().checked() ? "ticked" : "clear");
+    log.push_back(line.str());
+}
+
+std::vector<std::string> wide_window_notes(const std::vector<std::string>& log)
+{
+    std::vector<std::string> notes;
+    for (const std::string& step : log)
+        if (step.find(": area ") != std::string::npos)
+            notes.push_back(step);
+    return notes;
+}
+
+// "Wide window" cleared in the options window and OK pressed: the window
+// opened again shows the box clear, and the next start of the program on
+// the same profile has the 4:3 game area and the box clear.
+TEST_F(AshHollowProgram, AWideWindowSwitchedOffStaysOffAcrossReopenAndRestart)
+{
+    const std::vector<std::string> three_en = {"packages/xml.pak", "packages/xml_en.pak", "packages/data.pak"};
+    ProgramRun first{"wide window switched off", "en", "true", three_en};
+    first.stored_wide = 1;
+    first.frame = [](AHApp& app, std::vector<std::string>& log) {
+        note_wide_window(app, "opened", log);
+        const auto window = orvel::kiln_game::ash_hollow::make_options_screen(*app.game_screen_system());
+        auto* options = dynamic_cast<orvel::kiln_game::ash_hollow::AHOptionsScreenControl*>(window.get());
+        if (!options)
+            return;
+        options->wide_screen_check().set_checked(false);
+        options->on_update(0.1f);
+        options->ok_button().on_press();
+        note_wide_window(app, "after OK", log);
+    };
+    std::vector<std::string> log;
+    ASSERT_EQ(start_process(first, log), 0);
+    EXPECT_EQ(wide_window_notes(log), (std::vector<std::string>{"opened: area 1280x768, wide box ticked",
+                                                                "after OK: area 1280x768, wide box clear"}));
+
+    ProgramRun again{"the next start", "en", "true", three_en};
+    again.same_profile = true;
+    again.frame = [](AHApp& app, std::vector<std::string>& log) { note_wide_window(app, "next start", log); };
+    log.clear();
+    ASSERT_EQ(start_process(again, log), 0);
+    EXPECT_EQ(wide_window_notes(log), std::vector<std::string>{"next start: area 1024x768, wide box clear"});
 }
 
 } // namespace

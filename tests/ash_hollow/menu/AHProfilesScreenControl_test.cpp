@@ -2,8 +2,9 @@
 // the names with the last game's lines; a player who never saved, one whose
 // summary is damaged and one whose profile file is damaged all keep a row
 // and their files; the marked row starts at the last logged-in player;
-// select, the double click within 0.25 s and a click on empty space choose
-// the marked player; delete removes a player only after "yes"; new asks the
+// select, the double click within 0.25 s (sent as the window reports it,
+// through the input processor) and a click on empty space choose the marked
+// player; delete removes a player only after "yes"; new asks the
 // menu for a new player; the window slides out and then reports closed; the
 // whole drawn through the software device.
 #include "ash_hollow/menu/AHProfilesScreenControl.h"
@@ -20,12 +21,16 @@
 #include "game/logic/LastGameInfo.h"
 #include "orvel/TextConvert.h"
 #include "orvel_kiln_gui/controls/InputEvents.h"
+#include "orvel_kiln_gui/screens/BasicScreen.h"
 #include "orvel_kiln_gui/screens/Input.h"
+#include "orvel_kiln_gui/screens/KilnInputProcessor.h"
+#include "orvel_kiln_gui/screens/KilnScreenSystem.h"
 
 #include <boost/make_shared.hpp>
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -63,6 +68,10 @@ public:
     }
     ~ProfilesWindow()
     {
+        if (window)
+            window->detach();
+        screen.reset();
+        screens.reset();
         window.reset();
         session->set_user({});
         system.reset();
@@ -93,11 +102,33 @@ public:
         list().on_update(seconds);
         window->on_update(seconds);
     }
-    // Clicks on a row as its button would, after `seconds` went by.
+    // Shows the open window on a screen of its own, so that clicks reach it
+    // as the program's input reaches it.
+    void show_on_screen()
+    {
+        screens = std::make_unique<orvel::kiln::ScreenSystem>(level.app.mWidgetManager.get());
+        screen = boost::make_shared<orvel::kiln::BasicScreen>();
+        screens->push(screen);
+        screens->calculate();
+        screen->control().set_dimensions({800, 600});
+        screen->control().attach(window.get());
+    }
+    // Clicks on the middle of a row through the input processor, after
+    // `seconds` went by; a click the window counts as the second of a double
+    // click (within half a second, as the desktop's) comes as the double
+    // press, the code the window procedure gives it.
     void click(const std::wstring& name, float seconds)
     {
         update(seconds);
-        list().row_button(name)->on_press();
+        const orvel::kiln_game::gui::ButtonWithSpots& row = *list().row_button(name);
+        const Point2<int> at = row.absolute_position();
+        const int x = at.x + row.dimensions().width / 2;
+        const int y = at.y + row.dimensions().height / 2;
+        const int code = std::exchange(clicked, true) && seconds < 0.5f ? 2 : 1;
+        orvel::kiln::KilnInputProcessor& pointer = *screens->input_processor();
+        pointer.mouse_moved(x, y);
+        pointer.mouse_pressed(x, y, code);
+        pointer.mouse_released(x, y, code);
     }
     void settle()
     {
@@ -133,6 +164,9 @@ public:
     std::unique_ptr<ah_menu_test::SessionScreenSystem> system;
     boost::shared_ptr<ah::AHProfilesScreenControl> window;
     orvel::kiln::Input input;
+    std::unique_ptr<orvel::kiln::ScreenSystem> screens;
+    boost::shared_ptr<orvel::kiln::BasicScreen> screen;
+    bool clicked = false;
 };
 
 TEST(AHProfilesScreenControl, RowsFollowTheNamesAndTheLastLoggedInPlayerIsMarked)
@@ -247,6 +281,7 @@ TEST(AHProfilesScreenControl, ADoubleClickWithinAQuarterSecondChoosesTheMarkedRo
         ah_menu_test::add_player(*test.session, L"Bert", &summary);
         test.session->users().set_last_user(L"Anna");
         test.open();
+        test.show_on_screen();
         for (const auto& [name, after] : c.clicks)
             test.click(name, after);
         EXPECT_EQ(test.list().chosen(), c.chosen) << c.what;
