@@ -166,6 +166,11 @@ function(orvel_test_pch)
   target_compile_options(orvel_test_pch PRIVATE "SHELL:-Xclang -fno-pch-timestamp")
 endfunction()
 
+# The leaks that libraries not ours make on their own, suppressed in every test
+# and fuzz run (and the programs a test starts, which inherit it); ours stay
+# reported.
+set(ORVEL_LSAN_OPTIONS "LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/tests/lsan.supp")
+
 # orvel_test(<label> LIBS <libraries>... [SOURCES extra...] [ALONE <file names>...]
 #            [SHARDS <name> <gtest filter>...] [ASAN_OPTIONS <options>])
 # One test program per library: every *_test.cpp of the calling folder and its
@@ -195,7 +200,7 @@ function(orvel_test label)
   if(ARG_ASAN_OPTIONS)
     string(APPEND asan ":${ARG_ASAN_OPTIONS}")
   endif()
-  set(environment "ORVEL_SOURCE_DIR=${CMAKE_SOURCE_DIR};SDL_VIDEODRIVER=dummy;SDL_AUDIODRIVER=dummy;ASAN_OPTIONS=${asan};UBSAN_OPTIONS=print_stacktrace=1")
+  set(environment "ORVEL_SOURCE_DIR=${CMAKE_SOURCE_DIR};SDL_VIDEODRIVER=dummy;SDL_AUDIODRIVER=dummy;ASAN_OPTIONS=${asan};UBSAN_OPTIONS=print_stacktrace=1;${ORVEL_LSAN_OPTIONS}")
   set(others "")
   while(ARG_SHARDS)
     list(POP_FRONT ARG_SHARDS shard filter)
@@ -254,5 +259,5 @@ function(orvel_fuzz name)
   endif()
   add_test(NAME fuzz_${name}
     COMMAND fuzz_${name} -max_total_time=${total_time} -rss_limit_mb=2048 -timeout=10 ${corpus} ${seeds})
-  set_tests_properties(fuzz_${name} PROPERTIES LABELS fuzz)
+  set_tests_properties(fuzz_${name} PROPERTIES LABELS fuzz ENVIRONMENT "${ORVEL_LSAN_OPTIONS}")
 endfunction()

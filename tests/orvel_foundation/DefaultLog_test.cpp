@@ -1,6 +1,7 @@
 #include "orvel/ErrorInfo.h"
 #include "orvel/Exception.h"
 #include "orvel/ExceptionHook.h"
+#include "orvel/LogCapture.h"
 #include "orvel/LogChannel.h"
 #include "orvel/LogFile.h"
 #include "orvel/Paths.h"
@@ -29,13 +30,6 @@ fs::path own_executable()
     return module.str();
 }
 
-std::string default_log()
-{
-    orvel::default_log_stream().flush();
-    fs::path exe = own_executable();
-    return read_file(exe.parent_path() / (exe.stem().string() + ".log"));
-}
-
 size_t count(const std::string& text, const std::string& part)
 {
     size_t n = 0;
@@ -47,6 +41,7 @@ size_t count(const std::string& text, const std::string& part)
 TEST(ExceptionHookLog, EachThrowWritesOneReportBeforeThrowing)
 {
     EXPECT_STREQ(orvel::default_log_file_name(), "test_orvel_foundation.log");
+    orvel::LogCapture exceptions("exception");
     const orvel::SourceLocation here{"hook_site.cpp", 12, "hook::site"};
     EXPECT_THROW(orvel::throw_domain_error(here, "marker-domain-7"), std::domain_error);
     try {
@@ -54,7 +49,8 @@ TEST(ExceptionHookLog, EachThrowWritesOneReportBeforeThrowing)
     } catch (const orvel::io::Failure&) {
     }
     orvel::on_unknown_exception(orvel::SourceLocation{"res.cpp", 37, "res::load"}, nullptr);
-    std::string log = default_log();
+    orvel::default_log_stream().flush();
+    const std::string log = exceptions.text();
     std::string indent(19, ' '); // "[exception] error: "
     EXPECT_EQ(count(log, "marker-domain-7"), 1u);
     EXPECT_NE(log.find("[exception] error: class std::domain_error\n" + indent +

@@ -1,5 +1,6 @@
 #include "orvel/ErrorReport.h"
 #include "orvel/Exception.h"
+#include "orvel/LogCapture.h"
 #include "orvel/LogChannel.h"
 #include "orvel/LogStream.h"
 #include "orvel/Minidump.h"
@@ -150,13 +151,11 @@ TEST(ReportError, OwnFailureIsLoggedNeverThrown)
                     throw std::runtime_error("box went away");
                 throw 5;
             });
+        orvel::LogCapture unnamed("");
         EXPECT_NO_THROW(orvel::report_error("It broke", "Failure"));
         platform::set_message_box_chooser(previous);
         orvel::default_log_stream().flush();
-        const char* log_name = orvel::default_error_log().file_name();
-        ASSERT_NE(log_name, nullptr);
-        const std::string log = core_test::read_file(fs::path(orvel::module_folder()) / log_name);
-        EXPECT_NE(log.find(c.line), std::string::npos) << c.line;
+        EXPECT_EQ(unnamed.count(c.line), 1u) << c.line;
     }
 }
 
@@ -211,13 +210,13 @@ TEST_F(MinidumpName, WritesDumpOfOwnFormatAndLogsTheStack)
     orvel::set_minidump_name(suffix);
     const fs::path path = dump(0);
     created.push_back(path);
+    orvel::LogCapture unnamed("");
     EXPECT_TRUE(orvel::write_minidump(nullptr));
     const std::string bytes = core_test::read_file(path);
     ASSERT_GE(bytes.size(), 8u);
     EXPECT_EQ(bytes.substr(0, 8), "ORVLDUMP");
     orvel::default_log_stream().flush();
-    const fs::path log = fs::path(orvel::module_folder()) / orvel::default_info_log().file_name();
-    EXPECT_NE(core_test::read_file(log).find("CallStack:"), std::string::npos);
+    EXPECT_EQ(unnamed.count("CallStack:"), 1u);
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "kiln/app/KilnAppBase.h"
 #include "kiln/graphics/Image.h"
 #include "orvel/LogChannel.h"
+#include "orvel/MathUtils.h"
 #include "orvel_kiln_gui/controls/InputEvents.h"
 #include "orvel_kiln_gui/skin/ImageDrawing.h"
 #include "properties/KilnPropertyHolder.h"
@@ -19,6 +20,10 @@ namespace {
 const char* const credits_path = "root/common/credits";
 const char* const credits_manager = "common_property_manager_id";
 constexpr int credits_escape_key = 27;
+constexpr float default_scroll_speed = 50.0f;
+// Pixels per second; far more than any screen, far less than the loop's top
+// could take past the int range in a frame.
+constexpr float max_scroll_speed = 1.0e5f;
 
 } // namespace
 
@@ -38,7 +43,7 @@ struct AHCreditsScreenControl::Impl
     orvel::math::Point2<int> logo_position{0, 0};
     orvel::kiln::KilnPropertyHolder logo_holder;
     float top = 0.0f;
-    float scroll_speed = 50.0f;
+    float scroll_speed = default_scroll_speed;
     int x_offset = 0;
 };
 
@@ -123,8 +128,16 @@ orvel::kiln::HandleResult AHCreditsScreenControl::handle(const orvel::kiln::even
 void AHCreditsScreenControl::on_update(float seconds)
 {
     Impl& d = *impl_;
-    d.top -= d.scroll_speed * seconds;
-    if (d.credits_image && static_cast<float>(d.credits_image->GetHeight()) + d.top <= 0.0f)
+    // The design's speed, which its updater may change at any time, is read
+    // as the layer reads saved numbers: a NaN scrolls at the default speed, and
+    // the picture only ever moves up, so that its top stays between the window's
+    // height and the loop point and never leaves the int range it is drawn at.
+    const float speed = orvel::math::clamp_number(d.scroll_speed, 0.0f, max_scroll_speed, default_scroll_speed);
+    d.top -= speed * seconds;
+    // Without a picture the top loops as a picture of no height would, so it
+    // stays in range there too.
+    const float picture_height = d.credits_image ? static_cast<float>(d.credits_image->GetHeight()) : 0.0f;
+    if (picture_height + d.top <= 0.0f)
         d.top = static_cast<float>(dimensions().height);
     if (d.closing) {
         d.opacity -= seconds;

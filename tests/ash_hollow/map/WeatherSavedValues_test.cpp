@@ -2,7 +2,8 @@
 // the game: NaN and infinite floats read into range (a NaN clock would stop
 // the rain for good, a NaN opacity reach a float-to-int conversion), a flag
 // byte other than 0 or 1 refused as a damaged block, fade speeds that are
-// not numbers, and a start animation shown again ending the one before.
+// not numbers, and a start animation shown again ending the one before and
+// its sounds.
 #include "ash_hollow/map/BloodDuskSceneObject.h"
 #include "ash_hollow/map/BloodRainSceneObject.h"
 #include "ash_hollow/map/RainSceneObject.h"
@@ -12,13 +13,17 @@
 #include "ash_hollow/map/WeatherAnimations.h"
 #include "ash_hollow/map/WeatherTown.h"
 
+#include "a3d/Animation.h"
 #include "a3d/AnimationRender.h"
+#include "a3d/AnimationSounds.h"
+#include "orvel_kiln_sound/Sound.h"
 #include "orvel/Exception.h"
 #include "sun_vale/scene/A3dSceneObjectRenderable.h"
 
 #include <gtest/gtest.h>
 
 #include <limits>
+#include <map>
 
 namespace {
 
@@ -207,23 +212,59 @@ TEST(WeatherSavedValues, ADamagedOpacityOrAFadeSpeedThatIsNoNumberDrawsAtAnEnd)
     EXPECT_FALSE(dusk->fading_out());
 }
 
+// Sound calls recorded: each play gets a handle that plays until stopped or
+// faded out.
+struct PlayingSounds
+{
+    std::map<int, bool> playing;
+    int next = 1;
+    PlayingSounds()
+    {
+        orvel::kiln::a3d::AnimationSounds calls;
+        calls.play = [this](int, bool) {
+            playing[next] = true;
+            return next++;
+        };
+        calls.stop = [this](int handle) { playing[handle] = false; };
+        calls.is_playing = [this](int handle) { return playing[handle]; };
+        calls.set_position = [](int, float) {};
+        calls.length = [](int) { return 10.0f; };
+        calls.fade_in = [](int, double) {};
+        calls.fade_out = [this](int handle, bool, double) { playing[handle] = false; };
+        orvel::kiln::a3d::set_animation_sounds(calls);
+    }
+    ~PlayingSounds() { orvel::kiln::a3d::set_animation_sounds({}); }
+};
+
 // A blood rain that starts while a dusk is on shows its start again when
-// the dusk ends: the first start animation ended then, it did not stay on
-// the map after the blood rain had gone.
+// the dusk ends: the first start animation ended then, its looping sound
+// stopped with it, it did not stay on the map after the blood rain had gone.
 TEST(WeatherSavedValues, AStartShownAgainEndsTheOneBefore)
 {
+    PlayingSounds sounds;
     WeatherTown town;
     auto blood = boost::make_shared<ah::BloodRainSceneObject>();
     town.walk.scene->add_object(blood);
     blood->on_update(0.1f);
     const auto first = blood->animations().start_renderable();
     ASSERT_TRUE(first);
+    ASSERT_TRUE(blood->animations().start_animation());
+    auto wind = boost::make_shared<orvel::kiln::a3d::Animation::SoundInfo>();
+    wind->name = "wind_loop";
+    wind->looping = true;
+    wind->sounds.push_back(boost::make_shared<orvel::kiln::Sound>(8));
+    blood->animations().start_animation()->sounds.push_back(wind);
+    first->render().update(0.05f);
+    ASSERT_EQ(first->render().playing_sound_count(), 1u);
+    ASSERT_TRUE(sounds.playing[1]);
     town.enable("enable_dusk", false);
     blood->on_update(0.1f);
     const auto second = blood->animations().start_renderable();
     ASSERT_TRUE(second);
     EXPECT_NE(first, second);
     EXPECT_TRUE(first->is_dead());
+    EXPECT_FALSE(sounds.playing[1]) << "the replaced start's sound ends with it";
+    EXPECT_EQ(first->render().playing_sound_count(), 0u);
     EXPECT_FALSE(second->is_dead());
 
     town.enable("enable_blood_rain", false);

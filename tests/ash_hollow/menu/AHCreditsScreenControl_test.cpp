@@ -188,4 +188,36 @@ TEST(AHCreditsScreenControl, DrawsThePictureFadedAndTheLogoOpaqueThroughTheDevic
     EXPECT_EQ(frame.at(500, 480), 0u);
 }
 
+// A design speed that is no number scrolls at the default speed, a huge one
+// at most 100000 pixels a second, a negative one not at all: the top stays
+// within the window's height and the loop point, with or without a picture,
+// and never reaches its int conversion out of range (the sanitizer stops
+// the program on such a conversion).
+TEST(AHCreditsScreenControl, ASpeedThatIsNoNumberOrHugeKeepsTheTopInRange)
+{
+    const struct
+    {
+        const char* speed;
+        float top_after_a_second;
+    } cases[] = {{"nan", 550.0f}, {"inf", 600.0f}, {"1e39", 600.0f}, {"1e30", 600.0f},
+                 {"-inf", 600.0f}, {"-1e30", 600.0f}, {"-20", 600.0f}};
+    for (const auto& c : cases)
+        for (const bool with_picture : {true, false}) {
+            CreditsWindow test(with_picture, std::string("scroll_speed=\"") + c.speed + "\"");
+            ah::AHCreditsScreenControl window(test.resources);
+            for (int frame = 0; frame < 3; ++frame) {
+                window.on_update(1.0f);
+                EXPECT_GE(window.top(), -1000.0f) << c.speed;
+                EXPECT_LE(window.top(), 600.0f) << c.speed;
+                EXPECT_GE(window.image_position().y, -1000) << c.speed;
+            }
+            if (with_picture) {
+                CreditsWindow again(with_picture, std::string("scroll_speed=\"") + c.speed + "\"");
+                ah::AHCreditsScreenControl fresh(again.resources);
+                fresh.on_update(1.0f);
+                EXPECT_FLOAT_EQ(fresh.top(), c.top_after_a_second) << c.speed;
+            }
+        }
+}
+
 } // namespace

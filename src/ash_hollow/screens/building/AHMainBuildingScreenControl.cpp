@@ -13,6 +13,7 @@
 #include "game/logic/SceneLookups.h"
 #include "kiln/app/KilnAppBase.h"
 #include "kiln/graphics/Graphics.h"
+#include "orvel/MathUtils.h"
 #include "orvel/Profiler.h"
 #include "ash_hollow/screens/building/BuildingGroupScope.h"
 #include "orvel_kiln_gui/common/GuiApp.h"
@@ -34,6 +35,7 @@ namespace {
 
 const char* const building_manager = "common_property_manager_id";
 const char* const building_screens_path = "root/gui/game_screens";
+const float tooltip_zone_limit = 1.0e6f;
 const logic::ActionId building_hide_city_id("hide_city");
 
 void building_tutorial_action(sun_vale::Scene* scene, const std::string& name)
@@ -70,8 +72,14 @@ AHMainBuildingScreenControl::AHMainBuildingScreenControl(sun_vale::Scene* scene,
     const orvel::math::Point2<int> offset = orvel::kiln::app_game_area_offset();
     d.tooltip_info_rt_pos = holder.value("tooltip_info_rt_pos", d.tooltip_info_rt_pos);
     d.tooltip_info_rt_pos = {d.tooltip_info_rt_pos.x - offset.x, d.tooltip_info_rt_pos.y - offset.y};
-    d.tooltip_zone_min_y = static_cast<int>(holder.float_value("tooltip_zone_min_y", 90.0f));
-    d.tooltip_zone_max_y = static_cast<int>(holder.float_value("tooltip_zone_max_y", 570.0f));
+    // A design may hold any float: NaN takes the default and the rest stays far
+    // enough inside the int range that placing a tooltip against it cannot overflow.
+    const auto zone_y = [&holder](const char* key, float fallback) {
+        return static_cast<int>(orvel::math::clamp_number(holder.float_value(key, fallback), -tooltip_zone_limit,
+                                                          tooltip_zone_limit, fallback));
+    };
+    d.tooltip_zone_min_y = zone_y("tooltip_zone_min_y", 90.0f);
+    d.tooltip_zone_max_y = zone_y("tooltip_zone_max_y", 570.0f);
     d.camera_amp = holder.float_value("camera_amp", 100.0f);
 
     std::string interior_name = building_name;

@@ -137,12 +137,15 @@ void BuildingBuyButtons::rebuild_(Entry& entry)
     entry.label = skin_text(entry.row->label_path(entry.key));
     button.add_spot(boost::make_shared<gui::TextButtonSpot>(entry.label, path + "/text", buy_manager, fonts, true),
                     0);
-    orvel::TextParams params;
-    params.set_float(L"%price%", entry.row->price(entry.key));
-    entry.price = skin_text("root/common/@price", &params);
-    button.add_spot(boost::make_shared<gui::TextButtonSpot>(entry.price, path + "/price", buy_manager, fonts, true),
-                    0);
-    button.add_spot(gui::make_image_button_spot(std::string(screens_path) + "/coins", buy_manager, images), 0);
+    entry.price.clear();
+    if (entry.row->charges(entry.key)) {
+        orvel::TextParams params;
+        params.set_float(L"%price%", entry.row->price(entry.key));
+        entry.price = skin_text("root/common/@price", &params);
+        button.add_spot(
+            boost::make_shared<gui::TextButtonSpot>(entry.price, path + "/price", buy_manager, fonts, true), 0);
+        button.add_spot(gui::make_image_button_spot(std::string(screens_path) + "/coins", buy_manager, images), 0);
+    }
     if (entry.row->path_suffix() == "/clothing/buy_clothing" && orvel::kiln::startup_config::design_mode.get())
         if (const auto& holder = button.keep_alive()) {
             const orvel::math::Point2<int> low = button.spots_top_left();

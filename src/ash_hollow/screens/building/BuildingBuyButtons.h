@@ -1,6 +1,7 @@
 #pragma once
 // The buy button a building screen adds to its open shop tab: a background,
-// a label ("buy", "learn" or "pay"), the selected item's price and a coin.
+// a label ("buy", "learn" or "pay"), the selected item's price and a coin
+// while a press takes that price.
 // One row per shop kind says which tabs it serves, what key the button was
 // built for (a price or the selected name), its label, when it shows and
 // what a press does; the rows whose shop tabs exist are made by
@@ -53,6 +54,9 @@ public:
     virtual Key current_key() const = 0;
     virtual std::string label_path(const Key& key) const = 0;
     virtual float price(const Key& key) const = 0;
+    // Whether a press takes the price; a button that takes none shows no
+    // price and no coin (a school's lessons after the paid first one).
+    virtual bool charges(const Key& /*key*/) const { return true; }
     // Besides the building not being read-only.
     virtual bool shows(const Key& key) const = 0;
     // The row's buy; answers whether the key is to be cleared after it.

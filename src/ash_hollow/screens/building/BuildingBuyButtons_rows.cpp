@@ -44,7 +44,9 @@ SelectedItemRowTable<Tab> row_table(std::vector<std::string> tab_names, const st
 
 // A school's lessons: "learn" once paid, "pay" before; a learned item gets
 // no button. The key is cleared on every selection change and after each
-// lesson, so that the label follows the payment.
+// lesson, so that the label follows the payment, and holds the price, so
+// that the price shown is the one the first lesson takes. Later lessons take
+// no money and show no price.
 template <class School>
 SelectedItemRowTable<School> school_table(std::vector<std::string> tab_names, const std::string& path_suffix,
                                           const std::string& texts)
@@ -53,6 +55,8 @@ SelectedItemRowTable<School> school_table(std::vector<std::string> tab_names, co
                                    &School::selected_item_price, &School::learn);
     table.started_label = "root/common/@" + texts + "_learn";
     table.clears_key = true;
+    table.price_in_key = true;
+    table.started_is_paid = true;
     table.offered = [](School& school, const std::string& name) { return !school.is_learned(name); };
     table.started = [](School& school) { return school.is_paid(); };
     table.watch_selection = [](School& school, const boost::function<void()>& clear_key) {

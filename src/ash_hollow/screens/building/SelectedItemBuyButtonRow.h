@@ -4,7 +4,8 @@
 // template, and what sets them apart is one SelectedItemRowTable each
 // (BuildingBuyButtons_rows.cpp). The button shows while an item is
 // selected and the table's `offered` holds; its label is the table's
-// `started_label` while `started` holds; a press buys through the table's
+// `started_label` while `started` holds (with no price where that means
+// paid); a press buys through the table's
 // `buy`; while the button is active, rows with a `preview` show on the HUD
 // what the purchase would do to morale and magic units. Main thread only.
 #include "ash_hollow/hud/ParamPreviews.h"
@@ -34,6 +35,11 @@ template <class Tab> struct SelectedItemRowTable
     void (Tab::*buy)() = nullptr;
     bool clears_message = false;
     bool clears_key = false;
+    // The key holds the price as well, so that a price that changes under
+    // the same selection (the hero's charm, the day's discount) is shown.
+    bool price_in_key = false;
+    // While `started` holds a press takes no money: the button shows no price.
+    bool started_is_paid = false;
     // Empty: always offered, never started, no preview, selection unwatched.
     boost::function<bool(Tab&, const std::string& name)> offered;
     boost::function<bool(Tab&)> started;
@@ -63,8 +69,11 @@ public:
     Key current_key() const override
     {
         Key key;
-        if (tab_)
+        if (tab_) {
             key.name = tab_->selected_item_name();
+            if (table_.price_in_key && table_.price)
+                key.price = (tab_.get()->*table_.price)();
+        }
         return key;
     }
 
@@ -74,6 +83,11 @@ public:
     }
 
     float price(const Key&) const override { return tab_ && table_.price ? (tab_.get()->*table_.price)() : 0.0f; }
+
+    bool charges(const Key&) const override
+    {
+        return !(table_.started_is_paid && tab_ && table_.started && table_.started(*tab_));
+    }
 
     bool shows(const Key& key) const override
     {

@@ -1,5 +1,6 @@
 #include "ash_hollow/screens/game/AHIntroSkipControl.h"
 
+#include "ash_hollow/scene/LayerNumbers.h"
 #include "ash_hollow/screens/PopupKit.h"
 #include "kiln/fonts/TextSpot.h"
 #include "kiln/graphics/Graphics.h"
@@ -82,9 +83,12 @@ void AHIntroSkipControl::on_update(float seconds)
         d.fading_out = true;
     }
     if (d.fading_out) {
-        const float step = d.fade_speed * seconds;
-        d.text_opacity = std::clamp(d.text_opacity - step, 0.0f, 1.0f);
-        d.background_opacity = std::max(std::min(d.background_opacity - step, d.background_limit), 0.0f);
+        // As the layer's saved fades: a design speed that is NaN or infinite
+        // ends the fade at once, so no opacity reaches the alpha conversion
+        // out of 0..1.
+        d.text_opacity = fade_step(d.text_opacity, d.fade_speed, seconds, false);
+        d.background_opacity =
+            std::min(fade_step(d.background_opacity, d.fade_speed, seconds, false), d.background_limit);
         if (d.label->spot())
             d.label->spot()->set_color(Kiln::Color(d.label_color.mRed, d.label_color.mGreen, d.label_color.mBlue,
                                                    alpha_of(d.text_opacity)));

@@ -113,7 +113,6 @@ void SchoolScrollTreeControl::on_select(const std::string& name)
     dirty_buttons_.insert(selection_.name());
     if (std::map<std::string, std::string>* remembered = remembered_selections())
         (*remembered)[group_name_] = selection_.name();
-    price_cached_ = false;
     if (on_selection_changed)
         on_selection_changed();
 }
@@ -130,6 +129,13 @@ void SchoolScrollTreeControl::on_update(float)
         scroll_to_button(pending_selection_);
         pending_selection_.clear();
     }
+    // The price an unpaid item's button shows follows the hero's charm and
+    // the day's discount, which change while the page stands.
+    for (const auto& [name, data] : buttons_)
+        if (data->shown_price >= 0.0f)
+            if (const std::optional<LessonItem> item = lesson_item(data->group, name);
+                item && price_of_(*item) != data->shown_price)
+                dirty_buttons_.insert(name);
     for (const std::string& name : dirty_buttons_) {
         const auto found = buttons_.find(name);
         if (found != buttons_.end() && lesson_item(found->second->group, name))
@@ -192,14 +198,12 @@ std::string SchoolScrollTreeControl::selected_item_name() const
 
 float SchoolScrollTreeControl::selected_item_price()
 {
-    if (price_cached_)
-        return cached_price_;
-    cached_price_ = 0.0f;
+    // Not kept between calls: a price kept from before the hero's charm rose
+    // was more than the lesson then took.
     if (!selection_.empty())
         if (const std::optional<LessonItem> item = lesson_item(item_group(selection_.name()), selection_.name()))
-            cached_price_ = price_of_(*item);
-    price_cached_ = true;
-    return cached_price_;
+            return price_of_(*item);
+    return 0.0f;
 }
 
 void SchoolScrollTreeControl::show_requirement_help(const sun_vale::RequirementData& requirement)

@@ -3,7 +3,8 @@
 // offered item (back, icon, title, the price and coins until paid, the
 // lesson's progress as a frozen frame of the "progress_animation" while
 // paid, the learned mark, the selection mark), the selection remembered per
-// group by the catalogue, button rebuilds in the next on_update, the
+// group by the catalogue, button rebuilds in the next on_update (also of a
+// button whose price no longer is what a lesson would take), the
 // information tooltip of the hovered (or, in the window's tooltip zone, the
 // selected) item with its requirements block and the lesson's previews,
 // and the lesson itself (Lesson.h) with the help of the first unmet
@@ -51,6 +52,9 @@ public:
         // The item's conditions held when the button was built.
         bool enabled = true;
         boost::shared_ptr<gui::ButtonWithSpots> button;
+        // The price the button shows until the item is paid; below 0 while
+        // it shows none.
+        float shown_price = -1.0f;
     };
 
     // How a school's page looks.
@@ -87,6 +91,8 @@ public:
     bool is_learned(const std::string& name) const;
     bool is_paid() const;
     std::string selected_item_name() const;
+    // What the first lesson of the selected item takes: its price after the
+    // hero's charm and the day's discount as they stand now.
     float selected_item_price();
 
     void build_item_button(ButtonData& data);
@@ -151,8 +157,6 @@ private:
     ButtonData* tooltip_button_ = nullptr;
     std::unique_ptr<orvel::kiln::KilnPropertyHolder> properties_;
     ScrollItemKey selection_;
-    bool price_cached_ = false;
-    float cached_price_ = 0.0f;
     std::set<std::string> dirty_buttons_;
     std::string pending_selection_;
     boost::shared_ptr<orvel::kiln::a3d::Animation> progress_animation_;

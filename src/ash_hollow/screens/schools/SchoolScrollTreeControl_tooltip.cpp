@@ -38,6 +38,7 @@ void SchoolScrollTreeControl::build_item_button(ButtonData& data)
 {
     gui::ButtonWithSpots& button = *data.button;
     button.remove_spots();
+    data.shown_price = -1.0f;
     const std::optional<LessonItem> item = scene_ ? lesson_item(data.group, data.name) : std::nullopt;
     if (!item)
         return;
@@ -70,8 +71,9 @@ void SchoolScrollTreeControl::build_item_button(ButtonData& data)
                                                        school_spots_manager),
                             0);
     } else {
+        data.shown_price = price_of_(*item);
         orvel::TextParams price;
-        price.set_float(L"%price%", price_of_(*item));
+        price.set_float(L"%price%", data.shown_price);
         button.add_spot(gui::make_text_button_spot(sun_vale::screen_text("root/common/@price", price), p + "/price",
                                                    school_spots_manager, fonts),
                         0);

@@ -333,4 +333,34 @@ TEST(AHMainBuildingScreenNavigation, AWindowModeSwitchPlacesTheGoToSleepButtonAg
     place.town.level.app.mWidth = 1024;
 }
 
+// The tooltip zone's design values are floats turned into ints: one that is
+// no number takes its default and any other stays within a million pixels,
+// where the conversion is defined and placing a tooltip against it cannot
+// overflow (the sanitizer stops the program on either).
+TEST(AHMainBuildingScreenNavigation, ATooltipZoneThatIsNoNumberOrHugeIsBroughtIntoRange)
+{
+    ash_hollow_test::BuildingTown place;
+    const struct
+    {
+        const char* min_y;
+        const char* max_y;
+        int expected_min;
+        int expected_max;
+    } cases[] = {
+        {"nan", "inf", 90, 1000000},
+        {"-inf", "-nan", -1000000, 570},
+        {"1e39", "-3e9", 1000000, -1000000},
+        {"120.7", "3e9", 120, 1000000},
+    };
+    for (const auto& c : cases) {
+        sun_vale_test::ScreensDesign design(std::string(R"(<root><gui><game_screens tooltip_zone_min_y=")") +
+                                                c.min_y + "\" tooltip_zone_max_y=\"" + c.max_y +
+                                                "\"/></gui></root>",
+                                            "<root/>");
+        Screen screen(place.town.scene.get(), "taverna");
+        EXPECT_EQ(screen.helps().placement().zone_min_y, c.expected_min) << c.min_y;
+        EXPECT_EQ(screen.helps().placement().zone_max_y, c.expected_max) << c.max_y;
+    }
+}
+
 } // namespace

@@ -9,6 +9,7 @@
 #include "ash_hollow/screens/shops/PetsScrollTreeControl.h"
 #include "ash_hollow/screens/shops/VehiclesScrollTreeControl.h"
 #include "game/gui/spots/ButtonWithSpots.h"
+#include "game/gui/spots/TextButtonSpot.h"
 #include "sun_vale/catalogues/PetsSceneObject.h"
 
 #include <gtest/gtest.h>
@@ -249,6 +250,63 @@ TEST(BuildingBuyButtons, ASchoolAsksForPaymentThenLessonsAndHidesWhenLearned)
         buttons.refresh(false);
         EXPECT_EQ(buttons.button(row)->visible(), c.shown) << c.spells << " " << c.progress;
         EXPECT_EQ(buttons.label_text(row), c.label) << c.spells << " " << c.progress;
+    }
+}
+
+// The price text of a school's list button, empty when it shows none.
+std::wstring list_price(SchoolTown& school, const std::string& name)
+{
+    using Spot = orvel::kiln_game::gui::TextButtonSpot;
+    const Button& button = *school.page->buttons().at(name)->button;
+    for (std::size_t i = 0; i < button.spot_count(); ++i)
+        if (const auto* text = dynamic_cast<const Spot*>(button.spot(i).get()))
+            if (const std::wstring shown = const_cast<Spot*>(text)->markup(Button::State::normal).text();
+                !shown.empty() && shown[0] == L'$')
+                return shown;
+    return {};
+}
+
+// What the buy button and the list show is what a press takes, when it takes
+// it: the price follows the hero's charm while the page stands (a quarter off
+// at full charm: 10 becomes 7.5, shown and taken as 8), and once the first
+// lesson is paid the later ones take only time and show no price or coin.
+TEST(BuildingBuyButtons, ASchoolShowsWhatALessonTakesAndWhen)
+{
+    for (const bool spells : {false, true}) {
+        const std::string tab = spells ? "spells" : "skill_courses";
+        Place place = make_place(tab);
+        SchoolTown& school = *std::static_pointer_cast<SchoolTown>(place.fixture);
+        Buttons made(place);
+        ah::BuildingBuyButtons& buttons = made.buttons;
+        const std::size_t row = buttons.row_of(tab);
+        buttons.create(tab);
+        const boost::shared_ptr<Button> button = buttons.button(row);
+        place.tab->on_select("math");
+        place.tab->on_update(0);
+        buttons.refresh(false);
+        EXPECT_EQ(buttons.price_text(row), L"$10") << tab;
+        EXPECT_EQ(list_price(school, "math"), L"$10") << tab;
+
+        place.hero().set_skill_max("charm", 100);
+        place.hero().set_skill_value("charm", 100);
+        place.tab->on_update(0);
+        buttons.refresh(false);
+        EXPECT_EQ(buttons.price_text(row), L"$8") << tab << ": the charm rose under the same selection";
+        EXPECT_EQ(list_price(school, "math"), L"$8") << tab;
+        EXPECT_EQ(list_price(school, "potions"), L"$8") << tab;
+
+        button->callback()();
+        EXPECT_FLOAT_EQ(place.hero().params.money, 92.0f) << tab << ": the price shown";
+        place.tab->on_update(0);
+        buttons.refresh(false);
+        EXPECT_EQ(buttons.label_text(row), spells ? L"Study" : L"Attend") << tab;
+        EXPECT_EQ(buttons.price_text(row), L"") << tab << ": the next lesson takes no money";
+        EXPECT_EQ(button->spot_count(), 2u) << tab << ": back and label, no price and no coin";
+        EXPECT_EQ(list_price(school, "math"), L"") << tab;
+
+        button->callback()();
+        EXPECT_TRUE(school.page->last_lesson().taken) << tab;
+        EXPECT_FLOAT_EQ(place.hero().params.money, 92.0f) << tab;
     }
 }
 

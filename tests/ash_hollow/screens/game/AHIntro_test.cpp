@@ -271,4 +271,39 @@ TEST(IntroSkipLabel, AHalfTransparentPanelIsOpaqueUntilTheFadeAndAtMostHalfAfter
     orvel::kiln::PropertyManagerSelecter::set_instance({});
 }
 
+// A design speed that is no number, or beyond any float, ends the fade at
+// once as the layer's saved fades do, so neither opacity reaches its alpha
+// conversion out of range (the sanitizer stops the program on such a
+// conversion); a negative one stands still.
+TEST(IntroSkipLabel, ASpeedThatIsNoNumberOrHugeEndsTheFadeAndANegativeOneStands)
+{
+    sun_vale_test::LevelFolder work("ash_hollow_intro_skip_speeds");
+    const struct
+    {
+        const char* speed;
+        bool done;
+    } cases[] = {{"nan", true}, {"inf", true}, {"1e39", true}, {"3e38", true}, {"-inf", false}, {"-1e39", false}};
+    for (const auto& c : cases) {
+        const std::string file = std::filesystem::absolute("intro_skip_common.xml").string();
+        test_files::write_file(file, std::string(R"(<root><gui><intro-skip background_color="10; 20; 30; 128" )") +
+                                         "visible_time=\"1\" alpha_speed=\"" + c.speed + "\"/></gui></root>");
+        auto selecter =
+            boost::shared_ptr<orvel::kiln::PropertyManagerSelecter>(new orvel::kiln::PropertyManagerSelecter);
+        orvel::kiln::PropertyManagerSelecter::set_instance(selecter);
+        selecter->register_property_manager("common_property_manager_id", file);
+        selecter->close_files();
+        {
+            ah::AHIntroSkipControl label(nullptr);
+            int done = 0;
+            label.set_on_done([&done] { ++done; });
+            label.on_update(1.0f);
+            label.on_update(0.1f);
+            EXPECT_EQ(done, c.done ? 1 : 0) << c.speed;
+            EXPECT_EQ(label.label_color().mAlpha, c.done ? 0 : 255) << c.speed;
+            EXPECT_EQ(label.panel_color().mAlpha, c.done ? 0 : 128) << c.speed;
+        }
+        orvel::kiln::PropertyManagerSelecter::set_instance({});
+    }
+}
+
 } // namespace
