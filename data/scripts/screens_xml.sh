@@ -106,7 +106,7 @@ job_row_style() {
 # in at (140, 84) over a 1000 x 600 window.
 # The frame's buttons keep clear of the HUD's bar (380 to 900 at the
 # bottom), which takes the clicks over it: the work side (work, a shift)
-# lies above the bottom row.
+# and the way to the panel beside it lie above the bottom row.
 building_screens_layout() {
   local B=gui/buttons/button
   cat <<XML
@@ -115,7 +115,7 @@ building_screens_layout() {
             $(btn exit 1080 700 160 44 $B)
             $(btn back 900 700 160 44 $B)
             $(btn go_sleep 40 700 160 44 $B)
-            $(btn shop 240 700 160 44 $B)
+            $(btn shop 420 640 160 44 $B)
             $(btn work 240 640 160 44 $B)
             $(btn do_work 170 620 160 44 $B | sed 's|</do_work>|<icon normal_position="120; 6" active_position="120; 6" selected_position="120; 6" disabled_position="120; 6"/></do_work>|')
             <work_info position="180; 150" dimensions="640; 260"><title><text position="0; 0"/></title></work_info>

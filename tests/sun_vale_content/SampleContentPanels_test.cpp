@@ -1,0 +1,295 @@
+// The first layer's building screens as a player meets them, made from the
+// sample content's packed archives by the game's own factory: in every state
+// a building's window can take (arrived, the work side, a failed shift's
+// Sleep, back, the panel beside the work; a shop's inner pages), every button
+// it shows lies inside the window and clear of the HUD's bar, which is drawn
+// over the building window and takes the clicks over it.
+
+#include "sun_vale_content/ContentScreensFixture.h"
+
+#include "game/gui/resources/GameResourcesImageLoader.h"
+#include "game/logic/AppFileLayout.h"
+#include "game/gui/spots/ButtonWithSpots.h"
+#include "sun_vale/characters/SubjectImage.h"
+#include "kiln/widgets/Widget.h"
+#include "kiln/widgets/WidgetManager.h"
+#include "properties/KilnPropertyHolder.h"
+#include "sun_vale/app/SunValeHooks.h"
+#include "sun_vale/catalogues/FurnituresSceneObject.h"
+#include "sun_vale/catalogues/JobsSceneObject.h"
+#include "sun_vale/catalogues/PetsSceneObject.h"
+#include "sun_vale/hero/HeroSceneObject.h"
+#include "sun_vale/scene/ScenePaths.h"
+#include "sun_vale/screens/MainBuildingScreenControl.h"
+#include "sun_vale/screens/SNBuildingScreensFactory.h"
+#include "sun_vale/screens/shops/ClothingButtonsControl.h"
+#include "sun_vale/screens/shops/ColorCustomizerControl.h"
+#include "sun_vale/screens/shops/FurnitureButtonsControl.h"
+#include "sun_vale/screens/shops/PetButtonsControl.h"
+#include "sun_vale/screens/shops/SelectedClothingsControl.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+namespace sv = orvel::kiln_game::sun_vale;
+
+constexpr int panels_width = 1280;
+constexpr int panels_height = 768;
+
+struct PanelsRect
+{
+    int x = 0;
+    int y = 0;
+    int width = 0;
+    int height = 0;
+
+    bool overlaps(const PanelsRect& other) const
+    {
+        return x < other.x + other.width && other.x < x + width && y < other.y + other.height &&
+               other.y < y + height;
+    }
+    bool off_window() const
+    {
+        return x >= panels_width || y >= panels_height || x + width <= 0 || y + height <= 0;
+    }
+    bool inside_window() const { return x >= 0 && y >= 0 && x + width <= panels_width && y + height <= panels_height; }
+};
+
+std::string panels_describe(const PanelsRect& r)
+{
+    std::ostringstream out;
+    out << r.x << ", " << r.y << " (" << r.width << " x " << r.height << ")";
+    return out.str();
+}
+
+// The shown buttons under `container`, and the windows a shop opens over
+// its panel (the colour panel, the clothes picked), hidden branches skipped.
+void panels_shown_buttons(Kiln::WidgetContainer& container, std::vector<orvel::kiln::Control*>& out)
+{
+    for (Kiln::Widget* widget : container.Children()) {
+        if (!widget || !widget->IsVisible())
+            continue;
+        if (orvel::kiln::Control* control = orvel::kiln::Control::control_of(widget)) {
+            if (!control->visible())
+                continue;
+            if (auto* button = dynamic_cast<orvel::kiln_game::gui::ButtonWithSpots*>(control)) {
+                if (button->spot_count() > 0)
+                    out.push_back(button);
+            } else if (dynamic_cast<sv::ColorCustomizerControl*>(control) ||
+                       dynamic_cast<sv::SelectedClothingsControl*>(control)) {
+                out.push_back(control);
+            }
+        }
+        panels_shown_buttons(*widget, out);
+    }
+}
+
+// Opens the editor of every shown colour panel, as its Edit button does.
+void panels_open_editors(Kiln::WidgetContainer& container)
+{
+    for (Kiln::Widget* widget : container.Children()) {
+        if (!widget || !widget->IsVisible())
+            continue;
+        orvel::kiln::Control* control = orvel::kiln::Control::control_of(widget);
+        if (control && !control->visible())
+            continue;
+        if (auto* panel = dynamic_cast<sv::ColorCustomizerControl*>(control))
+            panel->open_editor();
+        panels_open_editors(*widget);
+    }
+}
+
+std::string panels_name(orvel::kiln::Control& control)
+{
+    if (auto* button = dynamic_cast<orvel::kiln_game::gui::ButtonWithSpots*>(&control))
+        return button->property_path().empty() ? "a button" : button->property_path();
+    if (dynamic_cast<sv::ColorCustomizerControl*>(&control))
+        return "the colour panel";
+    return "the clothes picked";
+}
+
+class SampleContentPanelsTest : public sun_vale_test::ContentScreensFixture<::testing::Test>
+{
+protected:
+    static void SetUpTestSuite() { ASSERT_EQ(sun_vale_test::pack_content(packages()), ""); }
+    static void TearDownTestSuite() { fs::remove_all(packages()); }
+    static fs::path packages() { return content_packages("sun_vale_content_panels"); }
+
+    void SetUp() override
+    {
+        sun_vale_test::ContentScreensLayer layer;
+        layer.install_hooks = &sv::install_game_layer_hooks;
+        layer.make_game = [] { return boost::make_shared<sv::Game>(); };
+        set_up_screens(packages(), layer, panels_width);
+    }
+    void TearDown() override { tear_down_screens(); }
+
+    sv::Scene& scene() { return *town_->scene; }
+
+    // Frames as the application runs them, so that windows fall in and the
+    // buttons slide to where the state puts them.
+    void run(int frames = 300)
+    {
+        Kiln::WidgetManager* widgets = widget_manager();
+        for (int i = 0; i < frames; ++i) {
+            town_->update(0.01f);
+            system_->calculate();
+            widgets->UpdateFrame();
+        }
+    }
+
+    // The HUD's bar at the bottom of the window, from its design.
+    static PanelsRect hud_bar()
+    {
+        orvel::kiln::KilnPropertyHolder design("root/gui/interface/menu_and_buttons", "common_property_manager_id");
+        const auto at = design.value("position", orvel::math::Point2<int>(0, 0));
+        const auto size = design.value("dimensions", orvel::math::Dimensions2<int>(0, 0));
+        return {at.x, at.y, size.width, size.height};
+    }
+
+    // Every shown button of the screen in the window and clear of the bar;
+    // a button slid away lies wholly off the window. Returns the faults.
+    std::vector<std::string> misplaced(orvel::kiln::Control& screen)
+    {
+        std::vector<std::string> faults;
+        const PanelsRect bar = hud_bar();
+        std::vector<orvel::kiln::Control*> shown;
+        if (Kiln::Widget* widget = screen.widget())
+            panels_shown_buttons(*widget, shown);
+        for (orvel::kiln::Control* control : shown) {
+            const auto at = control->absolute_position();
+            const auto size = control->dimensions();
+            const PanelsRect r{at.x, at.y, size.width, size.height};
+            if (r.width <= 0 || r.height <= 0 || r.off_window())
+                continue;
+            if (!r.inside_window())
+                faults.push_back(panels_name(*control) + " at " + panels_describe(r) + " crosses the window's edge");
+            else if (r.overlaps(bar))
+                faults.push_back(panels_name(*control) + " at " + panels_describe(r) + " lies under the HUD's bar " +
+                                 panels_describe(bar));
+        }
+        return faults;
+    }
+};
+
+// A state of a building window: what the player did to reach it.
+struct PanelsState
+{
+    const char* name;
+    std::function<void(sv::MainBuildingScreenControl&)> reach;
+};
+
+TEST_F(SampleContentPanelsTest, EveryBuildingsButtonsLieInTheWindowAboveTheHudInEachState)
+{
+    ASSERT_TRUE(town_ && town_->scene);
+    const PanelsRect bar = hud_bar();
+    ASSERT_GT(bar.width, 0);
+    ASSERT_GT(bar.height, 0);
+    // The buildings where a job is worked open on the work and panel choice.
+    std::set<std::string> workplaces;
+    ASSERT_TRUE(scene().jobs);
+    for (const std::string& job : scene().jobs->job_names)
+        if (const sv::JobsSceneObject::JobPtr record = scene().jobs->find_job(job))
+            workplaces.insert(record->building);
+    EXPECT_TRUE(workplaces.count("stadion")) << "the arena is a workplace";
+    // Enough for a shop's purchases; the hero's picture as a new game makes
+    // it, which the atelier dresses.
+    scene().hero->params.money = 1000;
+    auto picture = boost::make_shared<sv::SubjectImage>();
+    const auto loader = orvel::kiln_game::gui::make_game_resources_image_loader(resources_);
+    ASSERT_TRUE(picture->create(sv::character_gui_path("hero"), "hero", "boy_set", loader.get()));
+    scene().set_hero_look({"boy_set", "boy_set"}, picture);
+
+    const auto furnitures = [](sv::MainBuildingScreenControl& s) {
+        return dynamic_cast<sv::FurnitureButtonsControl*>(s.panel().get());
+    };
+    const auto pets = [](sv::MainBuildingScreenControl& s) {
+        return dynamic_cast<sv::PetButtonsControl*>(s.panel().get());
+    };
+    const std::vector<PanelsState> work_states{
+        {"the work side", [](sv::MainBuildingScreenControl& s) { s.on_work_button(); }},
+        {"a refused shift's Sleep", [](sv::MainBuildingScreenControl& s) { s.show_go_sleep(); }},
+        {"back from the work side", [](sv::MainBuildingScreenControl& s) { s.on_back_button(); }},
+        {"the panel beside the work", [](sv::MainBuildingScreenControl& s) { s.on_shop_button(); }},
+    };
+    const std::vector<PanelsState> furniture_states{
+        {"a group of pieces", [&](sv::MainBuildingScreenControl& s) {
+             if (auto* panel = furnitures(s))
+                 panel->on_sub_group_button(scene().furnitures->sub_groups("mebel").front());
+         }},
+        {"a piece chosen", [&](sv::MainBuildingScreenControl& s) {
+             if (auto* panel = furnitures(s))
+                 panel->on_furniture_button(
+                     scene().furnitures->items_of_sub_group("mebel", panel->sub_group()).front());
+         }},
+        {"its colours", [&](sv::MainBuildingScreenControl& s) {
+             if (auto* panel = furnitures(s))
+                 panel->on_colorize_button();
+         }},
+        {"its colours' editor", [](sv::MainBuildingScreenControl& s) { panels_open_editors(*s.widget()); }},
+    };
+    const auto clothing = [](sv::MainBuildingScreenControl& s) {
+        return dynamic_cast<sv::ClothingButtonsControl*>(s.panel().get());
+    };
+    const std::vector<PanelsState> clothing_states{
+        {"a shirt tried on", [&](sv::MainBuildingScreenControl& s) {
+             if (auto* panel = clothing(s))
+                 panel->select_clothing("shirt_1");
+         }},
+        {"its colours", [&](sv::MainBuildingScreenControl& s) {
+             if (auto* panel = clothing(s))
+                 panel->begin_color_edit("shirt_1");
+         }},
+        {"its colours' editor", [](sv::MainBuildingScreenControl& s) { panels_open_editors(*s.widget()); }},
+    };
+    const std::vector<PanelsState> pet_states{
+        {"a group of pets", [&](sv::MainBuildingScreenControl& s) {
+             std::vector<std::string> groups;
+             scene().pets->sub_groups("zoopark", groups);
+             if (auto* panel = pets(s); panel && !groups.empty())
+                 panel->on_sub_group_button(groups.front());
+         }},
+    };
+
+    sv::SNBuildingScreensFactory factory;
+    for (const sun_vale_test::ContentBuilding& building : sun_vale_test::content_buildings()) {
+        for (const bool can_work : {false, true}) {
+            if (can_work && !workplaces.count(building.name))
+                continue;
+            SCOPED_TRACE(building.name + (can_work ? " where the hero works" : ""));
+            const boost::shared_ptr<sv::BaseMainBuildingScreenControl> made =
+                factory.create_building_screen(building.screen_name, building.screen_group, &scene(), can_work, 0);
+            auto* screen = dynamic_cast<sv::MainBuildingScreenControl*>(made.get());
+            ASSERT_TRUE(screen) << "no building window";
+            shown_->control().attach(made.get());
+            std::vector<PanelsState> states{{"arrived", [](sv::MainBuildingScreenControl&) {}}};
+            if (can_work)
+                states.insert(states.end(), work_states.begin(), work_states.end());
+            if (building.screen_name == "furnitures")
+                states.insert(states.end(), furniture_states.begin(), furniture_states.end());
+            if (building.screen_name == "clothing")
+                states.insert(states.end(), clothing_states.begin(), clothing_states.end());
+            if (building.screen_name == "pets")
+                states.insert(states.end(), pet_states.begin(), pet_states.end());
+            for (const PanelsState& state : states) {
+                SCOPED_TRACE(state.name);
+                state.reach(*screen);
+                run();
+                for (const std::string& fault : misplaced(*screen))
+                    ADD_FAILURE() << fault;
+            }
+            made->detach();
+            run(5);
+        }
+    }
+}
+
+} // namespace
