@@ -305,7 +305,7 @@ clothing_layout() {
   echo '    <panel position="10; 10" dimensions="324; 280"/><scroll position="336; 10" dimensions="16; 280"/>'
   echo "    <common_skin>$(img back gui/buttons/clothing)$(img selected_back gui/buttons/clothing_chosen)$(at icon 8 4)$(at price_text 8 72)</common_skin>"
   echo '  </shop_cart>'
-  echo "  <selected_clothings position=\"880; 84\" dimensions=\"360; 300\" background=\"gui/windows/clothing_groups_back\"><title><text position=\"20; 12\"/></title>"
+  echo "  <selected_clothings position=\"800; 84\" dimensions=\"360; 300\" background=\"gui/windows/clothing_groups_back\"><title><text position=\"20; 12\"/></title>"
   echo "    <common_skin>$(img back gui/buttons/clothing)$(img selected_back gui/buttons/clothing_chosen)$(at icon 8 4)$(at price_text 8 72)</common_skin>"
   echo '    <buttons>'
   x=20

@@ -2,8 +2,9 @@
 // sample content's packed archives by the game's own factory: in every state
 // a building's window can take (arrived, the work side, a failed shift's
 // Sleep, back, the panel beside the work; a shop's inner pages), every button
-// it shows lies inside the window and clear of the HUD's bar, which is drawn
-// over the building window and takes the clicks over it.
+// and window it shows lies inside the window and clear of the HUD (its bar,
+// the current task, the hero's corner, the money and stat bars), which is
+// drawn over the building window and takes the clicks over it.
 
 #include "sun_vale_content/ContentScreensFixture.h"
 
@@ -146,13 +147,24 @@ protected:
         }
     }
 
-    // The HUD's bar at the bottom of the window, from its design.
-    static PanelsRect hud_bar()
+    // A piece of the HUD, from its design.
+    static PanelsRect hud_piece(const std::string& name)
     {
-        orvel::kiln::KilnPropertyHolder design("root/gui/interface/menu_and_buttons", "common_property_manager_id");
+        orvel::kiln::KilnPropertyHolder design("root/gui/interface/" + name, "common_property_manager_id");
         const auto at = design.value("position", orvel::math::Point2<int>(0, 0));
         const auto size = design.value("dimensions", orvel::math::Dimensions2<int>(0, 0));
         return {at.x, at.y, size.width, size.height};
+    }
+    static PanelsRect hud_bar() { return hud_piece("menu_and_buttons"); }
+    // What the HUD draws over a building's window: its bar, the current
+    // task's plate, the hero's corner, the money and the three stat bars.
+    static std::vector<std::pair<std::string, PanelsRect>> hud_pieces()
+    {
+        std::vector<std::pair<std::string, PanelsRect>> pieces;
+        for (const char* name : {"menu_and_buttons", "current_task", "hero_corner", "money", "time_units",
+                                 "magic_units", "morale"})
+            pieces.emplace_back(name, hud_piece(name));
+        return pieces;
     }
 
     // Every shown button of the screen in the window and clear of the bar;
@@ -160,7 +172,7 @@ protected:
     std::vector<std::string> misplaced(orvel::kiln::Control& screen)
     {
         std::vector<std::string> faults;
-        const PanelsRect bar = hud_bar();
+        const auto hud = hud_pieces();
         std::vector<orvel::kiln::Control*> shown;
         if (Kiln::Widget* widget = screen.widget())
             panels_shown_buttons(*widget, shown);
@@ -172,9 +184,10 @@ protected:
                 continue;
             if (!r.inside_window())
                 faults.push_back(panels_name(*control) + " at " + panels_describe(r) + " crosses the window's edge");
-            else if (r.overlaps(bar))
-                faults.push_back(panels_name(*control) + " at " + panels_describe(r) + " lies under the HUD's bar " +
-                                 panels_describe(bar));
+            for (const auto& [name, piece] : hud)
+                if (r.overlaps(piece))
+                    faults.push_back(panels_name(*control) + " at " + panels_describe(r) + " lies under the HUD's " +
+                                     name + " " + panels_describe(piece));
         }
         return faults;
     }
