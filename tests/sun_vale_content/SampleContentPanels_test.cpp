@@ -11,6 +11,10 @@
 #include "game/gui/resources/GameResourcesImageLoader.h"
 #include "game/logic/AppFileLayout.h"
 #include "game/gui/spots/ButtonWithSpots.h"
+#include "game/gui/spots/MessageBoxControl.h"
+#include "kiln/graphics/Image.h"
+#include "sun_vale/hud/GameLayerServices.h"
+#include "sun_vale/scene/Scene.h"
 #include "sun_vale/characters/SubjectImage.h"
 #include "kiln/widgets/Widget.h"
 #include "kiln/widgets/WidgetManager.h"
@@ -301,6 +305,46 @@ TEST_F(SampleContentPanelsTest, EveryBuildingsButtonsLieInTheWindowAboveTheHudIn
             }
             made->detach();
             run(5);
+        }
+    }
+}
+
+// A box's buttons stand on its picture, whichever of them it shows: the
+// duel's refusal shows OK alone where its questions show Yes and No.
+TEST_F(SampleContentPanelsTest, EveryBoxsButtonsStandOnItsPicture)
+{
+    ASSERT_TRUE(town_ && town_->scene);
+    const boost::shared_ptr<Kiln::Image> back = scene().scene_resources->image("gui/message_box/back");
+    ASSERT_TRUE(back);
+    const struct
+    {
+        const char* name;
+        const char* buttons;
+    } boxes[] = {{"cant_continue", "ok"},      {"cant_continue", "yes; no"},   {"duel_result", "ok"},
+                 {"special_duel", "yes; no"}, {"task_help_dialog", "yes; no"}, {"not_enough_dialog", "ok"}};
+    for (const auto& box : boxes) {
+        SCOPED_TRACE(std::string(box.name) + ": " + box.buttons);
+        const boost::shared_ptr<orvel::kiln_game::gui::MessageBoxControl> made =
+            sv::create_message_box(box.buttons, scene(), box.name, L"A question?", {});
+        ASSERT_TRUE(made);
+        std::vector<std::string> names;
+        std::string list = box.buttons;
+        for (std::size_t at = 0; at != std::string::npos;) {
+            const std::size_t next = list.find(';', at);
+            std::string name = list.substr(at, next == std::string::npos ? next : next - at);
+            name.erase(0, name.find_first_not_of(' '));
+            names.push_back(name);
+            at = next == std::string::npos ? next : next + 1;
+        }
+        for (const std::string& name : names) {
+            const boost::shared_ptr<orvel::kiln_game::gui::ButtonWithSpots> button = made->button(name);
+            ASSERT_TRUE(button) << name;
+            const auto at = button->position();
+            const auto size = button->dimensions();
+            EXPECT_TRUE(at.x >= 0 && at.y >= 0 && at.x + size.width <= back->GetWidth() &&
+                        at.y + size.height <= back->GetHeight())
+                << name << " at " << at.x << ", " << at.y << " leaves the box's picture " << back->GetWidth()
+                << " x " << back->GetHeight();
         }
     }
 }
