@@ -319,7 +319,7 @@ clothing_layout() {
   echo '    <summary><summary_1><text position="20; 270"/></summary_1><summary_2><text position="180; 270"/></summary_2></summary>'
   echo '  </selected_clothings>'
   echo '  <color_customizer position="880; 400" dimensions="360; 300"/>'
-  sbtn buy_button 560 620 160 44 gui/buttons/button "$(at icon 120 6)$(at text 14 4 140)$(at price 14 24 140)"
+  sbtn buy_button 560 620 160 44 gui/buttons/button "$(at icon 120 6)$(at text 14 4 140 'text_key="root/buttons/@buy"')$(at price 14 24 140)"
   tbtn select_clothing 880 400
   tbtn remove_clothing 1060 400
   tbtn edit_clothing 880 456
@@ -414,11 +414,11 @@ shops_button_texts() {
 }
 
 shops_common_texts() {
-  echo 'back="Back" buy_vehicle="Buy" cancel_colorize="Undo colours" cancel_edit="Undo changes" change_eye="Eyes" change_hair="Hair" change_skin="Skin" colorize="Colours" pet_colorize="Colours" fun_fuctor_text="Fun" price_only_text="Price:" speed_text="Speed" purchase_pet="Take it home" purchase_furniture="Buy it" pay="Pay" already_exist="You have it already." buy_media_player_first="Buy a player first."'
+  echo 'back="Back" buy_vehicle="Buy" cancel_colorize="Undo colours" cancel_edit="Undo changes" change_eye="Eyes" change_hair="Hair" change_skin="Skin" colorize="Colour and buy" pet_colorize="Colours" fun_fuctor_text="Fun" price_only_text="Price:" speed_text="Speed" purchase_pet="Take it home" purchase_furniture="Buy it" pay="Pay" already_exist="You have it already." buy_media_player_first="Buy a player first."'
 }
 
 shops_title_texts() {
-  echo 'building_skill_course="Courses" building_performance="On stage" building_alchemy_potion="Wonder potion" building_vehicle="Rides for sale" building_furnitures="Furniture for sale" building_furnitures_sub_group="Pick a piece" pet_sub_groups="Pets for sale" pet_sub_group_small="Small pets" pet_sub_group_bird="Birds" building_clothing_group="Clothes" building_clothing_selected_clothing="You wear" home_upgrade="Upgrade the house" home_repair="Repair" home_repair_stena="The walls" home_repair_okno="The windows"'
+  echo 'building_skill_course="Courses" building_performance="On stage" building_alchemy_potion="Wonder potion" building_vehicle="Rides for sale" building_furnitures="Furniture for sale" building_furnitures_sub_group="Pick a piece" pet_sub_groups="Pets for sale" pet_sub_group_small="Small pets" pet_sub_group_bird="Birds" building_clothing_group="Clothes" building_clothing_selected_clothing="To buy" home_upgrade="Upgrade the house" home_repair="Repair" home_repair_stena="The walls" home_repair_okno="The windows"'
 }
 
 # en.xml's own elements of these screens.

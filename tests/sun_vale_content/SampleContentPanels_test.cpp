@@ -309,6 +309,25 @@ TEST_F(SampleContentPanelsTest, EveryBuildingsButtonsLieInTheWindowAboveTheHudIn
     }
 }
 
+// The shops say how to buy: the furniture shop's button that opens a
+// chosen piece's colours (its Buy comes with them) says so, and the
+// atelier's buy button carries its label beside the price; its window of
+// picked clothes, which a purchase empties, is not called what the hero
+// wears.
+TEST_F(SampleContentPanelsTest, TheShopsButtonsSayHowToBuy)
+{
+    ASSERT_TRUE(town_ && town_->scene);
+    const std::wstring colours = sv::screen_text("root/common/@colorize");
+    EXPECT_NE(colours.find(L"buy"), std::wstring::npos) << "the furniture's Colours hides its Buy";
+    orvel::kiln::KilnPropertyHolder buy(sv::game_screen_path("clothing") + "/buy_button/text",
+                                        "common_property_manager_id");
+    const std::string key = buy.value("text_key", std::string());
+    EXPECT_EQ(key, "root/buttons/@buy");
+    EXPECT_FALSE(sv::screen_text(key).empty());
+    EXPECT_EQ(sv::screen_text("root/screens/titles/@building_clothing_selected_clothing").find(L"wear"),
+              std::wstring::npos);
+}
+
 // A box's buttons stand on its picture, whichever of them it shows: the
 // duel's refusal shows OK alone where its questions show Yes and No.
 TEST_F(SampleContentPanelsTest, EveryBoxsButtonsStandOnItsPicture)
