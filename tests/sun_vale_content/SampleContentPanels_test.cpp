@@ -171,8 +171,8 @@ protected:
         return pieces;
     }
 
-    // Every shown button of the screen in the window and clear of the bar;
-    // a button slid away lies wholly off the window. Returns the faults.
+    // Every shown button and window of the screen in the window and clear of
+    // the HUD; one slid away lies wholly off the window. Returns the faults.
     std::vector<std::string> misplaced(orvel::kiln::Control& screen)
     {
         std::vector<std::string> faults;
