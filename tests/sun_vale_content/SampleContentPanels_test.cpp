@@ -35,6 +35,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <set>
 #include <sstream>
@@ -67,6 +68,9 @@ struct PanelsRect
     }
     bool inside_window() const { return x >= 0 && y >= 0 && x + width <= panels_width && y + height <= panels_height; }
 };
+
+// The building window's picture, which the panels lie on.
+constexpr PanelsRect panels_frame{140, 84, 1000, 600};
 
 std::string panels_describe(const PanelsRect& r)
 {
@@ -173,13 +177,16 @@ protected:
 
     // Every shown button and window of the screen in the window and clear of
     // the HUD; one slid away lies wholly off the window. Returns the faults.
-    std::vector<std::string> misplaced(orvel::kiln::Control& screen)
+    std::vector<std::string> misplaced(sv::MainBuildingScreenControl& screen)
     {
         std::vector<std::string> faults;
         const auto hud = hud_pieces();
         std::vector<orvel::kiln::Control*> shown;
         if (Kiln::Widget* widget = screen.widget())
             panels_shown_buttons(*widget, shown);
+        std::vector<orvel::kiln::Control*> in_panel;
+        if (screen.panel() && screen.panel()->widget())
+            panels_shown_buttons(*screen.panel()->widget(), in_panel);
         for (orvel::kiln::Control* control : shown) {
             const auto at = control->absolute_position();
             const auto size = control->dimensions();
@@ -188,6 +195,13 @@ protected:
                 continue;
             if (!r.inside_window())
                 faults.push_back(panels_name(*control) + " at " + panels_describe(r) + " crosses the window's edge");
+            // What the panel shows lies on the building window's picture.
+            const bool panels = std::find(in_panel.begin(), in_panel.end(), control) != in_panel.end();
+            if (panels && !(r.x >= panels_frame.x && r.y >= panels_frame.y &&
+                            r.x + r.width <= panels_frame.x + panels_frame.width &&
+                            r.y + r.height <= panels_frame.y + panels_frame.height))
+                faults.push_back(panels_name(*control) + " at " + panels_describe(r) +
+                                 " reaches past the building window " + panels_describe(panels_frame));
             for (const auto& [name, piece] : hud)
                 if (r.overlaps(piece))
                     faults.push_back(panels_name(*control) + " at " + panels_describe(r) + " lies under the HUD's " +
