@@ -105,8 +105,9 @@ job_row_style() {
 # goes through: the magic tower, the goods shop and the tavern; panels slide
 # in at (140, 84) over a 1000 x 600 window.
 # The frame's buttons keep clear of the HUD's bar (380 to 900 at the
-# bottom), which takes the clicks over it: the work side (work, a shift)
-# lies above the bottom row.
+# bottom), which takes the clicks over it, and of the current task's plate
+# under its left: the work side (work, a shift) and the way to the panel
+# beside it lie above the bottom row, Sleep above Leave.
 building_screens_layout() {
   local B=gui/buttons/button
   cat <<XML
@@ -114,8 +115,8 @@ building_screens_layout() {
             <title position="900; 26"><back position="0; 0" image="gui/windows/title_back"/><name position="64; 16"/></title>
             $(btn exit 1080 700 160 44 $B)
             $(btn back 900 700 160 44 $B)
-            $(btn go_sleep 40 700 160 44 $B)
-            $(btn shop 240 700 160 44 $B)
+            $(btn go_sleep 1080 640 160 44 $B)
+            $(btn shop 420 640 160 44 $B)
             $(btn work 240 640 160 44 $B)
             $(btn do_work 170 620 160 44 $B | sed 's|</do_work>|<icon normal_position="120; 6" active_position="120; 6" selected_position="120; 6" disabled_position="120; 6"/></do_work>|')
             <work_info position="180; 150" dimensions="640; 260"><title><text position="0; 0"/></title></work_info>
@@ -350,7 +351,7 @@ $(color_customizer_layout)
         $(box save_failed message_box/back ok)
         $(box leave_unsaved message_box/back yes no)
         $(box save_unreadable message_box/back ok)
-        $(box cant_continue gui/message_box/back yes no ok)
+        $(box cant_continue gui/message_box/back yes no ok:160)
         $(box special_duel gui/message_box/back yes no)
         $(box task_help_dialog gui/message_box/back yes no ok)
         $(box not_enough_dialog gui/message_box/back ok)

@@ -53,9 +53,12 @@ item_icons home_upgrade/level_2 '#d8b070' tower garden
 # ("okno"), with their three designs each.
 states "$ICONS/home_repair/stena" 64 64 '#d8b070' Walls
 states "$ICONS/home_repair/okno" 64 64 '#d8b070' Windows
-item_icons clothings/groups '#80c0c0' hat shirt pantaloons skirt
-item_icons clothings/boy_set '#80c0c0' shirt_1 shirt_2 hat_1
-item_icons clothings/girl_set '#80c0c0' shirt_1 shirt_2
+# The atelier's groups and clothes, labelled for the player (their names
+# are the hero picture's parts and designs).
+for entry in groups/hat:Hats groups/shirt:Shirts groups/pantaloons:Trousers groups/skirt:Skirts \
+             boy_set/shirt_1:Shirt boy_set/shirt_2:Fine boy_set/hat_1:Hat girl_set/shirt_1:Shirt girl_set/shirt_2:Fine; do
+  states "$ICONS/clothings/${entry%%:*}" 64 64 '#80c0c0' "${entry#*:}"
+done
 for part in stena okno; do
   for n in 1 2 3; do states "$ICONS/home_repair/${part}_$n" 56 56 '#d8b070' "$n"; done
 done

@@ -238,7 +238,7 @@ pets_furniture_layout() {
     $(tbtn cancel_colorize_button 580 620)
     $(tbtn set_color_default 870 500)
     $(tbtn edit_color 100 250)
-    <color_customizer position="800; 120" dimensions="360; 300"/>
+    <color_customizer position="770; 120" dimensions="360; 300"/>
 </pets>
 <furnitures position="0; 0" dimensions="1280; 768" interior_pos="0; 0" first_position="40; 70" button_offset="12; 12" cols="3">
     <title><text position="40; 20"/></title>
@@ -254,7 +254,7 @@ pets_furniture_layout() {
     $(tbtn colorize_button 380 620)
     $(tbtn set_color_default 870 500)
     $(tbtn save_png_part 870 560)
-    <customizer position="800; 120" dimensions="360; 300"/>
+    <customizer position="770; 120" dimensions="360; 300"/>
 </furnitures>
 XML
 }
@@ -305,7 +305,7 @@ clothing_layout() {
   echo '    <panel position="10; 10" dimensions="324; 280"/><scroll position="336; 10" dimensions="16; 280"/>'
   echo "    <common_skin>$(img back gui/buttons/clothing)$(img selected_back gui/buttons/clothing_chosen)$(at icon 8 4)$(at price_text 8 72)</common_skin>"
   echo '  </shop_cart>'
-  echo "  <selected_clothings position=\"880; 84\" dimensions=\"360; 300\" background=\"gui/windows/clothing_groups_back\"><title><text position=\"20; 12\"/></title>"
+  echo "  <selected_clothings position=\"770; 84\" dimensions=\"360; 300\" background=\"gui/windows/clothing_groups_back\"><title><text position=\"20; 12\"/></title>"
   echo "    <common_skin>$(img back gui/buttons/clothing)$(img selected_back gui/buttons/clothing_chosen)$(at icon 8 4)$(at price_text 8 72)</common_skin>"
   echo '    <buttons>'
   x=20
@@ -318,14 +318,14 @@ clothing_layout() {
   echo '    </buttons>'
   echo '    <summary><summary_1><text position="20; 270"/></summary_1><summary_2><text position="180; 270"/></summary_2></summary>'
   echo '  </selected_clothings>'
-  echo '  <color_customizer position="880; 400" dimensions="360; 300"/>'
-  sbtn buy_button 560 620 160 44 gui/buttons/button "$(at icon 120 6)$(at text 14 4 140)$(at price 14 24 140)"
+  echo '  <color_customizer position="770; 384" dimensions="360; 300"/>'
+  sbtn buy_button 560 620 160 44 gui/buttons/button "$(at icon 120 6)$(at text 14 4 140 'text_key="root/buttons/@buy"')$(at price 14 24 140)"
   tbtn select_clothing 880 400
-  tbtn remove_clothing 1060 400
+  tbtn remove_clothing 960 400
   tbtn edit_clothing 880 456
-  tbtn edit 100 250
-  tbtn edit_color_apply 880 512
-  tbtn edit_color_cancel 1060 512
+  tbtn edit 560 464
+  tbtn edit_color_apply 560 520
+  tbtn edit_color_cancel 560 576
   tbtn set_color_default 1060 456
   tbtn save_png_part 880 568
   tbtn export_to_psd 1060 568
@@ -414,11 +414,11 @@ shops_button_texts() {
 }
 
 shops_common_texts() {
-  echo 'back="Back" buy_vehicle="Buy" cancel_colorize="Undo colours" cancel_edit="Undo changes" change_eye="Eyes" change_hair="Hair" change_skin="Skin" colorize="Colours" pet_colorize="Colours" fun_fuctor_text="Fun" price_only_text="Price:" speed_text="Speed" purchase_pet="Take it home" purchase_furniture="Buy it" pay="Pay" already_exist="You have it already." buy_media_player_first="Buy a player first."'
+  echo 'back="Back" buy_vehicle="Buy" cancel_colorize="Undo colours" cancel_edit="Undo changes" change_eye="Eyes" change_hair="Hair" change_skin="Skin" colorize="Colour and buy" pet_colorize="Colours" fun_fuctor_text="Fun" price_only_text="Price:" speed_text="Speed" purchase_pet="Take it home" purchase_furniture="Buy it" pay="Pay" already_exist="You have it already." buy_media_player_first="Buy a player first."'
 }
 
 shops_title_texts() {
-  echo 'building_skill_course="Courses" building_performance="On stage" building_alchemy_potion="Wonder potion" building_vehicle="Rides for sale" building_furnitures="Furniture for sale" building_furnitures_sub_group="Pick a piece" pet_sub_groups="Pets for sale" pet_sub_group_small="Small pets" pet_sub_group_bird="Birds" building_clothing_group="Clothes" building_clothing_selected_clothing="You wear" home_upgrade="Upgrade the house" home_repair="Repair" home_repair_stena="The walls" home_repair_okno="The windows"'
+  echo 'building_skill_course="Courses" building_performance="On stage" building_alchemy_potion="Wonder potion" building_vehicle="Rides for sale" building_furnitures="Furniture for sale" building_furnitures_sub_group="Pick a piece" pet_sub_groups="Pets for sale" pet_sub_group_small="Small pets" pet_sub_group_bird="Birds" building_clothing_group="Clothes" building_clothing_selected_clothing="To buy" home_upgrade="Upgrade the house" home_repair="Repair" home_repair_stena="The walls" home_repair_okno="The windows"'
 }
 
 # en.xml's own elements of these screens.

@@ -215,7 +215,7 @@ XML
     <super_market groups="alchim">
         <alchim items="green_potion; red_potion">
             <green_potion price="12" morale="3" time_units="1" magic_units="2"/>
-            <red_potion price="18" morale="1" time_units="3" magic_units="0"/>
+            <red_potion price="18" morale="1" time_units="3" magic_units="40"/>
         </alchim>
     </super_market>
     <clothings groups="atelie" morale_bonus="1">
@@ -342,7 +342,7 @@ XML
                 <!-- Bought goods go to no inventory slot: the task counts the purchase with none held. -->
                 <buy_goods goods_group="lavka" goods_name="vase" count="0"/>
                 <learn_spell spell_group="global" spell_name="vezun">
-                    <on_complete actions="show_global_spells_button"><show_global_spells_button show="true"/></on_complete>
+                    <on_complete actions="show_global_spells_button; show_mana_panel"><show_global_spells_button show="true"/><show_mana_panel show="true"/></on_complete>
                 </learn_spell>
             </tasks>
             <on_start actions="enable_discounts"><enable_discounts enable="true"/></on_start>

@@ -50,6 +50,7 @@
 #include "sun_vale/hero/HeroSceneObject.h"
 #include "sun_vale/home/SVHomeUpgradeSceneObject.h"
 #include "sun_vale/hud/GameLayerServices.h"
+#include "sun_vale/hud/InterfaceSceneObject.h"
 #include "sun_vale/hud/LayerControlMakers.h"
 #include "sun_vale/hud/NewsControl.h"
 #include "sun_vale/home/AltarSceneObject.h"
@@ -77,6 +78,7 @@
 #include "sun_vale/tasks/TasksSceneObject.h"
 #include "sun_vale/screens/BaseMainBuildingScreenControl.h"
 #include "sun_vale/screens/SNBuildingScreensFactory.h"
+#include "sun_vale/screens/HomeKitchenControl.h"
 #include "sun_vale/screens/HomeScreenControl.h"
 #include "sun_vale/screens/SuperMarketButtonsControl.h"
 #include "sun_vale/screens/shops/PetButtonsControl.h"
@@ -743,6 +745,37 @@ TEST_F(SampleContentScreensTest, TheSecondSetIsDoneByAPurchaseAndALesson)
         presented = scene().tasks->presenting_result();
     }
     EXPECT_TRUE(presented);
+    // The town spell brings the HUD's spells button and, beside the time
+    // and the morale, the bar of the magic it spends.
+    ASSERT_TRUE(scene().interface);
+    EXPECT_TRUE(scene().interface->mana_panel_visible()) << "the HUD shows no magic bar";
+}
+
+// Magic spent on spells comes back: the tip on magic names the wonder
+// shop's red potion, and the potion, served in the home's kitchen, gives
+// back enough for a duel.
+TEST_F(SampleContentScreensTest, TheRedPotionBringsMagicBackAsTheTipSays)
+{
+    ASSERT_TRUE(town_ && town_->scene && scene().super_market);
+    const auto potion = scene().super_market->find_item("alchim", "red_potion");
+    ASSERT_TRUE(potion);
+    EXPECT_GE(potion->magic_units, 30.0f) << "the red potion gives no magic back";
+    const std::wstring tip = sv::screen_text("root/dialogs/tutorial/mana_desc/@text");
+    EXPECT_NE(tip.find(L"red potion"), std::wstring::npos) << "the tip does not say what brings magic back";
+    EXPECT_EQ(tip.find(L"while you sleep"), std::wstring::npos) << "a night brings no magic without magic furniture";
+    // Four gold rains and a storm spent: too little magic for a duel.
+    hero().params.money = 100.0f;
+    hero().params.magic_units = 10.0f;
+    hero().params.ate_today = false;
+    sv::SuperMarketButtonsControl market("alchim", &scene());
+    for (const auto& item : market.item_controls())
+        if (item->name() == "red_potion")
+            item->buy(1);
+    auto home = boost::make_shared<sv::HomeScreenControl>(&scene());
+    home->show_kitchen();
+    ASSERT_TRUE(home->kitchen_control());
+    home->kitchen_control()->drink_potion("alchim", "red_potion");
+    EXPECT_GE(hero().param("magic_units"), 50.0f) << "still too little magic for a duel";
 }
 
 

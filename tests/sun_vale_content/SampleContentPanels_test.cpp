@@ -1,0 +1,385 @@
+// The first layer's building screens as a player meets them, made from the
+// sample content's packed archives by the game's own factory: in every state
+// a building's window can take (arrived, the work side, a failed shift's
+// Sleep, back, the panel beside the work; a shop's inner pages), every button
+// and window it shows lies inside the window and clear of the HUD (its bar,
+// the current task, the hero's corner, the money and stat bars), which is
+// drawn over the building window and takes the clicks over it.
+
+#include "sun_vale_content/ContentScreensFixture.h"
+
+#include "game/gui/resources/GameResourcesImageLoader.h"
+#include "game/logic/AppFileLayout.h"
+#include "game/gui/spots/ButtonWithSpots.h"
+#include "game/gui/spots/MessageBoxControl.h"
+#include "kiln/graphics/Image.h"
+#include "sun_vale/hud/GameLayerServices.h"
+#include "sun_vale/scene/Scene.h"
+#include "sun_vale/characters/SubjectImage.h"
+#include "kiln/widgets/Widget.h"
+#include "kiln/widgets/WidgetManager.h"
+#include "properties/KilnPropertyHolder.h"
+#include "sun_vale/app/SunValeHooks.h"
+#include "sun_vale/catalogues/FurnituresSceneObject.h"
+#include "sun_vale/catalogues/JobsSceneObject.h"
+#include "sun_vale/catalogues/PetsSceneObject.h"
+#include "sun_vale/hero/HeroSceneObject.h"
+#include "sun_vale/scene/ScenePaths.h"
+#include "sun_vale/screens/MainBuildingScreenControl.h"
+#include "sun_vale/screens/SNBuildingScreensFactory.h"
+#include "sun_vale/screens/shops/ClothingButtonsControl.h"
+#include "sun_vale/screens/shops/ColorCustomizerControl.h"
+#include "sun_vale/screens/shops/FurnitureButtonsControl.h"
+#include "sun_vale/screens/shops/PetButtonsControl.h"
+#include "sun_vale/screens/shops/SelectedClothingsControl.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+namespace sv = orvel::kiln_game::sun_vale;
+
+constexpr int panels_width = 1280;
+constexpr int panels_height = 768;
+
+struct PanelsRect
+{
+    int x = 0;
+    int y = 0;
+    int width = 0;
+    int height = 0;
+
+    bool overlaps(const PanelsRect& other) const
+    {
+        return x < other.x + other.width && other.x < x + width && y < other.y + other.height &&
+               other.y < y + height;
+    }
+    bool off_window() const
+    {
+        return x >= panels_width || y >= panels_height || x + width <= 0 || y + height <= 0;
+    }
+    bool inside_window() const { return x >= 0 && y >= 0 && x + width <= panels_width && y + height <= panels_height; }
+};
+
+// The building window's picture, which the panels lie on.
+constexpr PanelsRect panels_frame{140, 84, 1000, 600};
+
+std::string panels_describe(const PanelsRect& r)
+{
+    std::ostringstream out;
+    out << r.x << ", " << r.y << " (" << r.width << " x " << r.height << ")";
+    return out.str();
+}
+
+// The shown buttons under `container`, and the windows a shop opens over
+// its panel (the colour panel, the clothes picked), hidden branches skipped.
+void panels_shown_buttons(Kiln::WidgetContainer& container, std::vector<orvel::kiln::Control*>& out)
+{
+    for (Kiln::Widget* widget : container.Children()) {
+        if (!widget || !widget->IsVisible())
+            continue;
+        if (orvel::kiln::Control* control = orvel::kiln::Control::control_of(widget)) {
+            if (!control->visible())
+                continue;
+            if (auto* button = dynamic_cast<orvel::kiln_game::gui::ButtonWithSpots*>(control)) {
+                if (button->spot_count() > 0)
+                    out.push_back(button);
+            } else if (dynamic_cast<sv::ColorCustomizerControl*>(control) ||
+                       dynamic_cast<sv::SelectedClothingsControl*>(control)) {
+                out.push_back(control);
+            }
+        }
+        panels_shown_buttons(*widget, out);
+    }
+}
+
+// Opens the editor of every shown colour panel, as its Edit button does.
+void panels_open_editors(Kiln::WidgetContainer& container)
+{
+    for (Kiln::Widget* widget : container.Children()) {
+        if (!widget || !widget->IsVisible())
+            continue;
+        orvel::kiln::Control* control = orvel::kiln::Control::control_of(widget);
+        if (control && !control->visible())
+            continue;
+        if (auto* panel = dynamic_cast<sv::ColorCustomizerControl*>(control))
+            panel->open_editor();
+        panels_open_editors(*widget);
+    }
+}
+
+std::string panels_name(orvel::kiln::Control& control)
+{
+    if (auto* button = dynamic_cast<orvel::kiln_game::gui::ButtonWithSpots*>(&control))
+        return button->property_path().empty() ? "a button" : button->property_path();
+    if (dynamic_cast<sv::ColorCustomizerControl*>(&control))
+        return "the colour panel";
+    return "the clothes picked";
+}
+
+class SampleContentPanelsTest : public sun_vale_test::ContentScreensFixture<::testing::Test>
+{
+protected:
+    static void SetUpTestSuite() { ASSERT_EQ(sun_vale_test::pack_content(packages()), ""); }
+    static void TearDownTestSuite() { fs::remove_all(packages()); }
+    static fs::path packages() { return content_packages("sun_vale_content_panels"); }
+
+    void SetUp() override
+    {
+        sun_vale_test::ContentScreensLayer layer;
+        layer.install_hooks = &sv::install_game_layer_hooks;
+        layer.make_game = [] { return boost::make_shared<sv::Game>(); };
+        set_up_screens(packages(), layer, panels_width);
+    }
+    void TearDown() override { tear_down_screens(); }
+
+    sv::Scene& scene() { return *town_->scene; }
+
+    // Frames as the application runs them, so that windows fall in and the
+    // buttons slide to where the state puts them.
+    void run(int frames = 300)
+    {
+        Kiln::WidgetManager* widgets = widget_manager();
+        for (int i = 0; i < frames; ++i) {
+            town_->update(0.01f);
+            system_->calculate();
+            widgets->UpdateFrame();
+        }
+    }
+
+    // A piece of the HUD, from its design.
+    static PanelsRect hud_piece(const std::string& name)
+    {
+        orvel::kiln::KilnPropertyHolder design("root/gui/interface/" + name, "common_property_manager_id");
+        const auto at = design.value("position", orvel::math::Point2<int>(0, 0));
+        const auto size = design.value("dimensions", orvel::math::Dimensions2<int>(0, 0));
+        return {at.x, at.y, size.width, size.height};
+    }
+    static PanelsRect hud_bar() { return hud_piece("menu_and_buttons"); }
+    // What the HUD draws over a building's window: its bar, the current
+    // task's plate, the hero's corner, the money and the three stat bars.
+    static std::vector<std::pair<std::string, PanelsRect>> hud_pieces()
+    {
+        std::vector<std::pair<std::string, PanelsRect>> pieces;
+        for (const char* name : {"menu_and_buttons", "current_task", "hero_corner", "money", "time_units",
+                                 "magic_units", "morale"})
+            pieces.emplace_back(name, hud_piece(name));
+        return pieces;
+    }
+
+    // Every shown button and window of the screen in the window and clear of
+    // the HUD; one slid away lies wholly off the window. Returns the faults.
+    std::vector<std::string> misplaced(sv::MainBuildingScreenControl& screen)
+    {
+        std::vector<std::string> faults;
+        const auto hud = hud_pieces();
+        std::vector<orvel::kiln::Control*> shown;
+        if (Kiln::Widget* widget = screen.widget())
+            panels_shown_buttons(*widget, shown);
+        std::vector<orvel::kiln::Control*> in_panel;
+        if (screen.panel() && screen.panel()->widget())
+            panels_shown_buttons(*screen.panel()->widget(), in_panel);
+        for (orvel::kiln::Control* control : shown) {
+            const auto at = control->absolute_position();
+            const auto size = control->dimensions();
+            const PanelsRect r{at.x, at.y, size.width, size.height};
+            if (r.width <= 0 || r.height <= 0 || r.off_window())
+                continue;
+            if (!r.inside_window())
+                faults.push_back(panels_name(*control) + " at " + panels_describe(r) + " crosses the window's edge");
+            // What the panel shows lies on the building window's picture.
+            const bool panels = std::find(in_panel.begin(), in_panel.end(), control) != in_panel.end();
+            if (panels && !(r.x >= panels_frame.x && r.y >= panels_frame.y &&
+                            r.x + r.width <= panels_frame.x + panels_frame.width &&
+                            r.y + r.height <= panels_frame.y + panels_frame.height))
+                faults.push_back(panels_name(*control) + " at " + panels_describe(r) +
+                                 " reaches past the building window " + panels_describe(panels_frame));
+            for (const auto& [name, piece] : hud)
+                if (r.overlaps(piece))
+                    faults.push_back(panels_name(*control) + " at " + panels_describe(r) + " lies under the HUD's " +
+                                     name + " " + panels_describe(piece));
+        }
+        return faults;
+    }
+};
+
+// A state of a building window: what the player did to reach it.
+struct PanelsState
+{
+    const char* name;
+    std::function<void(sv::MainBuildingScreenControl&)> reach;
+};
+
+TEST_F(SampleContentPanelsTest, EveryBuildingsButtonsLieInTheWindowAboveTheHudInEachState)
+{
+    ASSERT_TRUE(town_ && town_->scene);
+    const PanelsRect bar = hud_bar();
+    ASSERT_GT(bar.width, 0);
+    ASSERT_GT(bar.height, 0);
+    // The buildings where a job is worked open on the work and panel choice.
+    std::set<std::string> workplaces;
+    ASSERT_TRUE(scene().jobs);
+    for (const std::string& job : scene().jobs->job_names)
+        if (const sv::JobsSceneObject::JobPtr record = scene().jobs->find_job(job))
+            workplaces.insert(record->building);
+    EXPECT_TRUE(workplaces.count("stadion")) << "the arena is a workplace";
+    // Enough for a shop's purchases; the hero's picture as a new game makes
+    // it, which the atelier dresses.
+    scene().hero->params.money = 1000;
+    auto picture = boost::make_shared<sv::SubjectImage>();
+    const auto loader = orvel::kiln_game::gui::make_game_resources_image_loader(resources_);
+    ASSERT_TRUE(picture->create(sv::character_gui_path("hero"), "hero", "boy_set", loader.get()));
+    scene().set_hero_look({"boy_set", "boy_set"}, picture);
+
+    const auto furnitures = [](sv::MainBuildingScreenControl& s) {
+        return dynamic_cast<sv::FurnitureButtonsControl*>(s.panel().get());
+    };
+    const auto pets = [](sv::MainBuildingScreenControl& s) {
+        return dynamic_cast<sv::PetButtonsControl*>(s.panel().get());
+    };
+    const std::vector<PanelsState> work_states{
+        {"the work side", [](sv::MainBuildingScreenControl& s) { s.on_work_button(); }},
+        {"a refused shift's Sleep", [](sv::MainBuildingScreenControl& s) { s.show_go_sleep(); }},
+        {"back from the work side", [](sv::MainBuildingScreenControl& s) { s.on_back_button(); }},
+        {"the panel beside the work", [](sv::MainBuildingScreenControl& s) { s.on_shop_button(); }},
+    };
+    const std::vector<PanelsState> furniture_states{
+        {"a group of pieces", [&](sv::MainBuildingScreenControl& s) {
+             if (auto* panel = furnitures(s))
+                 panel->on_sub_group_button(scene().furnitures->sub_groups("mebel").front());
+         }},
+        {"a piece chosen", [&](sv::MainBuildingScreenControl& s) {
+             if (auto* panel = furnitures(s))
+                 panel->on_furniture_button(
+                     scene().furnitures->items_of_sub_group("mebel", panel->sub_group()).front());
+         }},
+        {"its colours", [&](sv::MainBuildingScreenControl& s) {
+             if (auto* panel = furnitures(s))
+                 panel->on_colorize_button();
+         }},
+        {"its colours' editor", [](sv::MainBuildingScreenControl& s) { panels_open_editors(*s.widget()); }},
+    };
+    const auto clothing = [](sv::MainBuildingScreenControl& s) {
+        return dynamic_cast<sv::ClothingButtonsControl*>(s.panel().get());
+    };
+    const std::vector<PanelsState> clothing_states{
+        {"a shirt tried on", [&](sv::MainBuildingScreenControl& s) {
+             if (auto* panel = clothing(s))
+                 panel->select_clothing("shirt_1");
+         }},
+        {"its colours", [&](sv::MainBuildingScreenControl& s) {
+             if (auto* panel = clothing(s))
+                 panel->begin_color_edit("shirt_1");
+         }},
+        {"its colours' editor", [](sv::MainBuildingScreenControl& s) { panels_open_editors(*s.widget()); }},
+    };
+    const std::vector<PanelsState> pet_states{
+        {"a group of pets", [&](sv::MainBuildingScreenControl& s) {
+             std::vector<std::string> groups;
+             scene().pets->sub_groups("zoopark", groups);
+             if (auto* panel = pets(s); panel && !groups.empty())
+                 panel->on_sub_group_button(groups.front());
+         }},
+    };
+
+    sv::SNBuildingScreensFactory factory;
+    for (const sun_vale_test::ContentBuilding& building : sun_vale_test::content_buildings()) {
+        for (const bool can_work : {false, true}) {
+            if (can_work && !workplaces.count(building.name))
+                continue;
+            SCOPED_TRACE(building.name + (can_work ? " where the hero works" : ""));
+            const boost::shared_ptr<sv::BaseMainBuildingScreenControl> made =
+                factory.create_building_screen(building.screen_name, building.screen_group, &scene(), can_work, 0);
+            auto* screen = dynamic_cast<sv::MainBuildingScreenControl*>(made.get());
+            ASSERT_TRUE(screen) << "no building window";
+            shown_->control().attach(made.get());
+            std::vector<PanelsState> states{{"arrived", [](sv::MainBuildingScreenControl&) {}}};
+            if (can_work)
+                states.insert(states.end(), work_states.begin(), work_states.end());
+            if (building.screen_name == "furnitures")
+                states.insert(states.end(), furniture_states.begin(), furniture_states.end());
+            if (building.screen_name == "clothing")
+                states.insert(states.end(), clothing_states.begin(), clothing_states.end());
+            if (building.screen_name == "pets")
+                states.insert(states.end(), pet_states.begin(), pet_states.end());
+            for (const PanelsState& state : states) {
+                SCOPED_TRACE(state.name);
+                state.reach(*screen);
+                run();
+                for (const std::string& fault : misplaced(*screen))
+                    ADD_FAILURE() << fault;
+            }
+            made->detach();
+            run(5);
+        }
+    }
+}
+
+// The shops say how to buy: the furniture shop's button that opens a
+// chosen piece's colours (its Buy comes with them) says so, and the
+// atelier's buy button carries its label beside the price; its window of
+// picked clothes, which a purchase empties, is not called what the hero
+// wears.
+TEST_F(SampleContentPanelsTest, TheShopsButtonsSayHowToBuy)
+{
+    ASSERT_TRUE(town_ && town_->scene);
+    const std::wstring colours = sv::screen_text("root/common/@colorize");
+    EXPECT_NE(colours.find(L"buy"), std::wstring::npos) << "the furniture's Colours hides its Buy";
+    orvel::kiln::KilnPropertyHolder buy(sv::game_screen_path("clothing") + "/buy_button/text",
+                                        "common_property_manager_id");
+    const std::string key = buy.value("text_key", std::string());
+    EXPECT_EQ(key, "root/buttons/@buy");
+    EXPECT_FALSE(sv::screen_text(key).empty());
+    EXPECT_EQ(sv::screen_text("root/screens/titles/@building_clothing_selected_clothing").find(L"wear"),
+              std::wstring::npos);
+}
+
+// A box's buttons stand on its picture, whichever of them it shows: the
+// duel's refusal shows OK alone where its questions show Yes and No.
+TEST_F(SampleContentPanelsTest, EveryBoxsButtonsStandOnItsPicture)
+{
+    ASSERT_TRUE(town_ && town_->scene);
+    const boost::shared_ptr<Kiln::Image> back = scene().scene_resources->image("gui/message_box/back");
+    ASSERT_TRUE(back);
+    const struct
+    {
+        const char* name;
+        const char* buttons;
+    } boxes[] = {{"cant_continue", "ok"},      {"cant_continue", "yes; no"},   {"duel_result", "ok"},
+                 {"special_duel", "yes; no"}, {"task_help_dialog", "yes; no"}, {"not_enough_dialog", "ok"}};
+    for (const auto& box : boxes) {
+        SCOPED_TRACE(std::string(box.name) + ": " + box.buttons);
+        const boost::shared_ptr<orvel::kiln_game::gui::MessageBoxControl> made =
+            sv::create_message_box(box.buttons, scene(), box.name, L"A question?", {});
+        ASSERT_TRUE(made);
+        std::vector<std::string> names;
+        std::string list = box.buttons;
+        for (std::size_t at = 0; at != std::string::npos;) {
+            const std::size_t next = list.find(';', at);
+            std::string name = list.substr(at, next == std::string::npos ? next : next - at);
+            name.erase(0, name.find_first_not_of(' '));
+            names.push_back(name);
+            at = next == std::string::npos ? next : next + 1;
+        }
+        for (const std::string& name : names) {
+            const boost::shared_ptr<orvel::kiln_game::gui::ButtonWithSpots> button = made->button(name);
+            ASSERT_TRUE(button) << name;
+            const auto at = button->position();
+            const auto size = button->dimensions();
+            EXPECT_TRUE(at.x >= 0 && at.y >= 0 && at.x + size.width <= back->GetWidth() &&
+                        at.y + size.height <= back->GetHeight())
+                << name << " at " << at.x << ", " << at.y << " leaves the box's picture " << back->GetWidth()
+                << " x " << back->GetHeight();
+        }
+    }
+}
+
+} // namespace
