@@ -130,9 +130,11 @@ TEST(AHInventoryScreenControl, TheTooltipAndThePreviewShowWhatUsingTheItemAdds)
     EXPECT_FLOAT_EQ(town.hud().morale_bar->preview, std::min(32.5f, hero.effective_max_morale()));
     EXPECT_TRUE(town.hud().magic_bar->preview_visible);
     EXPECT_EQ(town.hud().magic_bar->preview, 0.0f);
-    // A tooltip anchored by its bottom centre.
+    // A tooltip standing by its bottom centre on the top centre of the
+    // potion's 20 x 20 cell.
     const auto size = screen.shown_tooltip()->dimensions();
-    EXPECT_EQ(screen.shown_tooltip()->position(), Point2<int>(512 - size.width / 2, 100 - size.height));
+    const Point2<int> cell = screen.cell_position(potion.get());
+    EXPECT_EQ(screen.shown_tooltip()->position(), Point2<int>(cell.x + 10 - size.width / 2, cell.y - size.height));
 
     // Other items are used unscaled: line and bar agree on 10.
     hero.params.morale = hero.effective_max_morale() - 4;
