@@ -18,6 +18,7 @@
 #include "sun_vale/home/InventorySceneObject.h"
 #include "sun_vale/hud/GameLayerServices.h"
 #include "sun_vale/scene/Scene.h"
+#include "sun_vale/scene/SceneObjectRenderableInterface.h"
 #include "sun_vale/screens/PanelKit.h"
 
 #include <algorithm>
