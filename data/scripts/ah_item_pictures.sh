@@ -65,6 +65,13 @@ item_art() {
           fill #f0c030 polygon 52,34 56,44 66,44 58,50 62,60 52,54 42,60 46,50 38,44 48,44" ;;
     town_map) echo "$s fill #f0e4c0 polygon 12,20 36,14 60,20 84,14 84,76 60,82 36,76 12,82 fill none line 36,14 36,76 line 60,20 60,82
           stroke #c03030 stroke-dasharray 4,4 path 'M 20,68 Q 40,40 54,56 Q 66,66 74,30' stroke none fill #c03030 circle 74,30 74,25" ;;
+    clerk_seal) echo "$s fill #8a5a2a rectangle 42,14 54,46 fill #c03030 ellipse 48,22 10,8 0,360
+          fill #c03030 path 'M 22,60 Q 22,46 48,46 Q 74,46 74,60 L 74,70 L 22,70 Z' fill #f0d090 rectangle 14,70 82,82" ;;
+    chalk) echo "$s fill #303838 rectangle 10,18 86,66 fill none stroke #f8f8f0 path 'M 20,50 Q 30,28 40,48 T 60,42'
+          stroke $INK_LINE fill #f8f8f0 polygon 50,72 78,62 84,70 56,80" ;;
+    laurel) echo "$s fill none stroke #3a7a30 stroke-width 5 path 'M 48,82 Q 12,70 18,26' path 'M 48,82 Q 84,70 78,26'
+          stroke-width 2 fill #5aa040 ellipse 20,40 6,10 -20,340 ellipse 24,58 6,10 0,360 ellipse 34,72 6,10 0,360
+          ellipse 76,40 6,10 0,360 ellipse 72,58 6,10 0,360 ellipse 62,72 6,10 0,360" ;;
     bed | bed1) echo "$s fill #a07040 rectangle 12,30 22,78 rectangle 74,48 84,78 fill #f8f0dc rectangle 22,52 80,66
           fill #f0f0ff roundrectangle 24,42 42,54 4,4 fill #d05050 rectangle 42,48 80,62" ;;
     canopy_bed | bed2) echo "$s fill #7a4a20 rectangle 12,14 18,80 rectangle 78,14 84,80 fill #c04060 rectangle 12,12 84,22

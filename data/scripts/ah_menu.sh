@@ -128,7 +128,7 @@ card() {
     \( "$hero/body/body1/skin.png" \) -geometry +94+66 -composite \
     \( "$hero/shoe/shoe1/pair.png" \) -geometry +88+178 -composite \
     \( "$skirt" \) -geometry "$legs" -composite \
-    \( "$hero/shirt/shirt1/cloth.png" \) -geometry +86+76 -composite \
+    \( "$hero/shirt/shirt1/fill_white_cloth.png" \) -geometry +86+76 -composite \
     \( "$DATA/$AH/data/gui/character/hero/$set/head/head$face/face.png" \) -geometry +90+36 -composite
 }
 button_pictures $GUI/buttons wide 200 48 "$EMBER" "$EMBER_DARK"

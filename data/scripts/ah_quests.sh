@@ -82,7 +82,7 @@ fragment level <<XML
           <spend_money value="-150"/>
           <set_max_morale/>
           <add_inventory_item name="apple_pie" slot_name="apple_pie" count="2" actions_base="root/scenes/main/quests/quests/quest_1/awards/add_inventory_item/inventory_use_actions">
-            <inventory_use_actions actions="change_skills"><change_skills name="morale" value="25"/></inventory_use_actions>
+            <inventory_use_actions actions="change_skills; remove_from_inventory"><change_skills name="morale" value="25"/><remove_from_inventory name="apple_pie"/></inventory_use_actions>
           </add_inventory_item>
         </awards>
       </quest_1>
@@ -92,7 +92,7 @@ fragment level <<XML
           <spend_money value="-200"/>
           <set_max_mana/>
           <add_inventory_item name="ink_potion" slot_name="ink_potion" count="1" actions_base="root/scenes/main/quests/quests/quest_2/awards/add_inventory_item/inventory_use_actions">
-            <inventory_use_actions actions="change_skills"><change_skills name="magic_units" value="30"/></inventory_use_actions>
+            <inventory_use_actions actions="change_skills; remove_from_inventory"><change_skills name="magic_units" value="30"/><remove_from_inventory name="ink_potion"/></inventory_use_actions>
           </add_inventory_item>
         </awards>
       </quest_2>
@@ -182,8 +182,8 @@ fragment level quests_catalogues <<XML
   </foods>
   <goods groups="lavka; biblioteka">
     <biblioteka goods="tale_book; town_map">
-      <tale_book price="15"/>
-      <town_map price="20"/>
+      <tale_book price="15" inventory="true"><actions actions="change_skills; remove_from_inventory"><change_skills name="morale" value="8"/><remove_from_inventory name="biblioteka_tale_book"/></actions></tale_book>
+      <town_map price="20" inventory="true"><actions actions="change_skills; remove_from_inventory"><change_skills name="magic_units" value="10"/><remove_from_inventory name="biblioteka_town_map"/></actions></town_map>
     </biblioteka>
   </goods>
 </main></scenes></root>
@@ -230,7 +230,8 @@ fragment texts <<XML
   <food_group_names sad="The garden's kitchen"/>
   <goods_group_names biblioteka="The library's shelf"/>
   <map_item_info apple_pie="Apple pie" ink_potion="Ink potion"/>
-  <goods_names_tooltips apple_pie="Apple pie" ink_potion="Ink potion"/>
+  <goods_names_tooltips apple_pie="Apple pie" ink_potion="Ink potion" biblioteka_tale_book="Book of tales"
+    biblioteka_town_map="Map of the town"/>
   <screens>
     <tasks no_quest="No task now. People in the town may need a helper: look into the buildings."
       current_state="Quest: %n_days% days left for the %result% result." quest_result_failed="Quest: too late for a medal, but finish it all the same.">

@@ -56,7 +56,7 @@ XML
           <spend_money value="-$coins"/>
           <set_max_morale/>
           <add_inventory_item name="$item" slot_name="$item" count="1" actions_base="root/scenes/main/quests/quests/$quest/awards/add_inventory_item/inventory_use_actions">
-            <inventory_use_actions actions="change_skills"><change_skills name="$skill" value="$value"/></inventory_use_actions>
+            <inventory_use_actions actions="change_skills; remove_from_inventory"><change_skills name="$skill" value="$value"/><remove_from_inventory name="$item"/></inventory_use_actions>
           </add_inventory_item>
         </awards>
 XML

@@ -283,6 +283,16 @@ shop_icons() {
 }
 shop_icons food/sad '#c8e0a0' apple_juice cherry_tart
 shop_icons goods/biblioteka '#c8b8e8' tale_book town_map
+# What the library's shelf and the later quests' awards put into the bag,
+# in the bag's size and the big size of the box that greets them.
+for item in tale_book town_map; do
+  picture_box $ITEMS/biblioteka_$item.png 56 56 '#c8b8e8' $item
+  picture_box $ITEMS/big/biblioteka_$item.png 120 120 '#c8b8e8' $item
+done
+for item in clerk_seal chalk laurel; do
+  picture_box $ITEMS/$item.png 56 56 '#e8d8b0' $item
+  picture_box $ITEMS/big/$item.png 120 120 '#e8d8b0' $item
+done
 
 # --- The harvest cut-scene: three pictures in turn, with phrases. -----------
 CUT=$AH/data_en/cutscenes

@@ -121,7 +121,7 @@ fragment properties <<XML
           animation_selected="hos/hint_selected" animation_disabled="hos/hint_disabled"/>
         <menu position="552; 38" dimensions="160; 44">$BUTTON_BACK$BUTTON_TEXT</menu>
       </hos_panel>
-      <inventory position="0; 0" dimensions="1280; 800" index_offset="36; 40" items_rect_pos="400; 270"
+      <inventory position="0; 0" dimensions="1280; 800" index_offset="42; 38" items_rect_pos="400; 270"
         items_rect_dim="480; 250" items_columns="6" tooltip_info_rt_pos="900; 270" back_position="360; 190" close_mask_position="0; 0"/>
     </game_screens>
     <hint-control start_offset="48; 48" scale="1.0"/>
@@ -130,6 +130,7 @@ fragment properties <<XML
       <tooltip offset="-20; -44"><title normal_position="0; 0" active_position="0; 0" selected_position="0; 0" disabled_position="0; 0"/></tooltip>
     </gather-items-control>
     <disappearing_effect speed="20" accel="10"/>
+    <inventory-screen><tooltip skills_offset_y="22"/></inventory-screen>
     <awards-control>
       <background path="gui/windows/awards_back"/>
       <slots><slot-0 position="52; 120"/><slot-1 position="212; 120"/><slot-2 position="372; 120"/></slots>

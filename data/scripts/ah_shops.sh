@@ -151,7 +151,7 @@ bag_items() {
 bag_items alchim '#c0d060' green_potion red_potion
 bag_items lavka_market '#c0d060' green_potion red_potion
 bag_items lavka_chudes '#b090d8' blue_potion star_dust
-bag_items lavka '#e0c870' vase clock
+bag_items lavka '#e0c870' rug vase clock
 item_icons clothings/boy_set '#80c0c0' shirt_1 shirt_2 hat_1
 item_icons clothings/girl_set '#80c0c0' shirt_1 shirt_2
 
@@ -381,12 +381,14 @@ fragment level <<'XML'
   <bonuses names="spice">
     <spice lifetime="1" skills="charm"><skills><charm value="1.2"/></skills></spice>
   </bonuses>
-  <!-- The goods shop's vase and clock go into the bag; used there, each
-       cheers the hero up. -->
+  <!-- The goods shop's rug, vase and clock go into the bag; used there,
+       each cheers the hero up once and leaves the bag (the bag's item is
+       named "<group>_<good>"). -->
   <goods>
     <lavka>
-      <vase inventory="true"><actions actions="change_skills"><change_skills name="morale" value="4"/></actions></vase>
-      <clock inventory="true"><actions actions="change_skills"><change_skills name="morale" value="6"/></actions></clock>
+      <rug inventory="true"><actions actions="change_skills; remove_from_inventory"><change_skills name="morale" value="5"/><remove_from_inventory name="lavka_rug"/></actions></rug>
+      <vase inventory="true"><actions actions="change_skills; remove_from_inventory"><change_skills name="morale" value="4"/><remove_from_inventory name="lavka_vase"/></actions></vase>
+      <clock inventory="true"><actions actions="change_skills; remove_from_inventory"><change_skills name="morale" value="6"/><remove_from_inventory name="lavka_clock"/></actions></clock>
     </lavka>
   </goods>
   <super_market groups="alchim; lavka_market; lavka_chudes">
@@ -447,6 +449,11 @@ fragment texts <<'XML'
   <goods_button_names rug="Rug" vase="Vase" clock="Clock"/>
   <super_market_item_names green_potion="Green potion" red_potion="Red potion" blue_potion="Blue potion"
     star_dust="Star dust"/>
+  <!-- The bag's tooltips name its items by their bag names. -->
+  <goods_names_tooltips lavka_rug="Rug" lavka_vase="Vase" lavka_clock="Clock"
+    alchim_green_potion="Green potion" alchim_red_potion="Red potion"
+    lavka_market_green_potion="Green potion" lavka_market_red_potion="Red potion"
+    lavka_chudes_blue_potion="Blue potion" lavka_chudes_star_dust="Star dust"/>
   <performance_names comedy="Comedy" drama="Drama" concert="Concert" juggler="Juggler" bard="Bard's song"/>
   <performance_button_names comedy="Comedy" drama="Drama" concert="Concert" juggler="Juggler" bard="Bard's song"/>
   <vehicle_names pony="Pony" cart="Cart" foot="On foot"/>

@@ -33,7 +33,9 @@ for set in boy_set girl_set; do
       -draw 'circle 6,8 6,2' -draw 'circle 61,8 61,2'
     piece $set head $n face 20 0 6 -size 40x40 xc:none -fill "${skins[$i]}" -stroke '#303030' \
       -draw 'circle 20,20 20,2' -fill '#303030' -draw 'circle 14,18 14,16' -draw 'circle 26,18 26,16'
-    piece $set shirt $n cloth 16 40 4 -size 48x52 xc:none -fill "${shirts[$i]}" -draw 'roundrectangle 0,0 47,51 6,6'
+    # The shirt's cloth is recolourable: the atelier's hue slider turns it
+    # (untinted it keeps its own colour).
+    piece $set shirt $n fill_white_cloth 16 40 4 -size 48x52 xc:none -fill "${shirts[$i]}" -draw 'roundrectangle 0,0 47,51 6,6'
     if [ $set = boy_set ]; then
       piece $set pantaloons $n cloth 20 88 3 -size 40x56 xc:none -fill "${legs[$i]}" \
         -draw 'rectangle 0,0 18,55' -draw 'rectangle 21,0 39,55'

@@ -17,6 +17,7 @@
 #include "ash_hollow/home/screen/AHHomeScreenBuyClient.h"
 #include "ash_hollow/home/screen/AHHomeScreenControl.h"
 #include "ash_hollow/home/screen/AHHomeScreenCustomizeClient.h"
+#include "ash_hollow/home/SuperMarketInventoryItemSceneObject.h"
 #include "ash_hollow/menu/AHMainMenuScreen.h"
 #include "ash_hollow/menu/AHProfilesScreenControl.h"
 #include "ash_hollow/scene/AHGame.h"
@@ -26,6 +27,7 @@
 #include "ash_hollow/screens/building/AHMainBuildingScreenControl.h"
 #include "ash_hollow/screens/building/AHMakeCharacterScreenControl.h"
 #include "ash_hollow/screens/building/BuildingScreenMakers.h"
+#include "ash_hollow/screens/inventory/AHInventoryScreenControl.h"
 #include "ash_hollow/screens/shops/ScrollControl.h"
 #include "ash_hollow/screens/TabSelectorControl.h"
 #include "ash_hollow/screens/tasks/AHTasksScreenControl.h"
@@ -75,6 +77,16 @@ std::set<std::string> logged_designs(const std::string& log)
     for (auto it = std::sregex_iterator(log.begin(), log.end(), line); it != std::sregex_iterator(); ++it)
         paths.insert((*it)[1].str());
     return paths;
+}
+
+// Two of the wonder shop's blue potions in the town's bag, as its tab puts
+// them there.
+void two_potions_in_the_bag(sv::Scene& town)
+{
+    for (int i = 0; i < 2; ++i)
+        town.inventory->add_item(
+            boost::make_shared<ah::SuperMarketInventoryItemSceneObject>("lavka_chudes_blue_potion", "blue_potion"),
+            false);
 }
 
 // The screen system the main menu and the game's own windows are made over,
@@ -437,9 +449,43 @@ TEST_P(AshHollowContentScreensTest, EveryScreenAndWindowOfTheTownFindsItsDesigns
                  sv::create_message_box("ok", town, "game_over_dialog",
                                         skin ? skin->text("root/messages/@game_is_over") : L"", nullptr));
          }},
+        {"the bag with an item's tooltip",
+         [&town] {
+             two_potions_in_the_bag(town);
+             const boost::shared_ptr<sv::InventoryScreenControl> made = town.inventory->create_screen_control();
+             if (auto* bag = dynamic_cast<ah::AHInventoryScreenControl*>(made.get()))
+                 bag->show_tooltip(town.inventory->slots.back().back().lock(), {0, 0});
+             else
+                 ADD_FAILURE() << "not the layer's bag";
+             return boost::shared_ptr<orvel::kiln::Control>(made);
+         }},
     };
     for (const std::string& path : missing_designs(cases))
         ADD_FAILURE() << "no design for " << path;
+}
+
+// A slot's count stands on its item's picture, where the player looks for
+// it, not in the gap between two cells.
+TEST_P(AshHollowContentScreensTest, TheBagsCountStandsOnItsItemsPicture)
+{
+    ASSERT_TRUE(town_ && town_->scene && scene().inventory && scene().scene_resources);
+    two_potions_in_the_bag(scene());
+    const auto bag = boost::dynamic_pointer_cast<ah::AHInventoryScreenControl>(
+        boost::shared_ptr<sv::InventoryScreenControl>(scene().inventory->create_screen_control()));
+    ASSERT_TRUE(bag);
+    const auto picture = scene().scene_resources->image("inventory_items/lavka_chudes_blue_potion");
+    ASSERT_TRUE(picture);
+    const auto labels = bag->labels();
+    ASSERT_EQ(labels.size(), 1u);
+    EXPECT_EQ(labels.front().text, L"2");
+    const orvel::math::Point2<int> cell = bag->cell_position(scene().inventory->slots.back().back().lock().get());
+    const orvel::math::Point2<int> at = labels.front().position;
+    // Room for a digit of the count's small font below and right of its
+    // corner.
+    EXPECT_GE(at.x, cell.x);
+    EXPECT_GE(at.y, cell.y);
+    EXPECT_LE(at.x + 8, cell.x + picture->GetWidth());
+    EXPECT_LE(at.y + 14, cell.y + picture->GetHeight());
 }
 
 // The journal lists a set's tasks one line under another between its tabs

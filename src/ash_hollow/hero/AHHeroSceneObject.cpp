@@ -151,13 +151,7 @@ boost::shared_ptr<BaseRenderable> AHHeroSceneObject::create_renderable()
 void AHHeroSceneObject::on_time_units_exhausted()
 {
     params.time_units = params.max_time_units;
-    const auto* town = dynamic_cast<const sun_vale::Scene*>(scene());
-    news_was_subscribed = town && town->discounts && town->discounts->is_subscribed();
-    if (speed_before_bonus != 0) {
-        subject_walker().set_speed(speed_before_bonus);
-        speed_before_bonus = 0;
-        bonus_speed = 0;
-    }
+    clear_day_flags();
     if (logic::ActionDispatcher* dispatcher = sun_vale::find_object_dispatcher(*this))
         dispatcher->dispatch(logic::BaseAction(action_id(LayerAction::new_day)));
 }

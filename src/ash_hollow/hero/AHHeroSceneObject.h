@@ -3,8 +3,9 @@
 // every frame (the speed the walker had when first seen, times the
 // discipline's bonus factor, times the running timed bonus's "hero_speed_k"),
 // a relax operation for the home screen, its own walking renderable and a
-// short end of day (full time units, the morning news flag, the pending walk
-// speed back, "new_day"; no sleep screen, nothing drained). Days end only
+// short end of day (full time units, the first layer's day flags cleared:
+// the meal, the morning news flag, the pending walk speed back; "new_day";
+// no sleep screen, nothing drained). Days end only
 // through the explicit callers of on_time_units_exhausted (walking past the
 // units left, relaxing), never by the first layer's test.
 //

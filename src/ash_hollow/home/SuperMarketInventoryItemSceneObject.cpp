@@ -63,16 +63,27 @@ void SuperMarketInventoryItemSceneObject::read(orvel::io::IStream& stream)
     InventoryItemSceneObject::read(stream);
 }
 
+sun_vale::SuperMarketSceneObject::ItemPtr SuperMarketInventoryItemSceneObject::record(std::string* group) const
+{
+    const auto* town = dynamic_cast<const sun_vale::Scene*>(scene());
+    if (!town || !town->super_market)
+        return {};
+    std::string found_in;
+    sun_vale::SuperMarketSceneObject::ItemPtr found = find_record(*town->super_market, name, found_in);
+    // The super-market tab names its items "<group>_<good>" and keeps the
+    // good's own name second.
+    if (!found)
+        found = find_record(*town->super_market, slot_name, found_in);
+    if (group)
+        *group = found_in;
+    return found;
+}
+
 void SuperMarketInventoryItemSceneObject::use()
 {
     auto* town = dynamic_cast<sun_vale::Scene*>(scene());
     std::string group;
-    sun_vale::SuperMarketSceneObject::ItemPtr record =
-        town && town->super_market ? find_record(*town->super_market, name, group) : nullptr;
-    // The super-market tab names its items "<group>_<good>" and keeps the
-    // good's own name second.
-    if (!record && town && town->super_market)
-        record = find_record(*town->super_market, slot_name, group);
+    sun_vale::SuperMarketSceneObject::ItemPtr record = this->record(&group);
     const boost::shared_ptr<sun_vale::HeroSceneObject> hero = town ? town->hero : nullptr;
     if (!record || !hero) {
         InventoryItemSceneObject::use();

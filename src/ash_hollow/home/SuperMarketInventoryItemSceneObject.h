@@ -15,6 +15,7 @@
 // Saved block "IO" (version 0): int32 version, then the inventory item's
 // block. A newer block is refused with orvel::io::IOVersionException.
 // Main thread only.
+#include "sun_vale/catalogues/SuperMarketSceneObject.h"
 #include "sun_vale/home/InventoryItemSceneObject.h"
 
 namespace orvel::kiln_game::ash_hollow {
@@ -30,6 +31,9 @@ public:
     void write(orvel::io::OStream& stream) const override;
     void read(orvel::io::IStream& stream) override;
     void use() override;
+    // The catalogue record the use raises the hero by, with its group; null
+    // for an item no group lists (or outside a town).
+    sun_vale::SuperMarketSceneObject::ItemPtr record(std::string* group = nullptr) const;
 };
 
 } // namespace orvel::kiln_game::ash_hollow

@@ -245,6 +245,17 @@ void ClothingsSceneObject::set_owned(const std::string& group, const std::string
     owned_items_[group].push_back(OwnedItem{item, colors});
 }
 
+void ClothingsSceneObject::set_owned_colors(const std::string& group, const std::string& item,
+                                            const std::vector<PartColor>& colors)
+{
+    const auto found = owned_items_.find(group);
+    if (found == owned_items_.end())
+        return;
+    for (OwnedItem& piece : found->second)
+        if (piece.name == item)
+            piece.colors = colors;
+}
+
 void ClothingsSceneObject::remove_owned(const std::string& group, const std::string& item)
 {
     const auto found = owned_items_.find(group);

@@ -92,6 +92,9 @@ public:
     // Moves the piece to the end of the group's owned list with the colours.
     void set_owned(const std::string& group, const std::string& item, const std::vector<PartColor>& colors);
     void remove_owned(const std::string& group, const std::string& item);
+    // An owned piece recoloured keeps its place in the owned list; a piece
+    // not owned is left alone.
+    void set_owned_colors(const std::string& group, const std::string& item, const std::vector<PartColor>& colors);
 
     unsigned worn_count(const std::string& group) const;
     const std::string& worn_at(const std::string& group, unsigned index) const;

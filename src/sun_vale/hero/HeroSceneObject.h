@@ -97,6 +97,10 @@ public:
     // The day must end: no time units left and no building screen up.
     virtual bool time_units_exhausted() const;
     virtual void on_time_units_exhausted();
+    // What every end of day clears of the day's state, whichever layer ends
+    // it: the meal (potions count as one), the morning news flag and the
+    // walk speed a timed bonus raised.
+    void clear_day_flags();
     virtual void set_free_walk(bool free) { (void)free; }
     virtual void on_morning() {}
 

@@ -477,13 +477,7 @@ void HeroSceneObject::on_time_units_exhausted()
         }
     }
     params.morale = std::max(0.0f, params.morale - values.hunger_morale);
-    params.ate_today = false;
-    news_was_subscribed = town && town->discounts && town->discounts->is_subscribed();
-    if (speed_before_bonus != 0) {
-        walker.set_speed(speed_before_bonus);
-        speed_before_bonus = 0;
-        bonus_speed = 0;
-    }
+    clear_day_flags();
     dispatch_plain("new_day");
 
     if (town) {
@@ -493,6 +487,18 @@ void HeroSceneObject::on_time_units_exhausted()
         sleep_screen = layer_control_makers().make_sleep_screen(*town, values);
         if (sleep_screen)
             dispatch_attach(sleep_screen.get());
+    }
+}
+
+void HeroSceneObject::clear_day_flags()
+{
+    params.ate_today = false;
+    const Scene* town = hero_town_of(*this);
+    news_was_subscribed = town && town->discounts && town->discounts->is_subscribed();
+    if (speed_before_bonus != 0) {
+        walker.set_speed(speed_before_bonus);
+        speed_before_bonus = 0;
+        bonus_speed = 0;
     }
 }
 

@@ -1,6 +1,7 @@
 // The second layer's hero in the first layer's town: the walk speed formula
 // with and without a timed bonus and its switches, relaxing, the short end
-// of the day, its renderable and its saved block.
+// of the day (and a potion drunk on two days), its renderable and its saved
+// block.
 #include "ash_hollow/hero/AHHeroSceneObject.h"
 
 #include "ash_hollow/AshHollowTestSupport.h"
@@ -9,7 +10,10 @@
 #include "ash_hollow/hero/BonusTown.h"
 #include "ash_hollow/scene/AHScene.h"
 
+#include "ash_hollow/home/SuperMarketInventoryItemSceneObject.h"
 #include "orvel/Exception.h"
+#include "sun_vale/catalogues/SuperMarketSceneObject.h"
+#include "sun_vale/home/InventorySceneObject.h"
 #include "sun_vale/tasks/TaskActions.h"
 
 #include <gtest/gtest.h>
@@ -166,6 +170,40 @@ TEST(AHHero, TheShortEndOfDayFillsTheUnitsAndShowsNoSleep)
     EXPECT_FLOAT_EQ(hero.params.morale, morale) << "nothing drained";
     EXPECT_FALSE(hero.sleep_screen);
     EXPECT_EQ(t.town.count("custom:close_screen"), 0u);
+}
+
+TEST(AHHero, TheShortEndOfDayClearsTheMealSoAPotionCountsOnTheNextDay)
+{
+    AHHeroTown t(bonuses_xml() + std::string(R"(<super_market groups="alchim">
+        <alchim items="blue_potion"><blue_potion magic_units="5" time_units="1"/></alchim>
+    </super_market>)"));
+    auto market = boost::make_shared<orvel::kiln_game::sun_vale::SuperMarketSceneObject>();
+    auto inventory = boost::make_shared<orvel::kiln_game::sun_vale::InventorySceneObject>();
+    t.town.scene->add_object(market);
+    t.town.scene->add_object(inventory);
+    AHHeroSceneObject& hero = *t.hero;
+    hero.params.magic_units = 0;
+    const auto potion = [&] {
+        auto item = boost::make_shared<orvel::kiln_game::ash_hollow::SuperMarketInventoryItemSceneObject>(
+            "alchim_blue_potion", "blue_potion");
+        inventory->add_item(item, false);
+        return item;
+    };
+
+    // The day's meal first, as a player has it at the tavern.
+    hero.params.ate_today = true;
+    const auto first = potion();
+    first->use();
+    EXPECT_FLOAT_EQ(hero.params.magic_units, 0.0f) << "after the meal the potion waits";
+    hero.on_time_units_exhausted();
+    EXPECT_FALSE(hero.params.ate_today);
+    first->use();
+    EXPECT_FLOAT_EQ(hero.params.magic_units, 5.0f) << "drunk on the next day";
+    EXPECT_FALSE(inventory->contains_item("alchim_blue_potion"));
+
+    hero.on_time_units_exhausted();
+    potion()->use();
+    EXPECT_FLOAT_EQ(hero.params.magic_units, 10.0f) << "and on the day after";
 }
 
 TEST(AHHero, WalkingPastTheUnitsLeftEndsTheDayTheShortWay)

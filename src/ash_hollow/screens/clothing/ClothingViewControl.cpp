@@ -121,10 +121,15 @@ void ClothingViewControl::on_hue_changed(float hue)
         for (const sun_vale::PartColor& color : colors)
             kept.push_back(color.to_text());
     }
-    if (image && owned_(try_on_name_))
-        // An owned item keeps its new colour; other parts tried on still go
-        // back.
-        image->forget_part_setting(part);
+    if (owned_(try_on_name_)) {
+        // An owned item keeps its new colour, also in the wardrobe, which
+        // dresses the hero again after a restart; other parts tried on
+        // still go back.
+        if (image)
+            image->forget_part_setting(part);
+        if (sun_vale::ClothingsSceneObject* clothings = scene_ ? scene_->clothings.get() : nullptr)
+            clothings->set_owned_colors(scroll_tree_->group_name(), try_on_name_, colors);
+    }
 }
 
 bool ClothingViewControl::owned_(const std::string& name) const

@@ -6,7 +6,8 @@
 // the game), so an item tried on again comes back in its last colour; an
 // owned item comes back in its own colours, which the shop puts on, and
 // the slider only shows their hue.
-// Recolouring an owned item keeps that part's new look; a recoloured item
+// Recolouring an owned item keeps that part's new look (and the
+// wardrobe's colours of the item); a recoloured item
 // that is only tried on goes back with the rest when the last recorder of
 // the picture (this view, the shop tabs) goes. Draws nothing itself: the
 // building screen draws the hero. Main thread only.

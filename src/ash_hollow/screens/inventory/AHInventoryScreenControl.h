@@ -7,7 +7,9 @@
 // last row and the block centred, with the count from two items up. The
 // goods slot with two or more goods shows "inventory_items/goods" and, when
 // hovered, a grid of the goods by the cursor; another hovered cell shows
-// the item's name and effect lines at "tooltip_info_rt_pos" and previews
+// the item's name and effect lines over the cell (its bottom centre on the
+// cell's top centre, kept on the screen; at "tooltip_info_rt_pos" for an
+// item without a cell) and previews
 // the hero's morale and magic units after its use on the HUD's bars. A
 // press on a cell uses the item; a press outside the background picture
 // (or anywhere without one) or on the close mask's opaque black pixel

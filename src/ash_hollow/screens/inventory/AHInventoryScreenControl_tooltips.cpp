@@ -18,6 +18,7 @@
 #include "sun_vale/home/InventorySceneObject.h"
 #include "sun_vale/hud/GameLayerServices.h"
 #include "sun_vale/scene/Scene.h"
+#include "sun_vale/scene/SceneObjectRenderableInterface.h"
 #include "sun_vale/screens/PanelKit.h"
 
 #include <algorithm>
@@ -77,7 +78,14 @@ void AHInventoryScreenControl::show_item_tooltip(const sun_vale::InventoryItemSc
         content->add_control({0, y}, make_text_markup(scene, path + "/" + effect.stat + "/text", line));
         y += step;
     }
-    show_framed(content, impl_->tooltip_anchor, false);
+    // Over the hovered cell, so that the name stands by its picture; an item
+    // without a cell (none is hovered so) keeps the design's anchor.
+    Point2<int> anchor = impl_->tooltip_anchor;
+    if (const auto cell = impl_->cells.find(&item); cell != impl_->cells.end()) {
+        const Point2<int> corner = cell->second->position();
+        anchor = {corner.x + cell->second->dimensions().width / 2, corner.y};
+    }
+    show_framed(content, anchor, false);
     preview_item_effects(item, scene);
 }
 
@@ -164,7 +172,11 @@ void AHInventoryScreenControl::show_framed(const boost::shared_ptr<orvel::kiln::
         const int bottom = screen.height - goods_bottom_margin;
         place.y = at.y + size.height > bottom ? bottom - size.height : at.y;
     } else {
-        place = {at.x - size.width / 2, at.y - size.height};
+        // Kept on the screen: a cell by the window's edge gets its tooltip
+        // beside the edge, not cut by it.
+        const Dimensions2<int> screen = gui::app_effective_size();
+        place.x = std::clamp(at.x - size.width / 2, 0, std::max(screen.width - size.width, 0));
+        place.y = std::max(at.y - size.height, 0);
     }
     if (impl_->tooltip)
         impl_->tooltip->detach();

@@ -1,5 +1,6 @@
 #include "ash_hollow/screens/inventory/InventoryItemEffects.h"
 
+#include "ash_hollow/home/SuperMarketInventoryItemSceneObject.h"
 #include "ash_hollow/hud/ParamPreviews.h"
 #include "game/gui/common/NamedProperties.h"
 #include "sun_vale/hero/HeroSceneObject.h"
@@ -11,7 +12,16 @@ namespace orvel::kiln_game::ash_hollow {
 std::vector<ItemEffect> item_use_effects(const sun_vale::InventoryItemSceneObject& item,
                                          const sun_vale::Scene& scene)
 {
-    return item_use_effects(item.name, item.use_actions, scene);
+    std::vector<ItemEffect> effects = item_use_effects(item.name, item.use_actions, scene);
+    // A potion bought in the market raises the hero by its catalogue record,
+    // as its use does.
+    if (const auto* potion = dynamic_cast<const SuperMarketInventoryItemSceneObject*>(&item))
+        if (const auto record = potion->record())
+            for (const ItemEffect& raise : {ItemEffect{"morale", record->morale},
+                                            ItemEffect{"magic_units", record->magic_units}})
+                if (raise.value > 0.0f)
+                    effects.push_back(raise);
+    return effects;
 }
 
 std::vector<ItemEffect> item_use_effects(const std::string& item_name, const sun_vale::ActionVector& use_actions,

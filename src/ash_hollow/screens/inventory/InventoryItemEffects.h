@@ -2,7 +2,8 @@
 // What using an inventory item adds to the hero's morale and magic units:
 // its "change_skills" actions for either, in action order, each value
 // scaled as the item's use scales it (potions by the hero's discipline
-// factor, sun_vale/home/InventoryItemSceneObject.cpp; other items not). The
+// factor, sun_vale/home/InventoryItemSceneObject.cpp; other items not),
+// and for a market potion its catalogue record's raises. The
 // inventory screen's tooltip lines and its previews on the HUD's bars both
 // read it, so that they agree with each other and with the use. Main thread
 // only.

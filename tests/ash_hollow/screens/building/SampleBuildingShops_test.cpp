@@ -110,6 +110,29 @@ TEST(SampleBuildingShops, TheTailorDressesSellsAndPutsBackWhatWasOnlyTriedOn)
     EXPECT_EQ(sample.image->part_set("hat"), -1) << "only tried on";
 }
 
+// The atelier's hue slider turns only the recolourable pieces of a part: the
+// sample heroes' shirts, which the atelier sells to both sets, have one in
+// every set, so that a colour chosen shows on the hero and is kept with it.
+TEST(SampleBuildingShops, TheSampleHeroesShirtsTakeTheAteliersHue)
+{
+    std::ifstream file(std::string(ASH_HOLLOW_SAMPLE_DIR) + "/data/gui/character/hero/layer_positions.xml");
+    ASSERT_TRUE(file);
+    std::stringstream text;
+    text << file.rdbuf();
+    const std::string layout = text.str();
+    const auto between = [](const std::string& in, const std::string& tag) {
+        const std::size_t start = in.find("<" + tag + ">");
+        const std::size_t end = in.find("</" + tag + ">", start);
+        return start == std::string::npos || end == std::string::npos ? std::string() : in.substr(start, end - start);
+    };
+    for (const char* set : {"boy_set", "girl_set"})
+        for (const char* shirt : {"shirt1", "shirt2"}) {
+            const std::string pieces = between(between(between(layout, set), "shirt"), shirt);
+            ASSERT_FALSE(pieces.empty()) << set << " " << shirt;
+            EXPECT_NE(pieces.find("<fill_white"), std::string::npos) << set << " " << shirt << ": " << pieces;
+        }
+}
+
 TEST(SampleBuildingShops, TheTheatreCountsTheDaysWatchesUntilANewDay)
 {
     SampleTown sample;

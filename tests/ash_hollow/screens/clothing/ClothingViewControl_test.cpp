@@ -179,6 +179,14 @@ TEST(ClothingView, AnOwnedItemKeepsItsNewColour)
     EXPECT_FLOAT_EQ(shop.hue_of("shirt"), 0.25f);
     // The hat was only tried on.
     EXPECT_EQ(shop.image->part_set("hat"), -1);
+    // The wardrobe, which dresses the hero again in a later run, keeps the
+    // new colour too, in the piece's place.
+    const int index = shop.clothings().item_index("atelie", "shirt_2");
+    ASSERT_EQ(index, 0);
+    const auto& kept = shop.clothings().owned_colors_at("atelie", 0);
+    ASSERT_FALSE(kept.empty());
+    EXPECT_FLOAT_EQ(kept.front().hue, 0.25f);
+    EXPECT_TRUE(kept.front().use_hsb);
 }
 
 } // namespace

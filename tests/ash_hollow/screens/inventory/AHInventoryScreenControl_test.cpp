@@ -130,15 +130,22 @@ TEST(AHInventoryScreenControl, TheTooltipAndThePreviewShowWhatUsingTheItemAdds)
     EXPECT_FLOAT_EQ(town.hud().morale_bar->preview, std::min(32.5f, hero.effective_max_morale()));
     EXPECT_TRUE(town.hud().magic_bar->preview_visible);
     EXPECT_EQ(town.hud().magic_bar->preview, 0.0f);
-    // A tooltip anchored by its bottom centre.
+    // The potion has no picture, so no cell: its tooltip stands by its
+    // bottom centre on the design's anchor.
     const auto size = screen.shown_tooltip()->dimensions();
     EXPECT_EQ(screen.shown_tooltip()->position(), Point2<int>(512 - size.width / 2, 100 - size.height));
 
     // Other items are used unscaled: line and bar agree on 10.
     hero.params.morale = hero.effective_max_morale() - 4;
-    screen.show_tooltip(last_of(town, "a"), {0, 0});
+    const auto apple = last_of(town, "a");
+    screen.show_tooltip(apple, {0, 0});
     EXPECT_EQ(tooltip_lines(screen), (std::vector<std::wstring>{L"Apple", L"+10 morale"}));
     EXPECT_EQ(town.hud().morale_bar->preview, hero.effective_max_morale()) << "clamped at the maximum";
+    // An item with a cell has its tooltip over it: the bottom centre on the
+    // top centre of its 20 x 20 picture.
+    const auto over = screen.shown_tooltip()->dimensions();
+    const Point2<int> cell = screen.cell_position(apple.get());
+    EXPECT_EQ(screen.shown_tooltip()->position(), Point2<int>(cell.x + 10 - over.width / 2, cell.y - over.height));
 }
 
 TEST(AHInventoryScreenControl, TheCloseMaskClosesOnItsOpaqueBlackPixelOnly)

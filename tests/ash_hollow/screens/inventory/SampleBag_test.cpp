@@ -3,9 +3,15 @@
 // second-layer level describes, then the inventory screen over the level's
 // own pictures of those items: each has its cell, the two potions one cell
 // with its count, and a click on the potions' cell drinks one, which the
-// hero's morale and magic show.
+// hero's morale and magic show. Then the library's book, the market's rug
+// and the mayor's award chosen in the award window: each in the bag with
+// its picture and its name in the language's words, its use on the bars
+// when clicked, and gone once used.
 #include "InventoryScreenTown.h"
 
+#include "ash_hollow/awards/AwardsControl.h"
+#include "ash_hollow/hud/panels/InterfaceStatValueControl.h"
+#include "ash_hollow/screens/TooltipContentControl.h"
 #include "ash_hollow/screens/building/AHBuildingScreensFactory.h"
 #include "ash_hollow/screens/building/AHMainBuildingScreenControl.h"
 #include "tests/ash_hollow/screens/building/SampleLevel.h"
@@ -14,6 +20,9 @@
 #include "ash_hollow/screens/shops/SuperMarketScrollTreeControl.h"
 #include "kiln/graphics/Image.h"
 #include "orvel_kiln_gui/controls/InputEvents.h"
+#include "orvel_kiln_gui/text/StaticTextMarkup.h"
+#include "orvel_kiln_gui/widgets/Tooltip.h"
+#include "orvel_kiln_gui/skin/Skin.h"
 #include "sun_vale/hero/BuildingSceneObject.h"
 #include "sun_vale/hero/HeroSceneObject.h"
 
@@ -40,7 +49,7 @@ struct SampleBag : ash_hollow_test::HudObjectTown
 {
     SampleBag() : HudObjectTown(ash_hollow_test::inventory_layout(), sample_layer_scene())
     {
-        for (const char* name : {"lavka", "lavka_chudes"})
+        for (const char* name : {"lavka", "lavka_chudes", "biblioteka"})
             town.scene->add_object(boost::make_shared<sv::BuildingSceneObject>(name));
         sv::HeroSceneObject& self = *town.scene->hero;
         self.params.money = 100;
@@ -49,6 +58,11 @@ struct SampleBag : ash_hollow_test::HudObjectTown
         self.params.max_morale = 100;
         self.params.magic_units = 10;
         self.params.max_magic_units = 100;
+        // The language's texts as the content ships them.
+        orvel::kiln::Skin::destroy_instances();
+        orvel::kiln::Skin::set_text_file((sample_layer / "xml_en" / "en.xml").string());
+        orvel::kiln::Skin::set_language("en");
+        orvel::kiln::Skin::create(&town.manifests);
     }
     boost::shared_ptr<ah::AHMainBuildingScreenControl> open(const std::string& name)
     {
@@ -87,6 +101,19 @@ boost::shared_ptr<sv::InventoryItemSceneObject> last_named(const sv::InventorySc
         if (const auto item = slot.empty() ? nullptr : slot.back().lock(); item && item->name == name)
             return item;
     return {};
+}
+
+// The hovered item's tooltip lines, in order.
+std::vector<std::wstring> bag_tooltip_lines(const ah::AHInventoryScreenControl& screen)
+{
+    std::vector<std::wstring> lines;
+    const auto* content =
+        screen.shown_tooltip() ? dynamic_cast<ah::TooltipContentControl*>(screen.shown_tooltip()->content()) : nullptr;
+    if (content)
+        for (const auto& child : content->children())
+            if (const auto markup = boost::dynamic_pointer_cast<orvel::kiln::StaticTextMarkup>(child))
+                lines.push_back(markup->text());
+    return lines;
 }
 
 TEST(SampleBag, WhatTheShopsSellIsInTheBagWithItsCountAndWorksWhenClicked)
@@ -130,14 +157,94 @@ TEST(SampleBag, WhatTheShopsSellIsInTheBagWithItsCountAndWorksWhenClicked)
     ASSERT_EQ(screen.labels().size(), 1u);
     EXPECT_EQ(screen.labels().front().text, L"2");
 
-    // A potion drunk: magic +5 and morale +2, as its record says; one left.
+    // Pointed at, the potion is named and the bars show what it gives.
     sv::HeroSceneObject& self = *sample.town.scene->hero;
     orvel::kiln::Input input;
     input.set_cursor_position(on_potion.x, on_potion.y);
+    screen.handle(orvel::kiln::PositionEvent(input, {0, 0}));
+    const std::vector<std::wstring> lines = bag_tooltip_lines(screen);
+    ASSERT_EQ(lines.size(), 3u);
+    EXPECT_EQ(lines.front(), L"Blue potion");
+    EXPECT_TRUE(sample.hud().magic_bar->preview_visible);
+    EXPECT_FLOAT_EQ(sample.hud().magic_bar->preview, 15.0f);
+    EXPECT_FLOAT_EQ(sample.hud().morale_bar->preview, 42.0f);
+
+    // A potion drunk: magic +5 and morale +2, as its record says; one left.
     EXPECT_TRUE(screen.handle(orvel::kiln::SelectPressEvent(input)).value);
     EXPECT_FLOAT_EQ(self.params.magic_units, 15.0f);
     EXPECT_FLOAT_EQ(self.params.morale, 42.0f);
     EXPECT_EQ(bag.item_count("blue_potion", "lavka_chudes_blue_potion"), 1);
+}
+
+TEST(SampleBag, TheLibrarysBookTheRugAndTheMayorsAwardArriveAreNamedWorkOnceAndGo)
+{
+    SampleBag sample;
+    sv::InventorySceneObject& bag = *sample.town.scene->inventory;
+    sample.town.scene->hero->params.money = 200;
+    const auto buy = [&](const std::string& building, const std::string& good) {
+        auto shop = sample.open(building);
+        ASSERT_TRUE(shop);
+        auto goods = boost::dynamic_pointer_cast<ah::ItemsScrollTreeControl>(shop->scroll().find_tab("goods"));
+        ASSERT_TRUE(goods);
+        goods->on_select(good);
+        goods->on_buy();
+    };
+    buy("biblioteka", "tale_book");
+    buy("lavka", "rug");
+    {
+        ah::AwardsControl awards(*sample.town.scene, "quest_3");
+        const auto& offered = awards.awards();
+        const auto seal = std::find_if(offered.begin(), offered.end(),
+                                       [](const ah::AwardsControl::Award& a) { return a.kind == "add_inventory_item"; });
+        ASSERT_NE(seal, offered.end());
+        awards.grant(static_cast<std::size_t>(seal - offered.begin()));
+    }
+    sample.take_the_content_pictures();
+
+    const struct
+    {
+        const char* item;
+        const wchar_t* title;
+        float morale;
+        float magic;
+    } cases[] = {
+        {"biblioteka_tale_book", L"Book of tales", 8, 0},
+        {"lavka_rug", L"Rug", 5, 0},
+        {"clerk_seal", L"Clerk's seal", 20, 0},
+    };
+    sv::HeroSceneObject& self = *sample.town.scene->hero;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.item);
+        const auto item = last_named(bag, c.item);
+        ASSERT_TRUE(item) << "not in the bag";
+        ah::AHInventoryScreenControl screen(*sample.town.scene);
+        const orvel::math::Point2<int> corner = screen.cell_position(item.get());
+        ASSERT_EQ(screen.item_at(inside(corner)), item) << "no cell: no picture";
+
+        orvel::kiln::Input input;
+        input.set_cursor_position(inside(corner).x, inside(corner).y);
+        screen.handle(orvel::kiln::PositionEvent(input, {0, 0}));
+        const std::vector<std::wstring> lines = bag_tooltip_lines(screen);
+        ASSERT_FALSE(lines.empty());
+        EXPECT_EQ(lines.front(), c.title);
+        // The tooltip stands over the item's 56 x 56 picture, its bottom
+        // centre on the picture's top edge.
+        ASSERT_TRUE(screen.shown_tooltip());
+        const auto place = screen.shown_tooltip()->position();
+        const auto size = screen.shown_tooltip()->dimensions();
+        EXPECT_EQ(place.y + size.height, corner.y);
+        EXPECT_GE(place.x + size.width / 2, corner.x);
+        EXPECT_LE(place.x + size.width / 2, corner.x + 56);
+
+        self.params.morale = 40;
+        self.params.magic_units = 10;
+        EXPECT_TRUE(screen.handle(orvel::kiln::SelectPressEvent(input)).value);
+        sample.town.update();
+        EXPECT_FLOAT_EQ(self.params.morale, 40 + c.morale);
+        EXPECT_FLOAT_EQ(self.params.magic_units, 10 + c.magic);
+        EXPECT_FALSE(last_named(bag, c.item)) << "a used item leaves the bag";
+        EXPECT_EQ(screen.item_at(inside(corner)), nullptr);
+    }
 }
 
 } // namespace
