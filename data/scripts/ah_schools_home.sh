@@ -201,13 +201,21 @@ home_piece lamp 2 lamp -size 80x170 xc:none -fill '#8a6a20' -draw 'rectangle 35,
 
 # The furniture shop's pieces are named by their part and set, as the home
 # picture knows them; a new home has each part's first set. (The fragment
-# is merged after the shops' own, which it replaces.)
+# is merged after the shops' own, which it replaces.) The canopy bed is
+# the town's well of magic: a night at home gives the hero what its "skills"
+# hold (and buying it gives them once), "magic" is what About home counts
+# for the night, and "skills_sleep" what its tooltips promise after sleep;
+# the three say the same, so that the spells' "not enough magic" can send
+# the player to it. Only the bed that is no default holds magic: the
+# night counts every piece bought, About home only those in place.
 fragment level home_furniture <<'XML'
 <root><scenes><main>
   <furnitures>
     <mebel merge="replace" furnitures="bed1; bed2; table1; table2; lamp1; lamp2">
       <bed1 sub_group="bed" price="20" morale="1"/>
-      <bed2 sub_group="bed" price="45" morale="3"/>
+      <bed2 sub_group="bed" price="45" morale="3" magic="30" skills="magic_units" skills_sleep="magic_units">
+        <skills><magic_units value="30"/></skills><skills_sleep><magic_units value="30"/></skills_sleep>
+      </bed2>
       <table1 sub_group="table" price="12" morale="1"/>
       <table2 sub_group="table" price="30" morale="2"/>
       <lamp1 sub_group="lamp" price="6" morale="0"/>
