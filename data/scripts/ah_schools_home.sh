@@ -253,10 +253,12 @@ fragment properties ah_schools_home_buy <<XML
 <root><gui>
 <buy-furniture>
   <pivot dimensions="48; 48">$(state_images image_button gui/windows/home/pivot)</pivot>
-  <tooltip mebel_position="196; 716" lavka_chudes_position="196; 716">
+  <!-- Beside the Back button, tall enough for a piece's name and what it
+       gives now and each night, one line under another. -->
+  <tooltip mebel_position="196; 600" lavka_chudes_position="196; 600">
     $(light_text title 0 0 '40; 28; 16; 255')
-    $(light_text improve_text 0 0 '40; 28; 16; 255')
-    $(light_text improve_param 0 0 '40; 28; 16; 255')
+    $(light_text improve_text 0 24 '40; 28; 16; 255')
+    $(light_text improve_param 0 44 '40; 28; 16; 255')
   </tooltip>
 </buy-furniture>
 <buy-furniture-info dimensions="220; 120">
