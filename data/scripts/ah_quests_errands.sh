@@ -205,7 +205,7 @@ fragment texts <<XML
     <quest_5 text="The arena wants a new face! Learn a duel spell, win a duel here, then see a comedy at the Theatre and treat yourself to something from the Wonder shop.">
       <answers accept="I am ready." later="Not now."/>
     </quest_5>
-    <quest_6 text="You have earned a home worth living in. Buy an oil lamp here, a cat at the Menagerie, the pony (or a finer ride) at the Stable and a new shirt at the Atelier, then sleep a night at home.">
+    <quest_6 text="You have earned a home worth living in. Buy a lamp here, a cat at the Menagerie, the pony at the Stable and a new shirt at the Atelier, then sleep a night at home.">
       <answers accept="Gladly." later="Not now."/>
     </quest_6>
     <teacher_talk text="You read like a scholar now. Thank you for coming back!">
