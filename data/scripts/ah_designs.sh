@@ -133,6 +133,57 @@ shop_tooltips() {
   done
 }
 
+# The spells books' tooltips: the spell's name, what it does, what it
+# costs, and what it costs with its figure shown (the first layer's book
+# and the second layer's, "spells_book2", read the same lines).
+spell_tooltip_lines() {
+  both_text title 0 0 main_16 "$TITLE_INK" 'max_width="320"'
+  both_text desc 0 26 small_12 "$INK" 'max_width="320"'
+  both_text need_mana 0 32 small_12 "$INK" 'max_width="320"'
+  both_text need_mana_with_hint 0 32 small_12 "$INK" 'max_width="320"'
+}
+
+# The home's tooltip over a piece in place: its name, then what it gives
+# each night; where it stands for each part of the home (clear of the
+# piece, inside the narrow window too).
+furniture_tooltip_lines() {
+  both_text title 0 0 main_16 "$TITLE_INK"
+  both_text improve_text 0 26 small_12 "$INK"
+  both_text improve_param 0 44 small_12 "$INK"
+}
+
+# The spells' "not enough magic" box: a dark plain panel, its text in light
+# ink. Its text names the canopy bed; the town has no circus, where the
+# box's "yes" would send the hero, so both answers only close it and the
+# box shows one button, "OK" (its "no" is placed without a face).
+DARK_TEXT='250; 240; 220; 255'
+not_enough_mana_box() {
+  local face='normal_image="gui/message_box/button_normal" active_image="gui/message_box/button_active" selected_image="gui/message_box/button_selected" disabled_image="gui/message_box/button_normal"'
+  echo "<not_enough_mana>"
+  echo "<back_panel spots=\"image_1; text\"><image_1 image=\"gui/message_box/dark_back\" position=\"0; 0\"/><text position=\"28; 28\" max_width=\"424\"/></back_panel>"
+  echo "<buttons><yes position=\"160; 140\" dimensions=\"160; 44\" spots=\"image; text\"><image $face/><text text_key=\"root/buttons/@ok\" normal_position=\"62; 12\" active_position=\"62; 12\" selected_position=\"62; 13\" disabled_position=\"62; 12\"/></yes>"
+  echo "<no position=\"0; 0\" dimensions=\"0; 0\" spots=\"\"/></buttons>"
+  echo "</not_enough_mana>"
+}
+not_enough_mana_box_fonts() {
+  echo "<not_enough_mana><back_panel><text font=\"main_16\" color=\"$DARK_TEXT\"/></back_panel>"
+  echo "<buttons><yes><text normal_font=\"main_16\" active_font=\"main_16\" selected_font=\"main_16\" disabled_font=\"main_16\" normal_color=\"$INK\" active_color=\"120; 60; 10; 255\" selected_color=\"20; 14; 8; 255\" disabled_color=\"120; 120; 120; 255\"/></yes></buttons></not_enough_mana>"
+}
+
+# The box a show opens when watching it taught a skill: the light paper
+# box of the town's other notices, its text and an OK.
+skill_gained_box() {
+  local face='normal_image="gui/message_box/button_normal" active_image="gui/message_box/button_active" selected_image="gui/message_box/button_selected" disabled_image="gui/message_box/button_normal"'
+  echo "<performance_skill_gained>"
+  echo "<back_panel spots=\"image_1; text\"><image_1 image=\"gui/message_box/back\" position=\"0; 0\"/><text position=\"24; 24\" max_width=\"430\"/></back_panel>"
+  echo "<buttons><ok position=\"160; 160\" dimensions=\"160; 44\" spots=\"image; text\"><image $face/><text text_key=\"root/buttons/@ok\" normal_position=\"62; 12\" active_position=\"62; 12\" selected_position=\"62; 13\" disabled_position=\"62; 12\"/></ok></buttons>"
+  echo "</performance_skill_gained>"
+}
+skill_gained_box_fonts() {
+  echo "<performance_skill_gained><back_panel><text font=\"main_16\" color=\"$INK\"/></back_panel>"
+  echo "<buttons><ok><text normal_font=\"main_16\" active_font=\"main_16\" selected_font=\"main_16\" disabled_font=\"main_16\" normal_color=\"$INK\" active_color=\"120; 60; 10; 255\" selected_color=\"20; 14; 8; 255\" disabled_color=\"120; 120; 120; 255\"/></ok></buttons></performance_skill_gained>"
+}
+
 fragment properties "$LAST" <<XML
 <root>
 <common>
@@ -169,14 +220,14 @@ fragment properties "$LAST" <<XML
   <quest-result-control><border path="" position="0; 0"/><progress path="" position="0; 0"/>
     <stick path="" dimensions="0; 0" start_position="0; 0"/></quest-result-control>
   <awards-control position="0; 0"/>
-  <customize-furniture><pivot dimensions="48; 48">$(spot_states image_button gui/windows/home/pivot 0 0 | sed 's/pivot_selected/pivot_active/; s/pivot_disabled/pivot_normal/')</pivot></customize-furniture>
+  <customize-furniture><pivot dimensions="48; 48">$(spot_states image_button gui/windows/home/pivot 0 0 | sed 's/pivot_selected/pivot_active/; s/pivot_disabled/pivot_normal/')</pivot>
+    <tooltip improve_y_offset="18">$(furniture_tooltip_lines)</tooltip>
+    <tooltip-positions><bed position="140; 300"/><table position="560; 380"/><lamp position="760; 300"/></tooltip-positions>
+  </customize-furniture>
+  <message_box>$(not_enough_mana_box)$(skill_gained_box)</message_box>
   <options><sound path="options/level" position="240; 120"/><music path="options/level" position="240; 170"/></options>
-  <spells_book><tooltip center_bottom_pos="230; 420" desc_offset_y="20">
-    $(both_text title 0 0 main_16 "$TITLE_INK" 'max_width="320"')
-    $(both_text desc 0 26 small_12 "$INK" 'max_width="320"')
-    $(both_text need_mana 0 32 small_12 "$INK" 'max_width="320"')
-    $(both_text need_mana_with_hint 0 32 small_12 "$INK" 'max_width="320"')
-  </tooltip></spells_book>
+  <spells_book><tooltip center_bottom_pos="230; 420" desc_offset_y="20">$(spell_tooltip_lines)</tooltip></spells_book>
+  <spells_book2><tooltip center_bottom_pos="445; 560" desc_offset_y="20">$(spell_tooltip_lines)</tooltip></spells_book2>
 </gui>
 </root>
 XML
@@ -192,12 +243,10 @@ fragment properties_en "$LAST" <<XML
       $(both_text skill_value 180 36 main_16 "$INK")
     </tooltip></person>
   </home-customize-client>
-  <spells_book><tooltip>
-    $(both_text title 0 0 main_16 "$TITLE_INK" 'max_width="320"')
-    $(both_text desc 0 26 small_12 "$INK" 'max_width="320"')
-    $(both_text need_mana 0 32 small_12 "$INK" 'max_width="320"')
-    $(both_text need_mana_with_hint 0 32 small_12 "$INK" 'max_width="320"')
-  </tooltip></spells_book>
+  <spells_book><tooltip>$(spell_tooltip_lines)</tooltip></spells_book>
+  <spells_book2><tooltip>$(spell_tooltip_lines)</tooltip></spells_book2>
+  <customize-furniture><tooltip>$(furniture_tooltip_lines)</tooltip></customize-furniture>
+  <message_box>$(not_enough_mana_box_fonts)$(skill_gained_box_fonts)</message_box>
 </gui></root>
 XML
 
@@ -209,6 +258,10 @@ fragment texts "$LAST" <<'XML'
     building_info_skill_course_not_complete="Course under way: %skill_course_name%"/>
 </root>
 XML
+
+# The "not enough magic" box's dark panel.
+png $AH_LEVEL/gui/message_box/dark_back.png -size 480x200 xc:none -fill '#2c2438' -stroke '#8a78a8' -strokewidth 3 \
+  -draw 'roundrectangle 1,1 478,198 10,10'
 
 # The closed building's mark beside "Closed for now.".
 png $AH_LEVEL/gui/windows/ah_closed.png -size 32x32 xc:none -fill '#c04030' -stroke '#fcf6e4' -strokewidth 2 \
@@ -224,7 +277,8 @@ for picture in vehicles/tower/pony_big vehicles/tower/cart_big vehicles/tower/de
   overdraw $AH_LEVEL/gui/icons/$picture.png -resize 64x64
 done
 # A hero on foot rides the walking group's "foot".
-word_box $AH_LEVEL/gui/icons/vehicles/tower/foot_big.png 64 64 '#d8c8a8' 'On foot'
+png $AH_LEVEL/gui/icons/vehicles/tower/foot_big.png -size 64x64 xc:none -fill '#d8c8a8' -stroke '#5a3a1c' -strokewidth 2 \
+  -draw 'roundrectangle 1,1 62,62 8,8' -draw "translate 6,6 scale 0.81,0.81 $(ah_symbol boot)"
 
 # The bag's items fill its cells (six to a 480-wide row), their count
 # beside them rather than over them.

@@ -78,6 +78,26 @@ ah_symbol() {
   mirror | obrazec) echo "fill '#c8e0f0' stroke '#3a4a6a' stroke-width 4 ellipse 32,26 16,20 0,360
     fill '#8a6a3a' stroke '#3a2a10' stroke-width 2 rectangle 29,46 35,60
     fill none stroke '#ffffff' stroke-width 2 arc 22,14 34,30 180,260" ;;
+  glass) echo "fill '#d8ecf8' stroke '#3a3a48' stroke-width 5 circle 26,26 26,8
+    fill none stroke '#6a4a2a' stroke-width 8 line 38,38 56,56" ;;
+  basket) echo "fill '#c89858' stroke '#5a3a18' stroke-width 3 polygon 8,28 56,28 48,56 16,56
+    fill none arc 14,6 50,50 180,360 fill '#e04040' stroke none circle 24,24 24,18 circle 38,22 38,16" ;;
+  staff) echo "fill none stroke '#7a5028' stroke-width 6 line 24,58 40,10
+    fill '#a07848' stroke '#5a3a18' stroke-width 2 circle 40,12 40,6" ;;
+  herb) echo "fill none stroke '#3a7a2a' stroke-width 4 line 32,58 32,20
+    fill '#58a848' stroke '#2a5a20' stroke-width 2 ellipse 22,30 10,5 0,360 ellipse 42,24 10,5 0,360 ellipse 24,16 8,4 0,360" ;;
+  pie) echo "fill '#d89850' stroke '#6a4018' stroke-width 3 ellipse 32,40 26,14 0,360
+    fill '#f0c070' ellipse 32,32 26,12 0,360 stroke '#8a5020' line 20,32 44,32" ;;
+  seal) echo "fill '#c03030' stroke '#5a1010' stroke-width 3 circle 32,40 32,22
+    fill '#8a5a30' stroke '#3a2410' rectangle 26,6 38,24 fill none stroke '#f0d0a0' stroke-width 2 circle 32,40 32,30" ;;
+  chalk) echo "fill '#2c3a30' stroke '#5a3a1c' stroke-width 3 rectangle 6,10 58,46
+    fill '#f8f8f0' stroke '#a0a0a0' stroke-width 1 rectangle 18,50 46,58 fill none stroke '#f8f8f0' stroke-width 2 line 14,22 30,36 line 30,36 48,18" ;;
+  laurel) echo "fill none stroke '#4a8a30' stroke-width 4 arc 8,8 56,56 100,260 arc 8,8 56,56 280,80
+    fill '#78b850' stroke '#2a5a20' stroke-width 1 ellipse 12,26 6,3 -60,300 ellipse 12,40 6,3 0,360 ellipse 52,26 6,3 0,360 ellipse 52,40 6,3 0,360
+    ellipse 20,14 6,3 0,360 ellipse 44,14 6,3 0,360 ellipse 20,52 6,3 0,360 ellipse 44,52 6,3 0,360" ;;
+  hammer) echo "fill none stroke '#7a5028' stroke-width 7 line 20,56 40,24
+    fill '#8a8e98' stroke '#30343a' stroke-width 3 polygon 26,14 52,30 46,40 20,24" ;;
+  boot | foot) echo "fill '#8a5a30' stroke '#3a2410' stroke-width 3 polygon 20,8 36,8 36,40 56,44 56,56 20,56" ;;
   *) echo "fill '#808080' stroke '#303030' stroke-width 3 circle 32,32 32,12" ;;
   esac
 }

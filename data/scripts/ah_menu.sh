@@ -380,6 +380,6 @@ fragment texts <<'XML'
     <intro-skip><text label="Welcome to Ash Hollow!"/></intro-skip>
   </gui>
   <messages confirm_remove_profile="Delete this player and the saved game for good?"
-            game_is_over="Your story in Ash Hollow is told. Thank you for playing!"/>
+            game_is_over="Your story in Ash Hollow is told. Thank you for playing! The town stays open: work, learn, shop and duel in it as long as you like."/>
 </root>
 XML

@@ -16,9 +16,10 @@
 # offers the quest's awards; the librarian then offers the second quest, a
 # hidden-object scene in the library's archive, after which four more
 # townsfolk offer their quests (ah_quests_errands.sh), the last of which
-# plays the outro and so ends the game. A player who would rather stop early
-# tells the librarian so when she thanks them for the first search: the
-# outro plays then.
+# plays the outro and so ends the story. A player who would rather stop
+# early tells the librarian so when she thanks them for the first search;
+# she asks once more ("librarian_end") before the outro plays. After the
+# outro the town stays open (the game goes on), and its texts say so.
 source "$(dirname "$0")/ah_lib.sh"
 bash "$(dirname "$0")/ah_quests_pictures.sh"
 
@@ -43,6 +44,10 @@ balloon() {
 fragment level <<XML
 <root><scenes><main>
   <params start_task_set="set_1"/>
+  <!-- Where the tasks to learn a spell and to get a job lead (their mark
+       over the building, their journal icon): this town's magic tower and
+       town hall, not the first layer's. -->
+  <scene_object_names learn_spell="castle" get_job="cityhall"/>
   <characters>
     <gardener char_set="boy_set" body="1" head="3" shirt="1" pantaloons="0" shoe="1"/>
     <librarian char_set="girl_set" body="1" head="7" shirt="0" skirt="1" shoe="0"/>
@@ -122,11 +127,21 @@ fragment level <<XML
         <question position="560; 220" dimensions="0; 0" pointer_offset="-10; -10" flip_vertical="false" tooltip_base="root/common/dialogs/baloon" text_key="root/dialogs/quests/librarian_thanks/@text" min_width="260" max_width="380" die_on_page="1" lines_offset="6" answers="garden; rest" actions="show"><show show_time="0.2" alpha="1"/>
           <actions>
             <garden actions="current_dialog_next_page"/>
-            <rest actions="current_dialog_next_page; play_outro"><play_outro path="cutscenes/outro.a3d" can_skip="true"/></rest>
+            <rest actions="current_dialog_next_page; show_dialog"><show_dialog name="librarian_end"/></rest>
           </actions>
         </question>
       </page_1>
     </librarian_thanks>
+    <librarian_end pages_count="1" deny_skip="0.3">
+      <page_1 spots="question" can_skip="false" input_transparancy="non_transparent">
+        <question position="560; 220" dimensions="0; 0" pointer_offset="-10; -10" flip_vertical="false" tooltip_base="root/common/dialogs/baloon" text_key="root/dialogs/quests/librarian_end/@text" min_width="260" max_width="380" die_on_page="1" lines_offset="6" answers="end; go_on" actions="show"><show show_time="0.2" alpha="1"/>
+          <actions>
+            <end actions="current_dialog_next_page; play_outro"><play_outro path="cutscenes/outro.a3d" can_skip="true"/></end>
+            <go_on actions="current_dialog_next_page"/>
+          </actions>
+        </question>
+      </page_1>
+    </librarian_end>
     <quest_1 pages_count="1" deny_skip="0.3">
       <page_1 spots="question" can_skip="false" input_transparancy="non_transparent">
         <question position="540; 220" dimensions="0; 0" pointer_offset="-10; -10" flip_vertical="false" tooltip_base="root/common/dialogs/baloon" text_key="root/dialogs/quests/quest_1/@text" min_width="260" max_width="380" die_on_page="1" lines_offset="6" answers="accept; later" actions="show"><show show_time="0.2" alpha="1"/>
@@ -196,6 +211,7 @@ fragment properties_en <<XML
 <root>
   <scenes><main><dialogs>
     <librarian_thanks><page_1><question $BALLOON_TEXT>$(answer_styles)</question></page_1></librarian_thanks>
+    <librarian_end><page_1><question $BALLOON_TEXT>$(answer_styles)</question></page_1></librarian_end>
     <quest_1><page_1><question $BALLOON_TEXT>$(answer_styles)</question></page_1></quest_1>
     <quest_2><page_1><question $BALLOON_TEXT>$(answer_styles)</question></page_1></quest_2>
     <gardener_sorting><page_1><question $BALLOON_TEXT>$(answer_styles)</question></page_1></gardener_sorting>
@@ -243,6 +259,9 @@ fragment texts <<XML
     <librarian_thanks text="You found them all, thank you! The gardener in the Garden is looking for a helper too: the storm shook his trees. Will you go and see him?">
       <answers garden="I am on my way." rest="I have done enough: let my story end here."/>
     </librarian_thanks>
+    <librarian_end text="End your story now? The last page of it is told at once. The town stays open afterwards, and the gardener and the others still hope for your help.">
+      <answers end="Yes, end my story now." go_on="No, I will go on helping."/>
+    </librarian_end>
     <quest_1 text="The storm last night shook my trees and the fruit lies everywhere. Will you gather it and help me sort it? Be quick and you shall have a fine reward.">
       <answers accept="Gladly, I will help." later="Not now."/>
     </quest_1>

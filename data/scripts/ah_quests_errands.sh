@@ -67,7 +67,8 @@ XML
 fragment level <<XML
 <root><scenes><main>
   <characters>
-    <mayor char_set="boy_set" body="1" head="5" shirt="0" pantaloons="1" shoe="0"/>
+    <!-- The boy's set has four heads, the girl's nine (ah_menu_character.sh). -->
+    <mayor char_set="boy_set" body="1" head="4" shirt="0" pantaloons="1" shoe="0"/>
     <teacher char_set="girl_set" body="1" head="4" shirt="1" skirt="0" shoe="1"/>
     <arena_master char_set="boy_set" body="1" head="2" shirt="1" pantaloons="1" shoe="1"/>
     <furniture_maker char_set="girl_set" body="1" head="6" shirt="0" skirt="1" shoe="1"/>
@@ -187,8 +188,9 @@ XML
 fragment texts <<XML
 <root>
   <common spend_money="%money% coins to spend"/>
-  <tasks relax_taverna="Drink a cup of spice tea at the Tavern" buy_furniture_lamp2="Buy an Oil lamp at the Furniture shop"/>
-  <tasks_short buy_furniture_lamp2="Buy an Oil lamp"/>
+  <tasks relax_taverna="Drink a cup of spice tea at the Tavern" buy_furniture_lamp2="Buy an Oil lamp at the Furniture shop"
+    buy_vehicle="Buy a %name% or a finer ride at the %group_name%" buy_super_market_item="Buy something at the Wonder shop"/>
+  <tasks_short buy_furniture_lamp2="Buy an Oil lamp" buy_vehicle="Buy a %name% or better"/>
   <subjects teacher="the teacher"/>
   <subject_names teacher="the teacher"/>
   <map_item_info clerk_seal="Clerk's seal" chalk="Chalk" laurel="Laurel wreath"/>
@@ -200,7 +202,7 @@ fragment texts <<XML
     <quest_4 text="A good clerk should read well. Take the letters course here, learn the teleport in the Magic tower and try it once, buy a book at the Library, then come back and tell me.">
       <answers accept="I will study." later="Not now."/>
     </quest_4>
-    <quest_5 text="The arena wants a new face! Learn a duel spell, win a duel here, then see a comedy at the Theatre and treat yourself to a potion from the Wonder shop.">
+    <quest_5 text="The arena wants a new face! Learn a duel spell, win a duel here, then see a comedy at the Theatre and treat yourself to something from the Wonder shop.">
       <answers accept="I am ready." later="Not now."/>
     </quest_5>
     <quest_6 text="You have earned a home worth living in. Buy a lamp here, a cat at the Menagerie, the pony at the Stable and a new shirt at the Atelier, then sleep a night at home.">

@@ -197,13 +197,22 @@ png $WINDOWS/awards_back.png -size 520x300 gradient:'#f8ecc8'-'#e0c890' \
   \( -size 520x300 xc:none -fill white -draw 'roundrectangle 0,0 519,299 18,18' \) -alpha off -compose CopyOpacity -composite -compose Over \
   -fill none -stroke '#5a3a1c' -strokewidth 4 -draw 'roundrectangle 2,2 517,297 18,18'
 
-# Task icons of the journal by place or kind, in three states.
+# Task icons of the journal by kind, for the tasks that point at no
+# building of the town (the buildings' own are ah_town_map.sh's), in three
+# states: a picture of the kind on a round plate (a word would be too small
+# to read, and would read as a missing picture). The first layer's kinds
+# (a potion, a cast spell, a skill, coins spent, a pet, the pilgrim, herbs)
+# are drawn again here, over its word boxes.
 ICONS=$LEVEL/gui/icons/job
-for entry in 'biblioteka:#b8a0d8:Library' 'sad:#a8d890:Garden' 'hos:#e8c890:Find' 'gather_items:#f0b0a0:Gather'; do
-  IFS=: read -r word colour label <<<"$entry"
-  label_box $ICONS/${word}_normal.png 56 56 "$colour" "$label"
-  label_box $ICONS/${word}_active.png 56 56 "$colour" "$label" '#fff8e0'
-  label_box $ICONS/${word}_selected.png 56 56 '#d0b070' "$label"
+for entry in 'hos:#e8c890:glass' 'gather_items:#f0b0a0:basket' 'alchim:#d8c0f0:potion' 'apply_spell:#c0d0f0:spark' \
+  'skill_value:#e0d0a0:intellect' 'spend_money:#f0e0a0:coin' 'tower:#d0e0b0:paw' 'pilgrim:#e0c8a8:staff' \
+  'map_items:#c8e0b0:herb'; do
+  IFS=: read -r word colour symbol <<<"$entry"
+  for state in normal:'#3a3028':"$colour" active:'#f0e0a0':'#fff8e0' selected:'#201810':'#d0b070'; do
+    IFS=: read -r s edge fill <<<"$state"
+    png $ICONS/${word}_$s.png -size 56x56 xc:none -fill "$fill" -stroke "$edge" -strokewidth 2 \
+      -draw 'circle 28,28 28,2' -draw "translate 8,8 scale 0.62,0.62 $(ah_symbol "$symbol")"
+  done
 done
 
 # The journal's two tabs.
@@ -215,20 +224,28 @@ for entry in 'tasks:Tasks' 'stat:Stats'; do
   label_box $JOURNAL/${word}_selected.png 120 40 '#b89050' "$label"
 done
 
-# The awards' buttons, and the inventory's items in two sizes.
+# The awards' buttons, each a picture of what it gives on its tile (the
+# awards window names it in its tooltip), and the inventory's items in two
+# sizes. The errands' items (ah_quests_errands.sh) have tiles too, or the
+# window would show their count alone.
 AWARDS=$LEVEL/gui/interface/awards
 award() {
-  local word=$1 colour=$2 label=$3
-  word_box $AWARDS/${word}_normal.png 96 96 "$colour" "$label"
-  word_box $AWARDS/${word}_active.png 96 96 '#fff0c0' "$label"
-  word_box $AWARDS/${word}_selected.png 96 96 '#d0a860' "$label"
+  local word=$1 colour=$2 drawing=$3 state fill
+  for state in normal:"$colour" active:'#fff0c0' selected:'#d0a860'; do
+    fill=${state#*:}
+    png $AWARDS/${word}_${state%%:*}.png -size 96x96 xc:none -fill "$fill" -stroke '#5a3a1c' -strokewidth 3 \
+      -draw 'roundrectangle 2,2 93,93 12,12' -draw "translate 12,12 scale 1.125,1.125 $drawing"
+  done
 }
-award money '#f0d060' 'Coins'
-award max_morale '#f0a0a0' 'Full morale'
-award max_mana '#a0b8f0' 'Full mana'
-award max_morale_mana '#d0a0f0' 'Morale and mana'
-award apple_pie '#e8c088' 'Apple pie'
-award ink_potion '#8890d0' 'Ink potion'
+award money '#f0d060' "$(ah_symbol coin)"
+award max_morale '#f0a0a0' "$(ah_symbol heart)"
+award max_mana '#a0b8f0' "$(ah_symbol spark)"
+award max_morale_mana '#d0a0f0' "scale 0.6,0.6 $(ah_symbol heart) translate 40,40 $(ah_symbol spark)"
+award apple_pie '#e8c088' "$(ah_symbol pie)"
+award ink_potion '#8890d0' "$(ah_symbol potion)"
+award clerk_seal '#e0c8a0' "$(ah_symbol seal)"
+award chalk '#c8d8e8' "$(ah_symbol chalk)"
+award laurel '#d8e8b0' "$(ah_symbol laurel)"
 ITEMS=$LEVEL/inventory_items
 pie() {
   png "$1" -size "${2}x${2}" xc:none -fill '#d89850' -stroke '#6a4018' -strokewidth 2 \
@@ -259,10 +276,17 @@ png $LEVEL/gui/interface/inventory.png -size 560x420 gradient:'#f0e4c4'-'#d8c494
 # "common/quests/current_quest"), stands in the same place, a question in
 # the tutorial marker's gold.
 MARKS=$LEVEL/gui/common
-label_box $MARKS/current_task.png 32 32 '#40c040' '!'
-label_box $MARKS/secondary_task.png 32 32 '#70a0d0' '!'
-"$A3D" layers "$(out $MARKS/current_task.a3d)" current_task.png 9 9 32 32
-"$A3D" layers "$(out $MARKS/secondary_task.a3d)" secondary_task.png 9 9 32 32
+# The game outlines that square in green (or red) over the mark: the mark
+# fills it, a plate whose rim the outline then follows, so that the
+# outline reads as the mark's own edge and not as a stray frame.
+task_mark() {
+  png "$1" -size 50x50 xc:none -fill "$2" -stroke '#1c3a1c' -strokewidth 2 -draw 'rectangle 1,1 48,48' \
+    -fill '#fffbe8' -stroke none -draw 'roundrectangle 21,8 29,32 3,3' -draw 'circle 25,40 25,35'
+}
+task_mark $MARKS/current_task.png '#40a040'
+task_mark $MARKS/secondary_task.png '#5a88c0'
+"$A3D" layers "$(out $MARKS/current_task.a3d)" current_task.png 0 0 50 50
+"$A3D" layers "$(out $MARKS/secondary_task.a3d)" secondary_task.png 0 0 50 50
 QUEST_MARK=$AH/data/gui/common/quests
 label_box $QUEST_MARK/current_quest.png 32 32 '#f0c020' '?'
 "$A3D" layers "$(out $QUEST_MARK/current_quest.a3d)" current_quest.png 9 9 32 32

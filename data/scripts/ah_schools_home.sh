@@ -201,13 +201,21 @@ home_piece lamp 2 lamp -size 80x170 xc:none -fill '#8a6a20' -draw 'rectangle 35,
 
 # The furniture shop's pieces are named by their part and set, as the home
 # picture knows them; a new home has each part's first set. (The fragment
-# is merged after the shops' own, which it replaces.)
+# is merged after the shops' own, which it replaces.) The canopy bed is
+# the town's well of magic: a night at home gives the hero what its "skills"
+# hold (and buying it gives them once), "magic" is what About home counts
+# for the night, and "skills_sleep" what its tooltips promise after sleep;
+# the three say the same, so that the spells' "not enough magic" can send
+# the player to it. Only the bed that is no default holds magic: the
+# night counts every piece bought, About home only those in place.
 fragment level home_furniture <<'XML'
 <root><scenes><main>
   <furnitures>
     <mebel merge="replace" furnitures="bed1; bed2; table1; table2; lamp1; lamp2">
       <bed1 sub_group="bed" price="20" morale="1"/>
-      <bed2 sub_group="bed" price="45" morale="3"/>
+      <bed2 sub_group="bed" price="45" morale="3" magic="30" skills="magic_units" skills_sleep="magic_units">
+        <skills><magic_units value="30"/></skills><skills_sleep><magic_units value="30"/></skills_sleep>
+      </bed2>
       <table1 sub_group="table" price="12" morale="1"/>
       <table2 sub_group="table" price="30" morale="2"/>
       <lamp1 sub_group="lamp" price="6" morale="0"/>
@@ -245,10 +253,12 @@ fragment properties ah_schools_home_buy <<XML
 <root><gui>
 <buy-furniture>
   <pivot dimensions="48; 48">$(state_images image_button gui/windows/home/pivot)</pivot>
-  <tooltip mebel_position="196; 716" lavka_chudes_position="196; 716">
+  <!-- Beside the Back button, tall enough for a piece's name and what it
+       gives now and each night, one line under another. -->
+  <tooltip mebel_position="196; 600" lavka_chudes_position="196; 600">
     $(light_text title 0 0 '40; 28; 16; 255')
-    $(light_text improve_text 0 0 '40; 28; 16; 255')
-    $(light_text improve_param 0 0 '40; 28; 16; 255')
+    $(light_text improve_text 0 24 '40; 28; 16; 255')
+    $(light_text improve_param 0 44 '40; 28; 16; 255')
   </tooltip>
 </buy-furniture>
 <buy-furniture-info dimensions="220; 120">

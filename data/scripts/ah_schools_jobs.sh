@@ -153,9 +153,9 @@ fragment texts ah_schools_jobs <<'XML'
           improve_max_param="%skill_name% at most +%count%"/>
   </skill_courses>
   <skill_courses_button_names letters="Letters" law="Law" fencing="Fencing"/>
-  <skill_names magic_strength="Magic strength" max_magic_units="Most magic" morale="Morale"/>
+  <skill_names magic_strength="Magic strength" max_magic_units="Most magic" morale="Morale" magic_units="Magic"/>
   <messages new_job_help="Your new job is at %building_name%. Go there now?"/>
-  <common skill_courses_pay="Enrol" skill_courses_learn="Study" new_job="You have a new job!" not_enough_mana="Not enough magic."
+  <common skill_courses_pay="Enrol" skill_courses_learn="Study" new_job="You have a new job!" not_enough_mana="Not enough magic: a canopy bed at home gives 30 every night."
           not_enough_morale="You are too tired for that." morale_less_than_threshold="You are too tired to learn now."
           slowdown_jobs="You are tired: the work goes slowly." slowdown_skill_courses="You are tired: the lesson goes slowly."
           not_enough_time_units="Not enough time left today." wage="%wage% coins"/>
@@ -199,15 +199,17 @@ for state in normal:'#3c6ea0' active:'#4c86c0' selected:'#2c5680'; do
   png $AH_LEVEL/gui/tooltips/help-${state%%:*}.png -size 20x20 xc:none -fill "${state#*:}" \
     -draw 'circle 10,10 10,1' -fill white -font "$SANS_BOLD" -pointsize 14 -gravity center -annotate +0+0 '?'
 done
-# The courses' large pictures for their information tooltip.
-for course in letters:Letters law:Law fencing:Fencing; do
-  label_box $AH_LEVEL/gui/icons/skill_courses/cathedral/${course%%:*}_big.png 64 64 '#a8c4e8' "${course#*:}"
-done
-# The courses' row icons, one per button state (the row reads the course's
-# own before its skill's).
-for course in letters:Letters law:Law fencing:Fencing; do
+# The courses' pictures: what each teaches (a book, a seal, crossed
+# swords), large for their information tooltip and one per button state
+# for their row (the row reads the course's own before its skill's).
+course_icon() {
+  png "$1" -size 64x64 xc:none -fill "$2" -stroke '#2c3e58' -strokewidth 2 -draw 'roundrectangle 1,1 62,62 8,8' \
+    -draw "translate 6,6 scale 0.81,0.81 $(ah_symbol "$3")"
+}
+for course in letters:book law:seal fencing:swords; do
+  course_icon $AH_LEVEL/gui/icons/skill_courses/cathedral/${course%%:*}_big.png '#a8c4e8' "${course#*:}"
   for state in normal:'#a8c4e8' active:'#c4d8f4' selected:'#88a4c8' disabled:'#b0b0b0'; do
-    label_box $AH_LEVEL/gui/icons/skill_courses/cathedral/${course%%:*}_${state%%:*}.png 64 64 "${state#*:}" "${course#*:}"
+    course_icon $AH_LEVEL/gui/icons/skill_courses/cathedral/${course%%:*}_${state%%:*}.png "${state#*:}" "${course#*:}"
   done
 done
 

@@ -142,7 +142,9 @@ fragment texts ah_schools_magic <<'XML'
           teleport="Click a building to teleport there." ok="OK" spell_complete="You learned the spell!"
           spell_complete_prc="Learned %percent%%" already_learned="You know this already."
           spell_not_recognised="That figure is no spell. Pick a spell in the list to see its figure, then draw it."/>
-  <messages not_enough_mana_spells="Not enough magic for this spell. Rest or work to get more."/>
+  <messages not_enough_mana_spells="Not enough magic for this spell. A canopy bed at home gives you 30 magic every night: the Furniture shop sells it."
+            not_enough_mana="Not enough magic for this spell. A canopy bed at home gives you 30 magic every night."/>
+  <spell_descs need_mana_with_hint="With its figure shown: %mana% magic"/>
   <screens><titles spells_book="Spells book"/></screens>
 </root>
 XML

@@ -43,11 +43,15 @@ for side in up down; do
   done
 done
 # One tab button per tab name, named by what the tab holds (the wonder
-# shop's counter is the second super market, "super_market1").
-for entry in foods:Food performances:Shows goods:Goods super_market:Market super_market1:Wonders vehicles:Mounts pets:Pets \
-  furnitures:Furniture clothing:Clothes jobs:Jobs skill_courses:Courses spells:Spells duel:Duel home:Home \
-  do_work:Work; do
-  states "$SCROLL/buttons/${entry%%:*}" 96 40 '#e8d0a0' "${entry#*:}"
+# shop's counter is the second super market, "super_market1"): a picture
+# of it on the tab (its name is the tab's tooltip, and the tab selector
+# writes it under the button).
+for entry in foods:mug performances:mask goods:bag super_market:potion super_market1:star vehicles:horseshoe pets:paw \
+  furnitures:chair clothing:shirt jobs:coin skill_courses:book spells:spark duel:swords home:home do_work:hammer; do
+  for state in normal:'#e8d0a0' active:'#fff0c8' selected:'#e0b870' disabled:'#c8c8c8'; do
+    png "$SCROLL/buttons/${entry%%:*}_${state%%:*}.png" -size 96x40 xc:none -fill "${state#*:}" -stroke '#202020' \
+      -strokewidth 2 -draw 'roundrectangle 1,1 94,38 8,8' -draw "translate 32,4 scale 0.5,0.5 $(ah_symbol "${entry#*:}")"
+  done
 done
 
 # --- The building screen's go-to-sleep button (a moon on a night-blue
@@ -132,7 +136,8 @@ item_icons furnitures/sub_groups '#c8a888' bed table lamp
 # The hero statistics' pets and mount (the first layer's paths).
 item_icons pets/pets/pets '#98c878' cat owl
 item_icons vehicles/tower '#b08858' pony cart
-word_box $ICONS/vehicles/tower/default_vehicle.png 96 96 '#d8c8a8' 'On foot'
+png $ICONS/vehicles/tower/default_vehicle.png -size 96x96 xc:none -fill '#d8c8a8' -stroke '#5a3a1c' -strokewidth 3 \
+  -draw 'roundrectangle 2,2 93,93 12,12' -draw "translate 12,12 scale 1.125,1.125 $(ah_symbol boot)"
 item_icons clothings/groups/boy_set '#80c0c0' hat shirt
 item_icons clothings/groups/girl_set '#80c0c0' shirt
 
@@ -469,7 +474,7 @@ fragment texts <<'XML'
     read_only_mode="This shop is closed now" tab_selector_title="Where to?"
     buy_foods="Eat" buy_goods="Buy" buy_clothing="Buy" buy_performances="Watch" buy_pets="Buy" buy_vehicles="Buy"
     some_furnitures_needed="You need some furniture first" tasty="Tasty" relaxy="Relaxing"
-    performance_desc="Morale +%morale%" performance_desc_mana="Morale +%morale%" performance_viewed="Seen already"
+    performance_desc="Morale +%morale%" performance_desc_mana="Morale +%morale%" performance_viewed="What a show! You feel better."
     vehicle_fun_factor="Fun: %fun_factor%" vehicle_speed="Speed: %speed%"/>
   <common_info_tooltip improve_text="Improves:" improve_param="%param_name% +%count%"
     improve_text_change="Changes:" improve_text_sleep="After sleep:" improve_bonus_text="Bonus:"

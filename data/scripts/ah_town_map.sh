@@ -60,7 +60,10 @@ ah_buildings() {
     "$A3D" frames "$(out "$AH/$LEVEL/buildings/$name.a3d")" $BUILDING_W $BUILDING_H "$name.png" 0.2 \
       $x 4 36 36 "${frames[@]}"
     declared+=" $name=\"$LEVEL/buildings/$name.a3d\""
-    label_box "$AH/$LEVEL/building_icons/$name.png" 48 48 "$colour" "${label:0:1}"
+    # The game sets the building's icon on its door's way point: a flat
+    # doorstep in the building's colour, which no one takes for a button.
+    png "$AH/$LEVEL/building_icons/$name.png" -size 48x14 xc:none -fill "$colour" -stroke '#3a3028' -strokewidth 1 \
+      -draw 'ellipse 24,7 22,5 0,360'
   done
   text $AH/$LEVEL/common.xml <<XML
 <?xml version="1.0" encoding="utf-8"?>
