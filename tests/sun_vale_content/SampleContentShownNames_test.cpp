@@ -20,6 +20,9 @@
 #include "orvel_kiln/XmlText.h"
 #include "orvel_kiln_gui/controls/InputEvents.h"
 #include "properties/KilnPropertyHolder.h"
+#include "properties/KilnPropertyManager.h"
+#include "properties/PropertyManagerSelecter.h"
+#include "properties/PropertyManager.h"
 #include "sun_vale/app/SunValeHooks.h"
 #include "sun_vale/catalogues/FoodsSceneObject.h"
 #include "sun_vale/catalogues/GoodsSceneObject.h"
@@ -37,6 +40,7 @@
 #include "sun_vale/scene/ScenePaths.h"
 #include "sun_vale/screens/GoodsButtonsControl.h"
 #include "sun_vale/screens/HomeScreenControl.h"
+#include "sun_vale/screens/NewsPaperScreenControl.h"
 #include "sun_vale/screens/SNBuildingScreensFactory.h"
 #include "sun_vale/screens/SuperMarketButtonsControl.h"
 #include "sun_vale/screens/shops/PetButtonsControl.h"
@@ -365,6 +369,26 @@ TEST_F(SampleContentShownNamesTest, TheNewspaperGirlIsMetInHerBalloonBeforeHerTa
     EXPECT_FALSE(scene().dialogs().has_dialog());
     EXPECT_TRUE(task("talk_to_subject")->is_complete());
     EXPECT_TRUE(task("wait_for_mark")->is_complete());
+}
+
+// The newspaper's page slides in by the speeds its design gives: reading
+// the news asks the skin for no design it lacks.
+TEST_F(SampleContentShownNamesTest, TheNewspapersPageSlidesInByItsDesign)
+{
+    ASSERT_TRUE(town_ && town_->scene);
+    orvel::properties::PropertyManager* common = orvel::kiln::property_manager("common_property_manager_id");
+    ASSERT_TRUE(common);
+    std::set<std::string> before;
+    for (const auto& [path, node] : common->registry())
+        before.insert(path);
+    EXPECT_TRUE(before.count("root/common/arrive_controllers/simple"));
+    auto news = boost::make_shared<sv::NewsPaperScreenControl>(&scene());
+    shown_->control().attach(news.get());
+    news->on_update(0.01f);
+    news->on_read_news_button();
+    show(news);
+    for (const auto& [path, node] : common->registry())
+        EXPECT_TRUE(before.count(path)) << "no design for " << path;
 }
 
 } // namespace
