@@ -92,10 +92,24 @@ text $LEVEL/common.xml <<XML
 <root><objects$declared/></root>
 XML
 # The home by upgrade level (the home's pictures are numbered from 2 on;
-# the first stands for the plain home).
+# the first stands for the plain home), each showing what its upgrades
+# built: the first level's roof and porch, then also the second's tower
+# and garden.
+HOME_ROOF=(-fill '#b04830' -stroke '#604020' -strokewidth 2 -draw 'polygon 4,36 75,6 146,36'
+  -stroke '#7a2818' -strokewidth 1 -draw 'line 30,26 120,26' -draw 'line 52,16 98,16')
+HOME_PORCH=(-fill '#b04830' -stroke '#604020' -strokewidth 2 -draw 'polygon 52,84 75,74 98,84'
+  -fill '#c09060' -draw 'rectangle 56,84 59,100' -draw 'rectangle 91,84 94,100'
+  -fill '#a07048' -draw 'rectangle 50,100 100,104' -draw 'rectangle 54,104 96,107')
+HOME_TOWER=(-fill '#d8c8a8' -stroke '#604020' -strokewidth 2 -draw 'rectangle 120,30 142,104'
+  -fill '#3060a0' -draw 'polygon 116,32 131,6 146,32' -fill '#fff0a0' -draw 'rectangle 127,50 135,62')
+HOME_GARDEN=(-fill '#805030' -stroke '#604020' -strokewidth 2 -draw 'rectangle 20,80 26,104'
+  -fill '#50a040' -draw 'circle 23,72 23,58' -fill '#e04040' -stroke none -draw 'circle 18,68 18,65'
+  -draw 'circle 28,76 28,73' -fill '#f0d040' -draw 'circle 36,102 36,99' -draw 'circle 10,102 10,99')
 for level in 1 2 3; do
-  building_animation $LEVEL/home_upgrades dom_$level "Home $level" '#d8b070' '#806030' smoke '#dddddd'
+  building_animation $LEVEL/home_upgrades dom_$level "Home" '#d8b070' '#806030' smoke '#dddddd'
 done
+overdraw $LEVEL/home_upgrades/dom_2.png "${HOME_ROOF[@]}" "${HOME_PORCH[@]}"
+overdraw $LEVEL/home_upgrades/dom_3.png "${HOME_ROOF[@]}" "${HOME_PORCH[@]}" "${HOME_TOWER[@]}" "${HOME_GARDEN[@]}"
 
 animation morph $LEVEL/locked_buildings/clouds.a3d clouds.png
 animation morph $LEVEL/locked_buildings/clouds_winded.a3d clouds.png

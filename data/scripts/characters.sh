@@ -92,7 +92,7 @@ text xml_en/character_names.xml <<'XML'
 <?xml version="1.0" encoding="utf-8"?>
 <root>
     <boy_set keeper="Tomas the keeper" trainer="Olek the trainer"/>
-    <girl_set newsgirl="Mira of the newspaper"/>
+    <girl_set newsgirl="Nell of the newspaper"/>
 </root>
 XML
 # Each generated character takes a name of its set's pool and leaves it

@@ -3,9 +3,11 @@
 # the player to do something in the town (take a job, walk to work, work a
 # shift) cannot be clicked away and let clicks through to the town and the
 # building screens; the tutorial turns them itself. Pages that send the
-# player to a building (the town hall, the tavern, the home) go away with
-# the click that goes there and let it through, so that the building is not
-# clicked twice. Every other page is read and clicked away.
+# player to a building (the town hall, the tavern, the home) or point at a
+# button (the tasks and spells buttons, the duel's spells book and skip
+# buttons, its drawing field) go away with the click that goes there and let
+# it through, so that the building or button is not clicked twice. Every
+# other page is read and clicked away.
 #
 # A page is "key|tip x,tip y|pointer x,pointer y|flip|kind": the balloon's
 # text key below root/dialogs/, the point it speaks about, where the
@@ -28,34 +30,38 @@ DIALOGS=(
   "tutorial/dont_forget_eat_today=tutorial/dont_forget_eat_today|640,300|180,-10||"
   "tutorial/morale_desc=tutorial/morale_desc|640,300|180,-10||"
   "tutorial/mana_desc=tutorial/mana_desc|640,300|180,-10||"
-  "tutorial/task_button_help_desc=tutorial/task_button_help_desc|564,700|40,10|v|"
+  "tutorial/task_button_help_desc=tutorial/task_button_help_desc|564,700|40,10|v|passes"
   "tutorial/skill_course_enrolled=tutorial/skill_course_enrolled|640,300|180,-10||"
   "tutorial/cant_work_low_morale=tutorial/cant_work_low_morale|640,300|180,-10||"
   "tutorial/not_eat_alarm=tutorial/not_eat_alarm|640,300|180,-10||"
-  "global_spell_task_help=tutorial/global_spell_task_help|492,700|40,10|v|"
-  "new_global_spell_dialog=tutorial/new_global_spell|492,700|40,10|v|"
+  "global_spell_task_help=tutorial/global_spell_task_help|492,700|40,10|v|passes"
+  "new_global_spell_dialog=tutorial/new_global_spell|492,700|40,10|v|passes"
   # The sixth set's storm over the salon (row three, first column).
   "remove_storm_clouds=remove_storm_clouds|135,520|-10,-10|v|"
+  # The errands' first call at the newspaper: its girl greets the hero.
+  "newsgirl_talk=newsgirl_talk|640,300|180,-10||"
   # The eighth set's poisoned stream, by the arena.
   "heal_river=heal_river|1184,440|380,-10||"
   # The first duel's tips, as its screen meets them: the spells book's
   # button, the book, the drawing area, the opponent's morale bar, the
   # opponent's next spell and the skip button.
-  "tutorial/duel/spells_book_button=tutorial/duel/spells_book_button|120,700|40,10|v|"
+  "tutorial/duel/spells_book_button=tutorial/duel/spells_book_button|120,700|40,10|v|passes"
   "tutorial/duel/select_spell=tutorial/duel/select_spell|850,200|-10,-10||"
-  "tutorial/duel/draw_spell=tutorial/duel/draw_spell|840,300|-10,-10||"
+  "tutorial/duel/draw_spell=tutorial/duel/draw_spell|840,300|-10,-10||passes"
   "tutorial/duel/opponent_morale=tutorial/duel/opponent_morale|1100,70|380,-20||"
   "tutorial/duel/opponent_spell=tutorial/duel/opponent_spell|930,260|380,-10||"
-  "tutorial/duel/skip_button=tutorial/duel/skip_button|320,700|40,10|v|"
+  "tutorial/duel/skip_button=tutorial/duel/skip_button|320,700|40,10|v|passes"
 )
 
 DIALOG_BALOON_WIDTH=360
 
 # Actions a dialog's last page runs when it is left. The town spell's tip
 # shows the HUD's spells button it speaks of, whichever town spell came
-# first (the task set's spell task shows it too).
+# first (the task set's spell task shows it too); the newspaper girl's
+# greeting, once read, is her talk with the hero.
 declare -A DIALOG_ACTIONS=(
   [global_spell_task_help]='<actions actions="show_global_spells_button; show_mana_panel"><show_global_spells_button show="true"/><show_mana_panel show="true"/></actions>'
+  [newsgirl_talk]='<actions actions="subject_talked"><subject_talked subject_name="newsgirl" building_name="gazeta"/></actions>'
 )
 
 # dialog_pages <name> -> the pages' descriptions, one a line.
@@ -202,6 +208,7 @@ dialogs_texts() {
                 <skip_button text="Too little magic for a spell? Skip a turn to win some back."/>
             </duel>
         </tutorial>
+        <newsgirl_talk text="Nell, the newspaper's girl: &quot;Hello! Have you heard? A visitor came to town today. The whole story is in tomorrow's paper!&quot;"/>
         <heal_river text="The stream by the arena runs green and foul! Learn the healing light in the magic tower and cast it over the town."/>
         <remove_storm_clouds text="A storm! Black clouds have closed the salon. Learn the storm wind in the magic tower and cast it over the town."/>
     </dialogs>

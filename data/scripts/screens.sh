@@ -190,9 +190,12 @@ for entry in lavka:Goods bashnya:Magic_tower stadion:Arena taverna:Tavern dom:Ho
 done
 # The task window's icons of tasks that point at no building: the wonder
 # shop's goods, a cast town spell, a skill, money spent, a pet, the
-# pilgrim on the street and the herbs lying about.
+# pilgrim on the street and the herbs lying about, the peasants' crowd,
+# the storm clouds, the poisoned stream, the blood altar and the free play;
+# and money to earn before a job is taken (the task names "cityhall" then).
 for row in "alchim Potion" "apply_spell Spell" "skill_value Skill" "spend_money Coins" "tower Pet" "pilgrim Pilgrim" \
-  "map_items Herbs"; do
+  "map_items Herbs" "peasants Crowd" "remove_clouds Storm" "heal_river Stream" "blood_altar Altar" "have_fun Fun" \
+  "cityhall Work"; do
   read -r target label <<<"$row"
   for state in normal active selected; do
     label_box $LEVEL/gui/icons/job/${target}_${state}.png 56 56 '#e0d0a0' "$label"

@@ -225,6 +225,7 @@ screens_common_layout() {
         <exit_button start_speed="600" delta_speed="2000"/>
         <interface_screens start_speed="1000" delta_speed="3000"/>
         <task_winner_highscore start_speed="900" delta_speed="3000"/>
+        <simple start_speed="900" delta_speed="3000"/>
     </arrive_controllers>
     <credits scroll_speed="40" credits_image_x_offset="0" congratulation_start_time="2" credits_start_time="4"/>
     <tooltips>
@@ -501,7 +502,7 @@ screens_texts() {
         </sleep>
         <statistics info="%character_name%, day %day%. Money earned: %total_money%. Score: %score%. Played: %time%."/>
         <options title="Options" sfx="Sounds" music="Music" full_screen="Full screen" custom_cursor="Game cursor"/>
-        <highscores name_header="Name" days_header="Days" points_header="Points" exit="Close"/>
+        <highscores name_header="Name" days_header="Days done" points_header="Points" exit="Close"/>
 $(menu_windows_texts)
     </screens>
     $(building_names)
@@ -512,7 +513,7 @@ $(menu_windows_texts)
     <food_group_names taverna="Tavern"/>
     <tasks_short money="Have %money% coins" buy_goods="Buy a %name%" learn_spell="Learn %spell_name%" eat_food="Eat %food_name%"
                  duel_win="Win a duel" sleep="Sleep" have_fun="Have fun" visit_building="Call at the %building_name%"
-                 talk_to_subject="Talk to %subject%" watch_performance="Watch the %name%" buy_pet="Buy a %name%"
+                 talk_to_subject="Talk to %subject%" watch_performance="Watch the %name%" buy_pet="Buy the %name%"
                  buy_furniture="Buy a %name%" buy_clothing="Buy a %name%" buy_vehicle="Buy a %name%"
                  learn_skill_course="Learn %course_name%"/>
     <skill_names_stats charm="Charm" intellect="Intellect" health="Health"/>

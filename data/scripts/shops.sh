@@ -6,6 +6,7 @@
 # pieces. Level pictures lie below the level folder (the scene's
 # resources), the colour customizer's below data/gui (the game's).
 source "$(dirname "$0")/lib.sh"
+source "$(dirname "$0")/item_pictures.sh"
 
 LEVEL=data/game/levels/main
 WIN=$LEVEL/gui/windows
@@ -33,13 +34,23 @@ item_icons() {
   done
 }
 
-item_icons food/taverna '#d89860' bread soup pie
-item_icons goods/lavka '#e0c870' rug vase clock
-item_icons spells/global '#b090d8' vezun pir fanatizm obrazec
-item_icons spells/duel '#b090d8' stone spark
-item_icons skill_courses/colledge '#90b8e0' letters law fencing
-item_icons performance/teatr '#d87890' comedy drama concert
-item_icons vehicles '#b08858' pony cart
+# picture_icons <folder below the icons> <colour> <items...>: as
+# item_icons, each item drawn (item_pictures.sh) rather than named.
+picture_icons() {
+  local folder=$1 colour=$2 item
+  shift 2
+  for item in "$@"; do
+    picture_states "$ICONS/$folder/$item" 64 64 "$colour" "${item##*/}"
+  done
+}
+
+picture_icons food/taverna '#d89860' bread soup pie
+picture_icons goods/lavka '#e0c870' rug vase clock
+picture_icons spells/global '#b090d8' vezun pir fanatizm obrazec
+picture_icons spells/duel '#b090d8' stone spark
+picture_icons skill_courses/colledge '#90b8e0' letters law fencing
+picture_icons performance/teatr '#d87890' comedy drama concert
+picture_icons vehicles '#b08858' pony cart
 item_icons furnitures '#c8a888' bed table lamp cauldron still
 # The furniture shop's pieces, labelled for the player (their names are
 # the home picture's part and design).
@@ -47,8 +58,8 @@ for entry in bed1:Bed table1:Table lamp1:Lantern lamp2:Lamp_post; do
   label=${entry#*:}
   states "$ICONS/furnitures/${entry%%:*}" 64 64 '#c8a888' "${label//_/ }"
 done
-item_icons home_upgrade/level_1 '#d8b070' roof porch
-item_icons home_upgrade/level_2 '#d8b070' tower garden
+picture_icons home_upgrade/level_1 '#d8b070' roof porch
+picture_icons home_upgrade/level_2 '#d8b070' tower garden
 # The home's repairable parts, the walls ("stena") and the windows
 # ("okno"), with their three designs each.
 states "$ICONS/home_repair/stena" 64 64 '#d8b070' Walls
@@ -149,12 +160,13 @@ home_piece landscape 1 front 0 0 4 -size 132x240 xc:none -fill '#b04830' -stroke
   echo '</root>'
 } | text $HOME_PICTURE/layer_positions.xml
 rm -f "$HOME_LAYOUT"
-for item in small bird; do states "$ICONS/pets/sub_groups/$item" 64 64 '#98c878' "$item" ''; done
-states "$ICONS/pets/pets/small/cat" 64 64 '#98c878' cat ''
-states "$ICONS/pets/pets/bird/owl" 64 64 '#98c878' owl ''
+for item in small bird; do picture_states "$ICONS/pets/sub_groups/$item" 64 64 '#98c878' "$item" ''; done
+picture_states "$ICONS/pets/pets/small/cat" 64 64 '#98c878' cat ''
+picture_states "$ICONS/pets/pets/bird/owl" 64 64 '#98c878' owl ''
+# The wonder shop's potions and the kitchen's cards of them.
 for item in green_potion red_potion; do
-  label_box "$ICONS/super_market/alchim/$item.png" 64 64 '#c0d060' "${item%_potion}"
-  states "$WIN/kitchen/$item" 120 120 '#c0d060' "${item%_potion}"
+  picture_box "$ICONS/super_market/alchim/$item.png" 64 64 '#c0d060' "$item"
+  picture_states "$WIN/kitchen/$item" 120 120 '#c0d060' "$item"
 done
 
 # Small icons of the labelled buttons (home, salon, newspaper).

@@ -418,7 +418,7 @@ shops_common_texts() {
 }
 
 shops_title_texts() {
-  echo 'building_skill_course="Courses" building_performance="On stage" building_alchemy_potion="Wonder potion" building_vehicle="Rides for sale" building_furnitures="Furniture for sale" building_furnitures_sub_group="Pick a piece" pet_sub_groups="Pets for sale" pet_sub_group_small="Small pets" pet_sub_group_bird="Birds" building_clothing_group="Clothes" building_clothing_selected_clothing="To buy" home_upgrade="Upgrade the house" home_repair="Repair" home_repair_stena="The walls" home_repair_okno="The windows"'
+  echo 'building_skill_course="Courses" building_performance="On stage" building_alchemy_potion="Wonder potions" building_vehicle="Rides for sale" building_furnitures="Furniture for sale" building_furnitures_sub_group="Pick a piece" pet_sub_groups="Pets for sale" pet_sub_group_small="Small pets" pet_sub_group_bird="Birds" building_clothing_group="Clothes" building_clothing_selected_clothing="To buy" home_upgrade="Upgrade the house" home_repair="Repair" home_repair_stena="The walls" home_repair_okno="The windows"'
 }
 
 # en.xml's own elements of these screens.

@@ -57,12 +57,7 @@ objects_xml() {
     # A click walks the hero to the building; arriving opens its screen.
     echo "        <$name object_type=\"$type\" subject_point=\"point_$((2 * i + 1))\" screen_name=\"$screen\" screen_group=\"$group\">"
     echo "            <on_click_actions actions=\"move_hero_to_building\"><move_hero_to_building building_name=\"$name\" instantly=\"false\" call_on_arrive=\"true\"/></on_click_actions>"
-    if [ "$name" = gazeta ]; then
-      # The newspaper's girl talks to every visitor.
-      echo "            <on_arrive_actions actions=\"visit_building; subject_talked\"><visit_building building_name=\"$name\"/><subject_talked subject_name=\"newsgirl\" building_name=\"$name\"/></on_arrive_actions>"
-    else
-      echo "            <on_arrive_actions actions=\"visit_building\"><visit_building building_name=\"$name\"/></on_arrive_actions>"
-    fi
+    echo "            <on_arrive_actions actions=\"visit_building\"><visit_building building_name=\"$name\"/></on_arrive_actions>"
     echo "        </$name>"
     i=$((i + 1))
   done
@@ -153,7 +148,7 @@ XML
     <jobs jobs="clerk; cook; guard">
         <clerk wage="10" time="10" building="ratusha" times_to_expert="3"/>
         <cook wage="14" building="taverna" times_to_expert="4"/>
-        <guard wage="20" building="stadion" times_to_expert="5"/>
+        <guard wage="18" building="stadion" times_to_expert="5"/>
     </jobs>
     <skill_courses groups="colledge">
         <colledge skill_courses="letters; law; fencing">
@@ -357,18 +352,17 @@ XML
             </tasks>
             <on_complete actions="activate_task_set"><activate_task_set name="set_4"/></on_complete>
         </set_3>
-        <!-- The third day's errands about town, paid for by the arena's purse for
-             the duel won. The newspaper's girl
-             talks to a visitor (the newspaper's arrival says so), and what she
-             tells marks the next task done. -->
+        <!-- The third day's errands about town, paid for at their start by the
+             arena's purse for the duel won. At the first call at the newspaper
+             its girl, Nell, greets the visitor in a balloon; when it is read she
+             has talked to the hero, and what she tells marks the next task done. -->
         <set_4>
-            <tasks tasks="complete; visit_building; subscribe_news; talk_to_subject; wait_for_mark; watch_performance;
+            <tasks tasks="visit_building; subscribe_news; talk_to_subject; wait_for_mark; watch_performance;
                           buy_super_market_item; spend_money; get_job; job_expert" opponent_days_1="5"
                    opponent_days_2="6" opponent_days_3="7" opponent_days_4="8">
-                <complete>
-                    <on_complete actions="make_job"><make_job earned_money="100"/></on_complete>
-                </complete>
-                <visit_building building_name="gazeta"/>
+                <visit_building building_name="gazeta">
+                    <on_complete actions="show_dialog"><show_dialog name="newsgirl_talk"/></on_complete>
+                </visit_building>
                 <subscribe_news/>
                 <talk_to_subject subject="newsgirl" building="gazeta">
                     <on_complete actions="set_mark"><set_mark name="news_heard"/></on_complete>
@@ -380,6 +374,7 @@ XML
                 <get_job job_name="clerk" min_wage="10"/>
                 <job_expert job_name="clerk"/>
             </tasks>
+            <on_start actions="make_job"><make_job earned_money="100"/></on_start>
             <on_complete actions="activate_task_set"><activate_task_set name="set_5"/></on_complete>
         </set_4>
         <!-- A finer life on the fourth day, paid for by a reward at its start: an
@@ -572,7 +567,7 @@ merge_designs xml_en/properties_en.xml designs_language
            talk_to_subject="Talk to %subject% at the %building_name%" wait_for_mark_news_heard="Hear the town's news at the %building_name%"
            watch_performance="Watch the %name% at the %group_name%" buy_super_market_item="Buy a potion in the wonder shop"
            spend_money="Spend %money% coins in each of: %building_name%" spend_money_one_building="Spend %money% coins at the %building_name%"
-           job_expert="Become an expert %job_name%" buy_pet="Buy a %name% at the %group_name%"
+           job_expert="Become an expert %job_name%" buy_pet="Buy the %name% at the %group_name%"
            buy_clothing="Buy a %name% at the %group_name%"
            buy_vehicle="Buy a %name% at the %group_name%" skill_value="Raise %skill_name% to %value%"
            repair_home="Mend the walls or the windows of your home" home_upgrade="Make your home %level_name%" relax_dom="Rest at home"
@@ -598,6 +593,7 @@ merge_designs xml_en/properties_en.xml designs_language
     <skill_names charm="Charm" intellect="Intellect" health="Health"/>
     <skill_courses_names letters="Letters" law="Law" fencing="Fencing"/>
     <goods_names rug="Rug" vase="Vase" clock="Clock"/>
+    <super_market_item_names green_potion="Green potion" red_potion="Red potion"/>
     <food_names bread="Bread" soup="Soup" pie="Pie"/>
     <tutorial><other_building_click visit_ratusha="Visit the town hall first: it has work for you."
                                     earn_money="Go to work first: your job waits for you." go_eat="You are hungry: go to the tavern first."

@@ -939,14 +939,14 @@ TEST_F(SampleContentScreensTest, TheGetReadyPageShowsTheHeroWhole)
 }
 
 // The tasks window shows every task of the content's longest set (the
-// errands, ten of them), each line within the window and none over another.
+// errands, nine of them), each line within the window and none over another.
 TEST_F(SampleContentScreensTest, TheTasksWindowShowsEveryTaskOfTheLongestSet)
 {
     ASSERT_TRUE(town_ && town_->scene && scene().tasks);
     scene().tasks->activate_task_set("set_4");
     town_->update(0.01f);
     const std::size_t count = scene().tasks->current_tasks().size();
-    ASSERT_EQ(count, 10u);
+    ASSERT_EQ(count, 9u);
     auto window = boost::make_shared<sv::TasksScreenControl>(scene());
     shown_->control().attach(window.get());
     window->on_update(0.01f);

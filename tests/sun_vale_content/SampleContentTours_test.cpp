@@ -126,7 +126,8 @@ const std::map<std::string, std::string> task_kind_table = {
     {"learn_spell", "tour errands"},
     {"duel_win", "tour errands"},
     {"sleep", "tour errands"},
-    {"complete", "tour errands"},
+    {"complete", "reason: a \"complete\" task has no text, so the tasks window would list it as a blank ticked "
+                 "row; the content pays a set's reward at its start instead"},
     {"visit_building", "tour errands"},
     {"subscribe_news", "tour errands"},
     {"talk_to_subject", "tour errands"},

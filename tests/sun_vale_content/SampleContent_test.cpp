@@ -249,10 +249,12 @@ TEST_F(SampleContentTownTest, TheLevelHoldsTheHudsPicturesMarkersAndSpellFigures
 }
 
 // A tutorial balloon that sends the player to a building (the town hall, the
-// tavern, the home) goes away with the click that goes there and lets that
-// click on to the town, so that the building is not clicked twice; one to
-// be read keeps the click that puts it away.
-TEST_F(SampleContentTownTest, TheTutorialsBalloonsThatSendToABuildingPassOnTheClickThatPutsThemAway)
+// tavern, the home) or points at a button (the tasks and spells buttons,
+// the duel's spells book and skip buttons, its drawing field) goes away with
+// the click that goes there and lets that click on, so that the building or
+// button is not clicked twice; one to be read keeps the click that puts it
+// away.
+TEST_F(SampleContentTownTest, TheTutorialsBalloonsThatSendToABuildingOrButtonPassOnTheClickThatPutsThemAway)
 {
     ASSERT_TRUE(town.scene);
     // The dialogs take the window's size.
@@ -261,6 +263,12 @@ TEST_F(SampleContentTownTest, TheTutorialsBalloonsThatSendToABuildingPassOnTheCl
         {"tutorial/visit_ratusha", true},
         {"tutorial/after_work_want_eat", true},
         {"tutorial/go_sleep", true},
+        {"tutorial/task_button_help_desc", true},
+        {"global_spell_task_help", true},
+        {"new_global_spell_dialog", true},
+        {"tutorial/duel/spells_book_button", true},
+        {"tutorial/duel/draw_spell", true},
+        {"tutorial/duel/skip_button", true},
         {"tutorial/task_panel", false},
         {"tutorial/morale_desc", false},
     };

@@ -197,8 +197,8 @@ void GoodsButtonsControl::update_buy_button()
                                                           images),
                               0);
         buy_button_->add_spot(gui::make_image_button_spot(p + "/icon", goods_manager, images), 0);
-        buy_button_->add_spot(boost::make_shared<gui::TextButtonSpot>(std::wstring(), p + "/text", goods_manager, fonts, true),
-                              0);
+        // The label is the design's: its "text_key" names it.
+        buy_button_->add_spot(gui::make_text_button_spot(p + "/text", goods_manager, fonts), 0);
         orvel::TextParams price;
         price.set_int(L"%price%", total);
         buy_button_->add_spot(boost::make_shared<gui::TextButtonSpot>(screen_text("root/common/@price", price),
