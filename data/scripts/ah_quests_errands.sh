@@ -92,7 +92,7 @@ fragment level <<XML
         <skill_value skill_name="intellect" value="11"/>
         <learn_spell spell_group="global" spell_name="teleport"/>
         <apply_spell spell_group="global" spell_name="teleport" count="1"/>
-        <buy_goods goods_group="biblioteka" goods_name="tale_book" count="0"/>
+        <buy_goods goods_group="biblioteka" goods_name="tale_book" count="1"/>
         <talk_to_subject subject="teacher" building="cathedral" active_after="learn_skill_course"/>
       </tasks>
       <on_complete actions="set_quest_complete"><set_quest_complete name="quest_4"/></on_complete>
