@@ -6,6 +6,7 @@
 
 #include "BenchCommon.h"
 #include "bench/sun_vale/SunValeBenchCases.h"
+#include "bench/sun_vale/TintedPieces.h"
 
 #include "kiln/fonts/TextMarkup.h"
 #include "kiln/graphics/MemoryImage.h"
@@ -35,43 +36,16 @@ constexpr int kPieceHeight = 168;
 constexpr int kStep = 48; // 9 x 48 + 168 = 600
 constexpr int kChanges = 20;
 
-struct ColorChangeLoader : orvel::kiln::ImageLoader
-{
-    boost::shared_ptr<Kiln::Image> load(const std::string& name) override
-    {
-        auto it = images.find(name);
-        return it == images.end() ? boost::shared_ptr<Kiln::Image>() : it->second;
-    }
-    std::map<std::string, boost::shared_ptr<Kiln::Image>> images;
-};
-
-std::vector<std::uint32_t> color_change_mask()
-{
-    std::vector<std::uint32_t> pixels(std::size_t(kWidth) * kPieceHeight);
-    for (int y = 0; y < kPieceHeight; ++y)
-        for (int x = 0; x < kWidth; ++x) {
-            const int edge = std::min(std::min(x, kWidth - 1 - x), std::min(y, kPieceHeight - 1 - y));
-            const std::uint32_t alpha = edge >= 16 ? 255u : std::uint32_t(edge * 16);
-            pixels[std::size_t(y) * kWidth + std::size_t(x)] = alpha << 24 | 0x00FFFFFFu;
-        }
-    return pixels;
-}
-
 void run_color_change_compose()
 {
     const fs::path folder = fs::temp_directory_path() / ("bench_color_change_" + std::to_string(::getpid()));
     fs::create_directories(folder);
     std::string xml = "<root><bench>";
-    ColorChangeLoader loader;
-    const std::vector<std::uint32_t> mask = color_change_mask();
+    sun_vale_bench::PieceLoader loader;
+    const std::vector<std::uint32_t> mask = sun_vale_bench::soft_mask_pixels(kWidth, kPieceHeight);
     for (int i = 0; i < kParts; ++i) {
         const std::string part = "part" + std::to_string(i);
-        xml += "<" + part + "><" + part + "_1><fill_white position=\"0; " + std::to_string(i * kStep) +
-               "\" deep_level=\"" + std::to_string(i) + "\"/></" + part + "_1></" + part + ">";
-        auto image = boost::make_shared<Kiln::MemoryImage>();
-        image->Create(kWidth, kPieceHeight);
-        image->SetBits(mask.data(), kWidth, kPieceHeight, true);
-        loader.images["character/bench/bench/" + part + "/" + part + "_1/fill_white"] = image;
+        sun_vale_bench::add_white_piece(xml, loader, part, 0, i * kStep, i, mask, kWidth, kPieceHeight);
     }
     xml += "</bench></root>";
     std::ofstream(folder / "layer_positions.xml", std::ios::binary) << xml;
@@ -102,22 +76,11 @@ void run_color_change_compose()
     const boost::shared_ptr<Kiln::Image> composed = character.create_image();
 
     std::vector<std::uint32_t> target(std::size_t(kWidth) * 600);
-    std::vector<std::uint32_t> premultiplied(mask.size());
-    for (std::size_t i = 0; i < mask.size(); ++i) {
-        const std::uint32_t a = mask[i] >> 24;
-        premultiplied[i] = a << 24 | a << 16 | a << 8 | a;
-    }
+    std::vector<std::uint32_t> premultiplied = sun_vale_bench::premultiplied_white(mask);
     pixman_image_t* piece = pixman_image_create_bits(PIXMAN_a8r8g8b8, kWidth, kPieceHeight, premultiplied.data(),
                                                      kWidth * 4);
     pixman_image_t* canvas = pixman_image_create_bits(PIXMAN_a8r8g8b8, kWidth, 600, target.data(), kWidth * 4);
-    std::vector<pixman_image_t*> multipliers;
-    for (const Kiln::Color& tint : tints) {
-        const pixman_color_t color{std::uint16_t(tint.mRed * 257), std::uint16_t(tint.mGreen * 257),
-                                   std::uint16_t(tint.mBlue * 257), 0xFFFF};
-        pixman_image_t* solid = pixman_image_create_solid_fill(&color);
-        pixman_image_set_component_alpha(solid, 1);
-        multipliers.push_back(solid);
-    }
+    const sun_vale_bench::TintMultipliers multipliers(tints);
     const double reference = bench::best_seconds([&] {
         for (int c = 0; c < kChanges; ++c) {
             std::fill(target.begin(), target.end(), 0u);
@@ -127,8 +90,6 @@ void run_color_change_compose()
             bench::keep(target);
         }
     });
-    for (pixman_image_t* solid : multipliers)
-        pixman_image_unref(solid);
     pixman_image_unref(piece);
     pixman_image_unref(canvas);
     std::printf("color_change_compose: %dx%d picture, %d colour changes\n", composed ? composed->GetWidth() : 0,
