@@ -67,8 +67,9 @@ XML
 fragment level <<XML
 <root><scenes><main>
   <characters>
-    <!-- The boy's set has four heads, the girl's nine (ah_menu_character.sh). -->
-    <mayor char_set="boy_set" body="1" head="4" shirt="0" pantaloons="1" shoe="0"/>
+    <!-- A look's head is the set's part index, from 0: the boy's set has
+         four heads (0 to 3), the girl's nine (ah_menu_character.sh). -->
+    <mayor char_set="boy_set" body="1" head="3" shirt="0" pantaloons="1" shoe="0"/>
     <teacher char_set="girl_set" body="1" head="4" shirt="1" skirt="0" shoe="1"/>
     <arena_master char_set="boy_set" body="1" head="2" shirt="1" pantaloons="1" shoe="1"/>
     <furniture_maker char_set="girl_set" body="1" head="6" shirt="0" skirt="1" shoe="1"/>

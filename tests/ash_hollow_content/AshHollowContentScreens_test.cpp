@@ -29,6 +29,7 @@
 #include "ash_hollow/screens/building/AHMainBuildingScreenControl.h"
 #include "ash_hollow/screens/building/AHMakeCharacterScreenControl.h"
 #include "ash_hollow/screens/building/BuildingScreenMakers.h"
+#include "ash_hollow/screens/building/CharacterHead.h"
 #include "ash_hollow/screens/inventory/AHInventoryScreenControl.h"
 #include "ash_hollow/screens/shops/ScrollControl.h"
 #include "ash_hollow/screens/TabSelectorControl.h"
@@ -53,6 +54,7 @@
 #include "sun_vale/app/NewOrContinueGameScreen.h"
 #include "sun_vale/catalogues/FurnituresSceneObject.h"
 #include "sun_vale/catalogues/SpellsSceneObject.h"
+#include "sun_vale/characters/SubjectImage.h"
 #include "sun_vale/duel/DuelOpponentsSceneObject.h"
 #include "sun_vale/hero/BuildingSceneObject.h"
 #include "sun_vale/home/InventorySceneObject.h"
@@ -61,6 +63,7 @@
 #include "sun_vale/info/SpellsBookControl.h"
 #include "sun_vale/map/GatherItemsTaskSceneObject.h"
 #include "sun_vale/scene/ScenePaths.h"
+#include "sun_vale/tasks/QuestsSceneObject.h"
 #include "sun_vale/tasks/TasksSceneObject.h"
 #include "sun_vale/tasks/kinds/HOSTaskSceneObject.h"
 
@@ -662,6 +665,32 @@ TEST_P(AshHollowContentScreensTest, SpentMagicComesBackFromWhatTheNotEnoughMagic
     hero->relax();
     EXPECT_FLOAT_EQ(hero->params.magic_units, std::min(piece->magic, hero->effective_max_magic_units()))
         << "a night at home gives back no magic";
+}
+
+// Every townsfolk a building shows for the quests wears a head of its set:
+// a look names its head by the set's part index, counted from 0, and an
+// index past the set's heads drops the head from the picture.
+TEST_P(AshHollowContentScreensTest, EveryQuestCharacterWearsAHeadOfItsSet)
+{
+    ASSERT_TRUE(town_ && town_->scene && scene().quests);
+    ah::AHScene& town = scene();
+    std::set<std::string> looks;
+    for (const auto& [quest, record] : town.quests->quests())
+        looks.insert(record->character);
+    std::vector<std::string> others(static_cast<std::size_t>(std::max(town.quests->character_subject_count(), 0)));
+    town.quests->character_subjects(others.data(), others.size());
+    looks.insert(others.begin(), others.end());
+    ASSERT_FALSE(looks.empty());
+    for (const std::string& look : looks) {
+        SCOPED_TRACE(look);
+        const ah::CharacterLookDesign design = ah::read_character_look(look, town.name());
+        if (design.char_set.empty())
+            continue; // a look of its own pictures, not a made character
+        const sv::SubjectImage& image = town.character_generator.constuct_subject_image(look, town.name());
+        EXPECT_TRUE(image.has_part_set("head", design.head))
+            << design.char_set << " has " << image.part_set_count("head") << " heads, the look names head "
+            << design.head;
+    }
 }
 
 // Every icon a player meets is a picture of what it stands for, not a word
