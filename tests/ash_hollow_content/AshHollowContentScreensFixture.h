@@ -89,9 +89,9 @@ inline std::set<std::string> logged_designs(const std::string& log)
 inline void two_potions_in_the_bag(sv::Scene& town)
 {
     for (int i = 0; i < 2; ++i)
-        town.inventory->add_item(
-            boost::make_shared<ah::SuperMarketInventoryItemSceneObject>("lavka_chudes_blue_potion", "blue_potion"),
-            false);
+        town.inventory->add_item(boost::make_shared<ah::SuperMarketInventoryItemSceneObject>(
+                                     "lavka_chudes_blue_potion", "blue_potion"),
+                                 false);
 }
 
 // The screen system the main menu and the game's own windows are made over,

@@ -44,9 +44,8 @@ class ContentHover
 public:
     explicit ContentHover(std::set<std::string>& texts) : texts_(texts)
     {
-        Kiln::SetDrawnTextObserver([this](const std::wstring& text) {
-            texts_.insert(std::string(text.begin(), text.end()));
-        });
+        Kiln::SetDrawnTextObserver(
+            [this](const std::wstring& text) { texts_.insert(std::string(text.begin(), text.end())); });
     }
     ~ContentHover() { Kiln::SetDrawnTextObserver({}); }
     ContentHover(const ContentHover&) = delete;
@@ -58,7 +57,8 @@ private:
 
 // The centres of the visible controls of the tree with a size, within the
 // window.
-void control_centres(Kiln::Widget* widget, const orvel::math::Dimensions2<int>& window, std::vector<Point>& points)
+void control_centres(Kiln::Widget* widget, const orvel::math::Dimensions2<int>& window,
+                     std::vector<Point>& points)
 {
     if (!widget || !widget->IsVisible())
         return;
@@ -114,11 +114,13 @@ TEST_P(AshHollowContentScreensTest, EveryButtonAndTooltipAPlayerHoversFindsItsDe
         std::vector<std::string> tabs;
         orvel::split_list(tabs, building->screen_name);
         for (std::size_t index = 0; index < tabs.size(); ++index)
-            cases.push_back({name + "'s " + tabs[index], [&town, &factory, building, name, index] {
+            cases.push_back({name + "'s " + tabs[index],
+                             [&town, &factory, building, name, index] {
                                  town.current_building = name;
-                                 const auto screen = boost::dynamic_pointer_cast<ah::AHMainBuildingScreenControl>(
-                                     factory.create_tab_screen(building->screen_name, building->screen_group, town,
-                                                               *building));
+                                 const auto screen =
+                                     boost::dynamic_pointer_cast<ah::AHMainBuildingScreenControl>(
+                                         factory.create_tab_screen(building->screen_name,
+                                                                   building->screen_group, town, *building));
                                  if (screen && index < screen->scroll().tabs().size())
                                      screen->scroll().select_tab(std::next(screen->scroll().tabs().begin(),
                                                                            static_cast<std::ptrdiff_t>(index))
@@ -147,7 +149,8 @@ TEST_P(AshHollowContentScreensTest, EveryButtonAndTooltipAPlayerHoversFindsItsDe
                                  made = boost::make_shared<sv::InventoryItemSceneObject>(item, item);
                              town.inventory->add_item(made, false);
                          }
-                         return boost::shared_ptr<orvel::kiln::Control>(town.inventory->create_screen_control());
+                         return boost::shared_ptr<orvel::kiln::Control>(
+                             town.inventory->create_screen_control());
                      },
                      [&town](orvel::kiln::Control& made) {
                          std::vector<Point> cells;
@@ -181,22 +184,25 @@ TEST_P(AshHollowContentScreensTest, EveryButtonAndTooltipAPlayerHoversFindsItsDe
     cases.push_back({"the spells book, every spell known", spells_book(true, 1000.0f)});
     cases.push_back({"the spells book without magic", spells_book(true, 0.0f)});
     cases.push_back({"the spells book, no spell known", spells_book(false, 1000.0f)});
-    cases.push_back({"the home, customising", [&town] {
-                         return ah::building_home_screen_maker()(&town, {});
-                     }});
-    for (const std::string& part : town.furnitures->sub_groups("mebel"))
-        for (const std::string& piece : town.furnitures->items_of_sub_group("mebel", part))
-            cases.push_back({"the home buying " + piece, [&town, piece] {
-                                 auto screen = boost::make_shared<ah::AHHomeScreenControl>(&town);
-                                 screen->set_dimensions(orvel::kiln_game::gui::app_effective_size());
-                                 auto client = boost::make_shared<ah::AHHomeScreenBuyClient>(screen.get(), &town,
-                                                                                             "mebel", piece);
-                                 client->set_dimensions(screen->dimensions());
-                                 screen->set_client(client);
-                                 return boost::shared_ptr<orvel::kiln::Control>(screen);
-                             },
-                             {},
-                             100});
+    cases.push_back(
+        {"the home, customising", [&town] { return ah::building_home_screen_maker()(&town, {}); }});
+    // One piece of each part of the home: the pieces of a part share their
+    // designs.
+    for (const std::string& part : town.furnitures->sub_groups("mebel")) {
+        const std::vector<std::string> pieces = town.furnitures->items_of_sub_group("mebel", part);
+        if (pieces.empty())
+            continue;
+        const std::string piece = pieces.front();
+        cases.push_back({"the home buying " + piece, [&town, piece] {
+                             auto screen = boost::make_shared<ah::AHHomeScreenControl>(&town);
+                             screen->set_dimensions(orvel::kiln_game::gui::app_effective_size());
+                             auto client = boost::make_shared<ah::AHHomeScreenBuyClient>(screen.get(), &town,
+                                                                                         "mebel", piece);
+                             client->set_dimensions(screen->dimensions());
+                             screen->set_client(client);
+                             return boost::shared_ptr<orvel::kiln::Control>(screen);
+                         }});
+    }
     cases.push_back({"the HUD", [&town] {
                          const auto* hud = dynamic_cast<ah::AHInterfaceSceneObject*>(town.interface.get());
                          if (!hud || !hud->control())
@@ -281,7 +287,8 @@ TEST_P(AshHollowContentScreensTest, EveryMessageBoxTheContentNamesOrTheLayerOpen
     std::vector<BoxCase> boxes;
     // What the content designs: each box below "root/gui/message_box" with
     // the buttons below its "buttons".
-    const orvel::properties::PropertyManager* common = orvel::kiln::find_property_manager("common_property_manager_id");
+    const orvel::properties::PropertyManager* common =
+        orvel::kiln::find_property_manager("common_property_manager_id");
     ASSERT_TRUE(common);
     const std::string base = "root/gui/message_box/";
     std::map<std::string, std::set<std::string>> designed;
@@ -397,7 +404,8 @@ TEST_P(AshHollowContentScreensTest, SpentMagicComesBackFromWhatTheNotEnoughMagic
             if (gives == piece->skills.end() || !(gives->second > 0))
                 continue;
             SCOPED_TRACE(piece->name);
-            EXPECT_FALSE(town.furnitures->contains(group, piece->name)) << "a new home has it: no one buys it";
+            EXPECT_FALSE(town.furnitures->contains(group, piece->name))
+                << "a new home has it: no one buys it";
             EXPECT_EQ(piece->magic, gives->second) << "About home counts another amount for the night";
             const auto promised = piece->skills_sleep.find("magic_units");
             EXPECT_TRUE(promised != piece->skills_sleep.end() && promised->second == gives->second)
@@ -427,7 +435,8 @@ TEST_P(AshHollowContentScreensTest, EveryIconIsAPictureNotAWordInASquare)
 {
     ASSERT_TRUE(town_ && town_->scene && scene().tasks && scene().scene_resources);
     ah::AHScene& town = scene();
-    std::set<std::string> icons{"gui/icons/vehicles/tower/default_vehicle", "gui/icons/vehicles/tower/foot_big"};
+    std::set<std::string> icons{"gui/icons/vehicles/tower/default_vehicle",
+                                "gui/icons/vehicles/tower/foot_big"};
     for (const char* award : {"money", "max_morale", "max_mana", "max_morale_mana"})
         icons.insert(std::string("gui/interface/awards/") + award + "_normal");
     for (const auto& [name, weak] : town.buildings) {
@@ -450,9 +459,10 @@ TEST_P(AshHollowContentScreensTest, EveryIconIsAPictureNotAWordInASquare)
         for (const auto& task : town.tasks->current_tasks()) {
             if (!task)
                 continue;
-            const std::string word = dynamic_cast<const sv::GatherItemsTaskSceneObject*>(task.get()) ? "gather_items"
-                                     : dynamic_cast<const sv::HOSTaskSceneObject*>(task.get())      ? "hos"
-                                                                                                    : task->target_building();
+            const std::string word =
+                dynamic_cast<const sv::GatherItemsTaskSceneObject*>(task.get()) ? "gather_items"
+                : dynamic_cast<const sv::HOSTaskSceneObject*>(task.get())       ? "hos"
+                                                                                : task->target_building();
             icons.insert("gui/icons/job/" + word + "_normal");
         }
     }
@@ -460,8 +470,8 @@ TEST_P(AshHollowContentScreensTest, EveryIconIsAPictureNotAWordInASquare)
         const std::string base = "root/scenes/main/quests/quests/quest_" + std::to_string(quest);
         if (orvel::kiln::KilnPropertyHolder(base, "main").value("building", std::string()).empty())
             break;
-        const std::string item =
-            orvel::kiln::KilnPropertyHolder(base + "/awards/add_inventory_item", "main").value("name", std::string());
+        const std::string item = orvel::kiln::KilnPropertyHolder(base + "/awards/add_inventory_item", "main")
+                                     .value("name", std::string());
         if (!item.empty())
             icons.insert("gui/interface/awards/" + item + "_normal");
     }
@@ -474,8 +484,9 @@ TEST_P(AshHollowContentScreensTest, EveryIconIsAPictureNotAWordInASquare)
                 for (const char* state : {"_normal", "_active", "_selected", "_disabled", "_big"})
                     icons.insert("gui/icons/performance/circus/" + show->name + state);
     std::vector<std::string> courses;
-    orvel::split_list(courses, orvel::kiln::KilnPropertyHolder("root/scenes/main/skill_courses/cathedral", "main")
-                                   .value("skill_courses", std::string()));
+    orvel::split_list(courses,
+                      orvel::kiln::KilnPropertyHolder("root/scenes/main/skill_courses/cathedral", "main")
+                          .value("skill_courses", std::string()));
     EXPECT_FALSE(courses.empty()) << "the college teaches nothing";
     for (const std::string& course : courses)
         icons.insert("gui/icons/skill_courses/cathedral/" + course + "_normal");

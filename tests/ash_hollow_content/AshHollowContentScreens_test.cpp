@@ -225,7 +225,8 @@ TEST_P(AshHollowContentScreensTest, EveryScreenAndWindowOfTheTownFindsItsDesigns
         {"the bag with an item's tooltip",
          [&town] {
              two_potions_in_the_bag(town);
-             const boost::shared_ptr<sv::InventoryScreenControl> made = town.inventory->create_screen_control();
+             const boost::shared_ptr<sv::InventoryScreenControl> made =
+                 town.inventory->create_screen_control();
              if (auto* bag = dynamic_cast<ah::AHInventoryScreenControl*>(made.get()))
                  bag->show_tooltip(town.inventory->slots.back().back().lock(), {0, 0});
              else
@@ -251,7 +252,8 @@ TEST_P(AshHollowContentScreensTest, TheBagsCountStandsOnItsItemsPicture)
     const auto labels = bag->labels();
     ASSERT_EQ(labels.size(), 1u);
     EXPECT_EQ(labels.front().text, L"2");
-    const orvel::math::Point2<int> cell = bag->cell_position(scene().inventory->slots.back().back().lock().get());
+    const orvel::math::Point2<int> cell =
+        bag->cell_position(scene().inventory->slots.back().back().lock().get());
     const orvel::math::Point2<int> at = labels.front().position;
     // Room for a digit of the count's small font below and right of its
     // corner.
@@ -313,7 +315,8 @@ TEST_P(AshHollowContentScreensTest, TheJournalsTaskLinesStandBetweenItsTabsAndIt
         most = std::max<std::size_t>(most, std::count(kinds.begin(), kinds.end(), ';') + 1);
         scene().tasks->activate_task_set(name);
         town_->update(0.01f);
-        const auto screen = boost::dynamic_pointer_cast<ah::AHTasksScreenControl>(ah::make_tasks_screen(scene()));
+        const auto screen =
+            boost::dynamic_pointer_cast<ah::AHTasksScreenControl>(ah::make_tasks_screen(scene()));
         ASSERT_TRUE(screen);
         shown_->control().attach(screen.get());
         run();
