@@ -96,9 +96,10 @@ TEST_P(AshHollowContentScreensTest, EveryButtonAndTooltipAPlayerHoversFindsItsDe
         system_->calculate();
         widgets->UpdateFrame();
     };
+    // One canvas for every hover: only what is drawn on it counts.
+    Kiln::MemoryImage canvas;
+    canvas.Create(window.width, window.height);
     const auto draw = [&] {
-        Kiln::MemoryImage canvas;
-        canvas.Create(window.width, window.height);
         Kiln::Graphics graphics(&canvas);
         widgets->DrawWidgets(graphics);
     };
