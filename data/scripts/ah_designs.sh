@@ -256,6 +256,7 @@ fragment texts "$LAST" <<'XML'
   <common building_info_work_here="You work here." gather_items_building_info="Something to gather here."
     building_info_spell_not_complete="Spell under way: %spell_name%"
     building_info_skill_course_not_complete="Course under way: %skill_course_name%"/>
+  <stats-control><vehicle tooltip="%name%: speed %speed%, fun %comfort%"/></stats-control>
 </root>
 XML
 

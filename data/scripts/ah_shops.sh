@@ -222,7 +222,12 @@ buy_button() { # buy_button <node>: the buy button under the scroll's list
   echo "<$1 position=\"110; 590\" dimensions=\"240; 52\">$(images4 back gui/interface/scroll/buy)"
   echo "$(spot4 text '16; 14')$(spot4 price '150; 14')</$1>"
 }
+# shop_button [<x of the tooltip's lines>]: a shop item's button and its
+# tooltip, whose lines stand right of the item's big picture; the theatre's
+# tooltip shows no picture, so its lines start at the left edge (116 would
+# leave an empty square where a picture seems to be missing).
 shop_button() {
+  local line_x=${1:-116}
   echo "<button>$(images4 back gui/interface/scroll/item_back)$(spot4 icon '10; 10')$(spot4 title '86; 10' 'max_width="300"')"
   echo "$(spot4 price '118; 48')$(image1 coins gui/interface/scroll/coins '86; 46')"
   echo "$(image1 selected gui/interface/scroll/item_selected '0; 0')$(image1 exist_icon gui/interface/scroll/owned '356; 8')"
@@ -233,7 +238,7 @@ shop_button() {
   echo "<tooltip><title position=\"12; 12\"/><name position=\"12; 12\"/><icon position=\"12; 40\"/>"
   for line in price_text:44 fun_factor:44 desc:66 speed:66 mana_desc:88 tasty:88 relaxy:88 improve_text:96 \
     improve_param:118 morale:44 magic_units:44; do
-    echo "<${line%%:*} position=\"116; ${line#*:}\"/>"
+    echo "<${line%%:*} position=\"$line_x; ${line#*:}\"/>"
   done
   echo "</tooltip>"
 }
@@ -308,7 +313,7 @@ fragment properties <<XML
   $(scroll_design main_scroll_wide 796)
   $(image1 coins gui/interface/scroll/coins '120; 14' | sed 's/ input_enabled="false"//')
   <food>$(shop_button)$(buy_button buy_foods)</food>
-  <performance>$(shop_button)$(buy_button buy_performances)</performance>
+  <performance>$(shop_button 12)$(buy_button buy_performances)</performance>
   <goods>$(shop_button)$(buy_button buy_goods)</goods>
   <super_market>$(shop_button)</super_market>
   <vehicles>$(shop_button)$(buy_button buy_vehicles)</vehicles>

@@ -70,12 +70,14 @@ template <class A, class B> std::string pair_text(A a, B b)
 
 // The manager, after logging the path when it is a skin file's and neither
 // skin file has the node (a layout node may sit in either: a read moves it
-// over), which the holder is about to make empty.
+// over), which the holder is about to make empty. A holder without a path
+// names no design (a cut-scene's phrase spot takes its place from the
+// phrase file): nothing is missing.
 properties::PropertyManager* note_missing_design(properties::PropertyManager* manager, const std::string& manager_id,
                                                  const std::string& path)
 {
     const int standing = standing_of(manager_id);
-    if (!manager || !standing || manager->find_properties(path))
+    if (!manager || !standing || path.empty() || manager->find_properties(path))
         return manager;
     properties::PropertyManager* other = common_or_lang_property_manager(standing != 1);
     if (other && other->find_properties(path))

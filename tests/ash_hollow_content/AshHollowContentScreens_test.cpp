@@ -10,251 +10,15 @@
 // a design they lack: the property holders log each such path on the
 // "design" channel before they make the node empty.
 
-#include "sun_vale_content/ContentScreensFixture.h"
+#include "ash_hollow_content/AshHollowContentScreensFixture.h"
 
-#include "ash_hollow/app/AshHollowHooks.h"
-#include "ash_hollow/hero/AHHeroSceneObject.h"
-#include "ash_hollow/home/screen/AHHomeInterfaceControl.h"
-#include "ash_hollow/home/screen/AHHomeScreenBuyClient.h"
-#include "ash_hollow/home/screen/AHHomeScreenControl.h"
-#include "ash_hollow/home/screen/AHHomeScreenCustomizeClient.h"
-#include "ash_hollow/home/SuperMarketInventoryItemSceneObject.h"
-#include "ash_hollow/menu/AHMainMenuScreen.h"
-#include "ash_hollow/menu/AHProfilesScreenControl.h"
-#include "ash_hollow/scene/AHGame.h"
-#include "ash_hollow/scene/AHScene.h"
-#include "ash_hollow/scene/LayerScreenMakers.h"
-#include "ash_hollow/screens/spells/AHSpellsBookControl.h"
-#include "ash_hollow/screens/building/AHBuildingScreensFactory.h"
-#include "ash_hollow/screens/building/AHMainBuildingScreenControl.h"
-#include "ash_hollow/screens/building/AHMakeCharacterScreenControl.h"
-#include "ash_hollow/screens/building/BuildingScreenMakers.h"
 #include "ash_hollow/screens/building/CharacterHead.h"
-#include "ash_hollow/screens/inventory/AHInventoryScreenControl.h"
-#include "ash_hollow/screens/shops/ScrollControl.h"
-#include "ash_hollow/screens/TabSelectorControl.h"
-#include "ash_hollow/screens/tasks/AHTasksScreenControl.h"
-#include "game/core/User.h"
-#include "game/gui/screens/AppSize.h"
-#include "game/gui/screens/GameScreenSystem.h"
-#include "game/gui/spots/MessageBoxControl.h"
-#include "game/logic/GameScreenParts.h"
-#include "game/logic/GameSession.h"
-#include "game/logic/SceneResourcesObject.h"
-#include "game/logic/Users.h"
-#include "kiln/graphics/Graphics.h"
-#include "kiln/graphics/MemoryImage.h"
-#include "kiln/widgets/WidgetManager.h"
-#include "orvel/ListText.h"
-#include "orvel/LogCapture.h"
-#include "orvel_kiln_gui/controls/InputEvents.h"
-#include "orvel_kiln_gui/screens/Input.h"
-#include "orvel_kiln_gui/skin/Skin.h"
-#include "properties/KilnPropertyHolder.h"
-#include "sun_vale/app/NewOrContinueGameScreen.h"
-#include "sun_vale/catalogues/FurnituresSceneObject.h"
-#include "sun_vale/catalogues/SpellsSceneObject.h"
 #include "sun_vale/characters/SubjectImage.h"
-#include "sun_vale/duel/DuelOpponentsSceneObject.h"
-#include "sun_vale/hero/BuildingSceneObject.h"
-#include "sun_vale/home/InventorySceneObject.h"
-#include "sun_vale/home/InventoryScreenControl.h"
-#include "sun_vale/hud/GameLayerServices.h"
-#include "sun_vale/info/SpellsBookControl.h"
-#include "sun_vale/map/GatherItemsTaskSceneObject.h"
-#include "sun_vale/scene/ScenePaths.h"
 #include "sun_vale/tasks/QuestsSceneObject.h"
-#include "sun_vale/tasks/TasksSceneObject.h"
-#include "sun_vale/tasks/kinds/HOSTaskSceneObject.h"
 
-#include <gtest/gtest.h>
-
-#include <algorithm>
-#include <cwctype>
-#include <fstream>
-#include <functional>
-#include <regex>
-#include <set>
+using namespace ah_content_test;
 
 namespace {
-
-namespace fs = std::filesystem;
-namespace ah = orvel::kiln_game::ash_hollow;
-namespace sv = orvel::kiln_game::sun_vale;
-
-// The paths the "design" channel named.
-std::set<std::string> logged_designs(const std::string& log)
-{
-    static const std::regex line(R"(missing design: (\S+))");
-    std::set<std::string> paths;
-    for (auto it = std::sregex_iterator(log.begin(), log.end(), line); it != std::sregex_iterator(); ++it)
-        paths.insert((*it)[1].str());
-    return paths;
-}
-
-// Two of the wonder shop's blue potions in the town's bag, as its tab puts
-// them there.
-void two_potions_in_the_bag(sv::Scene& town)
-{
-    for (int i = 0; i < 2; ++i)
-        town.inventory->add_item(
-            boost::make_shared<ah::SuperMarketInventoryItemSceneObject>("lavka_chudes_blue_potion", "blue_potion"),
-            false);
-}
-
-// The screen system the main menu and the game's own windows are made over,
-// as the program's is: its session keeps the players in the working
-// folder's "profiles" and holds the content's game resources.
-class ContentMenuSystem : public orvel::kiln_game::gui::GameScreenSystem
-{
-public:
-    explicit ContentMenuSystem(boost::shared_ptr<sv::GameSession> session)
-        : GameScreenSystem(nullptr), session_(std::move(session))
-    {
-        start();
-    }
-    boost::shared_ptr<orvel::kiln_game::logic::BaseGameSession> create_game_session() override
-    {
-        return session_;
-    }
-
-private:
-    boost::shared_ptr<sv::GameSession> session_;
-};
-
-// One screen, panel or window as the program opens it: `make` returns the
-// control to show (attached to the shown screen unless it has a parent),
-// `each_frame` runs once per frame as its owner's calculation does, and
-// `opened` tells, after the frames, that the window asked for is there.
-struct WindowCase
-{
-    const char* name;
-    std::function<boost::shared_ptr<orvel::kiln::Control>()> make;
-    std::function<void()> each_frame = {};
-    std::function<bool()> opened = {};
-};
-
-class AshHollowContentScreensTest : public sun_vale_test::ContentScreensFixture<::testing::TestWithParam<int>>
-{
-protected:
-    static void SetUpTestSuite() { ASSERT_EQ(sun_vale_test::pack_content(packages(), "ash_hollow"), ""); }
-    static void TearDownTestSuite() { fs::remove_all(packages()); }
-    static fs::path packages() { return content_packages("ash_hollow_content_screens"); }
-
-    void SetUp() override
-    {
-        sun_vale_test::ContentScreensLayer layer;
-        layer.install_hooks = &ah::install_game_layer_hooks;
-        layer.make_game = [] { return boost::make_shared<ah::AHGame>(); };
-        layer.build_scene = [] {
-            boost::shared_ptr<orvel::kiln_game::logic::BaseScene> made;
-            ah::AHGame::create_scene_builder()->build_scene(made, "main", &ah::AHGame::create_scene);
-            return made;
-        };
-        // The window mode of the case: 4:3, or the wide window whose
-        // designs carry "_wide".
-        set_up_screens(packages(), layer, GetParam());
-    }
-    void TearDown() override
-    {
-        menu_.reset();
-        if (menu_session_) {
-            menu_session_->set_user({});
-            menu_system_.reset();
-            menu_session_.reset();
-        }
-        tear_down_screens();
-    }
-
-    // A second of frames as the application runs them, then a draw.
-    void run(const std::function<void()>& each_frame = {})
-    {
-        Kiln::WidgetManager* widgets = widget_manager();
-        for (int i = 0; i < 100; ++i) {
-            town_->update(0.01f);
-            system_->calculate();
-            widgets->UpdateFrame();
-            if (each_frame)
-                each_frame();
-        }
-        Kiln::MemoryImage canvas;
-        canvas.Create(GetParam(), 768);
-        Kiln::Graphics graphics(&canvas);
-        shown_->control().draw_to(&graphics, 0, 0);
-    }
-
-    ah::AHScene& scene() { return *dynamic_cast<ah::AHScene*>(town_->scene.get()); }
-
-    // The screen system over the players' session, made once per test.
-    ContentMenuSystem& menu_system()
-    {
-        if (!menu_system_) {
-            menu_session_ = boost::make_shared<sv::GameSession>(fs::absolute("profiles").string());
-            menu_session_->set_game_resources(resources_);
-            menu_system_ = std::make_unique<ContentMenuSystem>(menu_session_);
-        }
-        return *menu_system_;
-    }
-
-    // A player with the summary of the town's game saved for it, the last
-    // one logged in, as a player who played once has.
-    void add_player(const std::wstring& name)
-    {
-        sv::GameSession& session = *boost::dynamic_pointer_cast<sv::GameSession>(menu_system().session());
-        const boost::shared_ptr<orvel::kiln_game::logic::User> user = session.users().add_user(name);
-        session.users().save_user(user);
-        ASSERT_TRUE(session.save(town_->running.game, user));
-        session.users().set_last_user(name);
-    }
-
-    // The main menu as the program builds it once its screen is active,
-    // shown, with `open` run on it; the menu's own calculation runs every
-    // frame. The returned control keeps the menu.
-    boost::shared_ptr<orvel::kiln::Control>
-    main_menu(const std::function<void(ah::AHMainMenuScreen&)>& open = {})
-    {
-        menu_.reset();
-        menu_ = boost::make_shared<ah::AHMainMenuScreen>(menu_system());
-        menu_->build_menu(menu_->menu_control());
-        menu_->menu_control().set_visible(true);
-        if (open)
-            open(*menu_);
-        return boost::shared_ptr<orvel::kiln::Control>(menu_, &menu_->control());
-    }
-    void calculate_menu()
-    {
-        if (menu_)
-            menu_->on_calculate();
-    }
-
-    // Makes, shows and runs each case; the designs each read that the skin
-    // files lack.
-    std::set<std::string> missing_designs(const std::vector<WindowCase>& cases)
-    {
-        std::set<std::string> missing;
-        for (const WindowCase& c : cases) {
-            SCOPED_TRACE(c.name);
-            const orvel::LogCapture designs("design");
-            const boost::shared_ptr<orvel::kiln::Control> control = c.make();
-            EXPECT_TRUE(control) << "not made";
-            if (control && !control->parent())
-                shown_->control().attach(control.get());
-            run(c.each_frame);
-            if (c.opened)
-                EXPECT_TRUE(c.opened()) << "the window did not open";
-            if (control && control->parent() == &shown_->control())
-                control->detach();
-            menu_.reset();
-            for (const std::string& path : logged_designs(designs.text()))
-                missing.insert(path + " (" + c.name + ")");
-        }
-        return missing;
-    }
-
-    boost::shared_ptr<sv::GameSession> menu_session_;
-    std::unique_ptr<ContentMenuSystem> menu_system_;
-    boost::shared_ptr<ah::AHMainMenuScreen> menu_;
-};
 
 TEST_P(AshHollowContentScreensTest, EveryBuildingScreenAndTabFindsItsDesigns)
 {
@@ -465,7 +229,8 @@ TEST_P(AshHollowContentScreensTest, EveryScreenAndWindowOfTheTownFindsItsDesigns
         {"the bag with an item's tooltip",
          [&town] {
              two_potions_in_the_bag(town);
-             const boost::shared_ptr<sv::InventoryScreenControl> made = town.inventory->create_screen_control();
+             const boost::shared_ptr<sv::InventoryScreenControl> made =
+                 town.inventory->create_screen_control();
              if (auto* bag = dynamic_cast<ah::AHInventoryScreenControl*>(made.get()))
                  bag->show_tooltip(town.inventory->slots.back().back().lock(), {0, 0});
              else
@@ -491,7 +256,8 @@ TEST_P(AshHollowContentScreensTest, TheBagsCountStandsOnItsItemsPicture)
     const auto labels = bag->labels();
     ASSERT_EQ(labels.size(), 1u);
     EXPECT_EQ(labels.front().text, L"2");
-    const orvel::math::Point2<int> cell = bag->cell_position(scene().inventory->slots.back().back().lock().get());
+    const orvel::math::Point2<int> cell =
+        bag->cell_position(scene().inventory->slots.back().back().lock().get());
     const orvel::math::Point2<int> at = labels.front().position;
     // Room for a digit of the count's small font below and right of its
     // corner.
@@ -553,7 +319,8 @@ TEST_P(AshHollowContentScreensTest, TheJournalsTaskLinesStandBetweenItsTabsAndIt
         most = std::max<std::size_t>(most, std::count(kinds.begin(), kinds.end(), ';') + 1);
         scene().tasks->activate_task_set(name);
         town_->update(0.01f);
-        const auto screen = boost::dynamic_pointer_cast<ah::AHTasksScreenControl>(ah::make_tasks_screen(scene()));
+        const auto screen =
+            boost::dynamic_pointer_cast<ah::AHTasksScreenControl>(ah::make_tasks_screen(scene()));
         ASSERT_TRUE(screen);
         shown_->control().attach(screen.get());
         run();
@@ -575,96 +342,6 @@ TEST_P(AshHollowContentScreensTest, TheJournalsTaskLinesStandBetweenItsTabsAndIt
         check_line(place, places);
         places.push_back(place);
     }
-}
-
-INSTANTIATE_TEST_SUITE_P(BothWindowModes, AshHollowContentScreensTest, ::testing::Values(1024, 1280),
-                         [](const ::testing::TestParamInfo<int>& info) {
-                             return info.param == 1024 ? std::string("Window1024") : std::string("Wide1280");
-                         });
-
-} // namespace
-
-// Every message box the second layer's screens open, as they open it: each
-// finds its design, its buttons' and its pictures.
-TEST_P(AshHollowContentScreensTest, EveryMessageBoxTheLayerOpensFindsItsDesign)
-{
-    ASSERT_TRUE(town_ && town_->scene);
-    struct BoxCase
-    {
-        const char* name;
-        const char* buttons;
-        const char* text;
-    };
-    const BoxCase boxes[] = {
-        {"not_enough_mana", "yes; no", "root/messages/@not_enough_mana_spells"},
-        {"game_over_dialog", "ok", "root/messages/@game_is_over"},
-        {"task_help_dialog", "yes; no", "root/messages/@new_job_help"},
-        {"performance_skill_gained", "ok", "root/messages/@performance_skill_gained"},
-        {"cant_continue", "ok", "root/messages/@not_enough_mana"},
-        {"cant_continue", "yes; no", "root/messages/@not_enough_mana"},
-        {"furniture_bought", "ok", "root/messages/@furniture_bought"},
-    };
-    const orvel::kiln::Skin* skin = orvel::kiln::Skin::instance();
-    ASSERT_TRUE(skin);
-    for (const BoxCase& c : boxes) {
-        SCOPED_TRACE(std::string(c.name) + " (" + c.buttons + ")");
-        const orvel::LogCapture designs("design");
-        const auto box = sv::create_message_box(c.buttons, scene(), c.name, skin->text(c.text), nullptr);
-        ASSERT_TRUE(box);
-        for (const std::string& missing : box->missing())
-            ADD_FAILURE() << "missing " << missing;
-        for (const std::string& path : logged_designs(designs.text()))
-            ADD_FAILURE() << "no design for " << path;
-        EXPECT_GT(box->content_size().width, 0);
-    }
-}
-
-// A spell's "not enough magic" box names what gives magic back, and that
-// keeps its word: a piece the furniture shop sells (not a new home's own)
-// gives magic at each night's rest at home, the same amount that About home
-// counts for it and its tooltips promise after sleep, and the box names it.
-// Without it a player who spent the magic on teleports could never cast the
-// teacher's spell again.
-TEST_P(AshHollowContentScreensTest, SpentMagicComesBackFromWhatTheNotEnoughMagicBoxNames)
-{
-    ASSERT_TRUE(town_ && town_->scene);
-    ah::AHScene& town = scene();
-    const auto hero = boost::dynamic_pointer_cast<ah::AHHeroSceneObject>(town.hero);
-    ASSERT_TRUE(hero && town.furnitures);
-    const auto lower = [](std::wstring text) {
-        for (wchar_t& c : text)
-            c = static_cast<wchar_t>(std::towlower(c));
-        return text;
-    };
-    const orvel::kiln::Skin* skin = orvel::kiln::Skin::instance();
-    ASSERT_TRUE(skin);
-    const std::wstring box = lower(skin->text("root/messages/@not_enough_mana_spells"));
-    std::vector<std::pair<std::string, sv::FurnituresSceneObject::FurniturePtr>> wells;
-    for (const std::string& group : town.furnitures->group_names())
-        for (unsigned i = 0; i < town.furnitures->group_item_count(group); ++i) {
-            const auto piece = town.furnitures->item_at(group, i);
-            if (!piece)
-                continue;
-            const auto gives = piece->skills.find("magic_units");
-            if (gives == piece->skills.end() || !(gives->second > 0))
-                continue;
-            SCOPED_TRACE(piece->name);
-            EXPECT_FALSE(town.furnitures->contains(group, piece->name)) << "a new home has it: no one buys it";
-            EXPECT_EQ(piece->magic, gives->second) << "About home counts another amount for the night";
-            const auto promised = piece->skills_sleep.find("magic_units");
-            EXPECT_TRUE(promised != piece->skills_sleep.end() && promised->second == gives->second)
-                << "its tooltips promise another amount after sleep";
-            if (box.find(lower(skin->text("root/furniture_names/@" + piece->name))) != std::wstring::npos)
-                wells.emplace_back(group, piece);
-        }
-    ASSERT_FALSE(wells.empty()) << "the box names no piece that gives magic: "
-                                << std::string(box.begin(), box.end());
-    const auto& [group, piece] = wells.front();
-    town.furnitures->add_owned(group, piece->name);
-    hero->params.magic_units = 0;
-    hero->relax();
-    EXPECT_FLOAT_EQ(hero->params.magic_units, std::min(piece->magic, hero->effective_max_magic_units()))
-        << "a night at home gives back no magic";
 }
 
 // Every townsfolk a building shows for the quests wears a head of its set:
@@ -693,113 +370,9 @@ TEST_P(AshHollowContentScreensTest, EveryQuestCharacterWearsAHeadOfItsSet)
     }
 }
 
-// Every icon a player meets is a picture of what it stands for, not a word
-// in a square: the stand-in form of the content scripts (a rounded tile
-// with its label in the ink "#101010", lib.sh's label_box and word_box),
-// which reads as a picture that failed. The icons are those the town
-// shows: each building's (the map's tooltip, the jobs, the journal) and its
-// doorstep, the journal's icon of every task of every set, every award of
-// every quest, every tab of every building's scroll, every course and the
-// walk.
-TEST_P(AshHollowContentScreensTest, EveryIconIsAPictureNotAWordInASquare)
-{
-    ASSERT_TRUE(town_ && town_->scene && scene().tasks && scene().scene_resources);
-    ah::AHScene& town = scene();
-    std::set<std::string> icons{"gui/icons/vehicles/tower/default_vehicle", "gui/icons/vehicles/tower/foot_big"};
-    for (const char* award : {"money", "max_morale", "max_mana", "max_morale_mana"})
-        icons.insert(std::string("gui/interface/awards/") + award + "_normal");
-    for (const auto& [name, weak] : town.buildings) {
-        icons.insert("gui/icons/job/" + name + "_normal");
-        icons.insert("building_icons/" + name);
-        const boost::shared_ptr<sv::BuildingSceneObject> building = weak.lock();
-        std::vector<std::string> tabs;
-        orvel::split_list(tabs, building ? building->screen_name : std::string());
-        for (const std::string& tab : tabs)
-            icons.insert("gui/interface/scroll/buttons/" + tab + "_normal");
-    }
-    for (int set = 1;; ++set) {
-        const std::string name = "set_" + std::to_string(set);
-        if (orvel::kiln::KilnPropertyHolder(sv::tasks_path("main") + "/" + name + "/tasks", "main")
-                .value("tasks", std::string())
-                .empty())
-            break;
-        town.tasks->activate_task_set(name);
-        town_->update(0.01f);
-        for (const auto& task : town.tasks->current_tasks()) {
-            if (!task)
-                continue;
-            const std::string word = dynamic_cast<const sv::GatherItemsTaskSceneObject*>(task.get()) ? "gather_items"
-                                     : dynamic_cast<const sv::HOSTaskSceneObject*>(task.get())      ? "hos"
-                                                                                                    : task->target_building();
-            icons.insert("gui/icons/job/" + word + "_normal");
-        }
-    }
-    for (int quest = 1;; ++quest) {
-        const std::string base = "root/scenes/main/quests/quests/quest_" + std::to_string(quest);
-        if (orvel::kiln::KilnPropertyHolder(base, "main").value("building", std::string()).empty())
-            break;
-        const std::string item =
-            orvel::kiln::KilnPropertyHolder(base + "/awards/add_inventory_item", "main").value("name", std::string());
-        if (!item.empty())
-            icons.insert("gui/interface/awards/" + item + "_normal");
-    }
-    std::vector<std::string> courses;
-    orvel::split_list(courses, orvel::kiln::KilnPropertyHolder("root/scenes/main/skill_courses/cathedral", "main")
-                                   .value("skill_courses", std::string()));
-    EXPECT_FALSE(courses.empty()) << "the college teaches nothing";
-    for (const std::string& course : courses)
-        icons.insert("gui/icons/skill_courses/cathedral/" + course + "_normal");
+INSTANTIATE_TEST_SUITE_P(BothWindowModes, AshHollowContentScreensTest, ::testing::Values(1024, 1280),
+                         [](const ::testing::TestParamInfo<int>& info) {
+                             return info.param == 1024 ? std::string("Window1024") : std::string("Wide1280");
+                         });
 
-    for (const std::string& path : icons) {
-        SCOPED_TRACE(path);
-        const boost::shared_ptr<Kiln::Image> picture = town.scene_resources->image(path);
-        if (!picture) {
-            ADD_FAILURE() << "no picture";
-            continue;
-        }
-        Kiln::MemoryImage canvas;
-        canvas.Create(picture->GetWidth(), picture->GetHeight());
-        {
-            Kiln::Graphics graphics(&canvas);
-            graphics.DrawImage(picture.get(), 0, 0);
-        }
-        const std::uint32_t* bits = canvas.GetBits();
-        const std::size_t size = std::size_t(picture->GetWidth()) * std::size_t(picture->GetHeight());
-        const auto ink = std::count(bits, bits + size, 0xff101010u);
-        EXPECT_EQ(ink, 0) << "a word in a square (pixels of the stand-ins' ink)";
-    }
-}
-
-// The spells book's tooltip over each spell it lists, every spell of the
-// book's group learned: each finds the design of its lines.
-TEST_P(AshHollowContentScreensTest, TheSpellsBooksTooltipOverEachSpellFindsItsDesign)
-{
-    ASSERT_TRUE(town_ && town_->scene && scene().spells);
-    ah::AHScene& town = scene();
-    for (unsigned i = 0; i < town.spells->group_item_count("global"); ++i)
-        if (const auto spell = town.spells->item_at("global", i))
-            town.spells->learn_progress["global"][spell->name] = spell->learn_units;
-    const boost::shared_ptr<orvel::kiln::Control> made = town.spells->create_screen_control(&town, "global");
-    auto* book = dynamic_cast<ah::AHSpellsBookControl*>(made.get());
-    ASSERT_TRUE(book) << "not the layer's spells book";
-    shown_->control().attach(made.get());
-    run();
-    const orvel::LogCapture designs("design");
-    std::size_t hovered = 0;
-    for (const sv::SpellsBookControl::Entry& entry : book->list().entries()) {
-        SCOPED_TRACE(entry.name);
-        ASSERT_TRUE(entry.button);
-        const orvel::math::Point2<int> corner = entry.button->absolute_position();
-        orvel::kiln::Input input;
-        input.set_cursor_position(corner.x + entry.button->dimensions().width / 2,
-                                  corner.y + entry.button->dimensions().height / 2);
-        book->list().handle(orvel::kiln::PositionEvent(input, {0, 0}));
-        run();
-        EXPECT_TRUE(book->list().info_tooltip()) << "no tooltip over the spell";
-        hovered += book->list().info_tooltip() ? 1 : 0;
-    }
-    made->detach();
-    EXPECT_GE(hovered, 2u) << "the book's spells";
-    for (const std::string& path : logged_designs(designs.text()))
-        ADD_FAILURE() << "no design for " << path;
-}
+} // namespace

@@ -129,8 +129,9 @@ TEST_F(KilnHolderTest, UnknownManagerGivesDefaultsAndCreatesNothing)
 }
 
 // A layout node that neither skin file has is a missing design: logged once
-// by its path on the "design" channel. One either file has, or a node of a
-// manager that holds no designs, is not.
+// by its path on the "design" channel. One either file has, a node of a
+// manager that holds no designs, or a holder without a path (a cut-scene's
+// phrase, placed by its phrase file) is not.
 TEST_F(KilnHolderTest, AHolderOfANodeNeitherSkinFileHasLogsAMissingDesign)
 {
     common_property_manager()->create_properties("ui/common_only");
@@ -144,6 +145,8 @@ TEST_F(KilnHolderTest, AHolderOfANodeNeitherSkinFileHasLogsAMissingDesign)
         KilnPropertyHolder common_in_lang("ui/common_only", false);
         KilnPropertyHolder level("ui/level_node", std::string("level_manager"));
         KilnPropertyHolder unknown("ui/nowhere", std::string("no_such_manager"));
+        KilnPropertyHolder no_path_common("", true);
+        KilnPropertyHolder no_path_lang("", false);
     }
     EXPECT_EQ(log.count("missing design"), 0u) << log.text();
     KilnPropertyHolder missing("ui/missing", true);
