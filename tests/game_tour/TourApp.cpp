@@ -1,9 +1,12 @@
 #include "TourApp.h"
 
+#include "game/core/BaseGame.h"
+#include "game/core/BaseGameSession.h"
 #include "game/gui/screens/GameScreenSystem.h"
 #include "game/logic/GameScreen.h"
 #include "kiln/app/KilnAppDemoBridge.h"
 #include "kiln/fonts/DrawnText.h"
+#include "kiln/graphics/MemoryImage.h"
 #include "kiln/widgets/WidgetManager.h"
 #include "orvel_kiln/Config.h"
 #include "orvel_kiln/XmlText.h"
@@ -15,6 +18,7 @@
 #include "windows.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <functional>
 
@@ -106,6 +110,7 @@ bool TourDriver::after_update(const TourView& view, bool recording, bool playing
     const std::vector<CensusEntry> census =
         view.widgets ? take_census(*view.widgets, view.screens) : std::vector<CensusEntry>();
     log_appearances(census, tour_scene_loading(view.screens));
+    note_game(view.screens);
     note_reported_failures(view.screens);
     if (!record_.failure.empty() || shut_down)
         return false;
@@ -209,6 +214,47 @@ void TourDriver::note_reported_failures(orvel::kiln_game::gui::GameScreenSystem*
         for (const std::string& key : loading->failed_loads())
             record_.loads.reported.insert("loading screen: " + key);
     std::erase_if(loading_screens_, [](const auto& loading) { return loading->completed(); });
+}
+
+void TourDriver::note_game(orvel::kiln_game::gui::GameScreenSystem* screens)
+{
+    if (!screens || !screens->session())
+        return;
+    const boost::shared_ptr<orvel::kiln_game::logic::BaseGame>& game = screens->session()->game();
+    if (!game)
+        return;
+    const auto known = [&](const auto& seen) { return !seen.owner_before(game) && !game.owner_before(seen); };
+    if (std::none_of(games_.begin(), games_.end(), known))
+        games_.push_back(game);
+}
+
+std::string TourDriver::counts_line(const TourView& view) const
+{
+    const auto alive =
+        std::count_if(games_.begin(), games_.end(), [](const auto& game) { return !game.expired(); });
+    long long images = 0, image_bytes = 0, gui_images = 0, gui_bytes = 0;
+    if (view.images)
+        for (const Kiln::MemoryImage* image : *view.images) {
+            const long long bytes = 4LL * image->GetWidth() * image->GetHeight();
+            std::string path = image->mFilePath;
+            std::replace(path.begin(), path.end(), '\\', '/');
+            std::transform(path.begin(), path.end(), path.begin(),
+                           [](unsigned char c) { return std::tolower(c); });
+            ++images;
+            image_bytes += bytes;
+            // A scene's own pictures follow what its passers-by happen to
+            // show; the rest is what screens, windows and caches hold.
+            if (path.find("game/levels/") == std::string::npos) {
+                ++gui_images;
+                gui_bytes += bytes;
+            }
+        }
+    std::pair<uint64_t, uint64_t> cached{0, 0};
+    if (orvel::resources::GroupResourceManager* manager = orvel::kiln::app_resource_manager())
+        manager->memory_usage(cached);
+    return "games " + std::to_string(alive) + " images " + std::to_string(images) + " image_kb " +
+           std::to_string(image_bytes / 1024) + " gui_images " + std::to_string(gui_images) + " gui_kb " +
+           std::to_string(gui_bytes / 1024) + " cached_kb " + std::to_string(cached.first / 1024);
 }
 
 void TourDriver::fail(const std::string& message, HWND window)
@@ -337,6 +383,9 @@ bool TourDriver::run_step(const TourStep& step, const std::vector<CensusEntry>& 
     }
     case TourStep::Kind::close:
         PostMessageW(view.window, WM_CLOSE, 0, 0);
+        return true;
+    case TourStep::Kind::counts:
+        record_.counts.push_back(counts_line(view));
         return true;
     case TourStep::Kind::census:
         std::fprintf(stderr, "census at update %d, pointer at (%d, %d):\n", view.update,

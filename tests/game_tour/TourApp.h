@@ -30,6 +30,7 @@
 #include "windows.h"
 
 #include <boost/shared_ptr.hpp>
+#include <boost/weak_ptr.hpp>
 
 #include <functional>
 
@@ -40,6 +41,14 @@
 
 namespace orvel::kiln {
 class GrmLoadingScreen;
+}
+
+namespace orvel::kiln_game::logic {
+class BaseGame;
+}
+
+namespace Kiln {
+class MemoryImage;
 }
 
 namespace game_tour {
@@ -62,6 +71,12 @@ struct TourRecord
     TourLoads loads;
     // Every text drawn while the application ran, UTF-8.
     std::set<std::string> drawn_text;
+    // One line per counts step (written to "counts.txt"): "games" (the games
+    // the session held that are still alive), "images" and "image_kb" (the
+    // memory images registered with the application and their pixels),
+    // "gui_images" and "gui_kb" (those not read from a scene's level
+    // folder), "cached_kb" (what the resource manager caches).
+    std::vector<std::string> counts;
 };
 
 // Whether a screen on the stack still loads something on a thread of its
@@ -78,6 +93,8 @@ struct TourView
     HWND window = nullptr;
     Kiln::WidgetManager* widgets = nullptr;
     orvel::kiln_game::gui::GameScreenSystem* screens = nullptr;
+    // The memory images registered with the application.
+    const std::set<Kiln::MemoryImage*>* images = nullptr;
     int update = 0;
 };
 
@@ -125,6 +142,10 @@ private:
     // `loading`: a game screen loads its scene (see the definition).
     void log_appearances(const std::vector<CensusEntry>& census, bool loading);
     void note_reported_failures(orvel::kiln_game::gui::GameScreenSystem* screens);
+    // Remembers the session's game when it is one not seen before.
+    void note_game(orvel::kiln_game::gui::GameScreenSystem* screens);
+    // The counts step's line (TourRecord::counts).
+    std::string counts_line(const TourView& view) const;
     // Carries out (a part of) the current step; true when it is done.
     bool run_step(const TourStep& step, const std::vector<CensusEntry>& census, const TourView& view);
     void fail(const std::string& message, HWND window);
@@ -151,6 +172,8 @@ private:
     DWORD clock_offset_ms_ = 0;
     // The update after which a played demo draws.
     int draw_update_ = -1;
+    // Every game the session held, to tell which are still alive.
+    std::vector<boost::weak_ptr<orvel::kiln_game::logic::BaseGame>> games_;
     // The loading screens seen on the stack, held until they completed: one
     // completes and leaves within one update.
     std::vector<boost::shared_ptr<const orvel::kiln::GrmLoadingScreen>> loading_screens_;
@@ -233,6 +256,7 @@ private:
         seen.window = this->mMainWindow;
         seen.widgets = this->mWidgetManager.get();
         seen.screens = this->game_screen_system();
+        seen.images = &this->mImages;
         seen.update = this->mUpdateCount;
         return seen;
     }

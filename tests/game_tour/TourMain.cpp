@@ -134,6 +134,7 @@ int run_tour_program(int argc, char** argv, const TourProgram& program)
     }
     write_lines(out / "results.txt", results);
     write_lines(out / "loads.txt", record.loads.lines());
+    write_lines(out / "counts.txt", record.counts);
     // What the recorder reviews before it stores the run (TourReview.h).
     write_lines(out / "drawn_text.txt",
                 std::vector<std::string>(record.drawn_text.begin(), record.drawn_text.end()));

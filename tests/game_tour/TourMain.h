@@ -14,7 +14,8 @@
 // was asked to close), "results.txt" (the saved game, its summary and the
 // high scores, field by field, then the layer's own lines), "loads.txt"
 // (the resources the game asked for and the loads loading screens reported
-// failed, TourLoads.h), "drawn_text.txt" (every text drawn) and
+// failed, TourLoads.h), "counts.txt" (the counts steps' lines,
+// TourRecord::counts), "drawn_text.txt" (every text drawn) and
 // "review.txt" (the faults the recorder refuses a run for, TourReview.h).
 // Gives 0 when the run ended through its own close with every step done.
 

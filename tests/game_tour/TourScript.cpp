@@ -81,6 +81,8 @@ bool parse_tour(const std::string& text, std::vector<TourStep>& steps, std::stri
             step.kind = TourStep::Kind::close;
         } else if (verb == "census") {
             step.kind = TourStep::Kind::census;
+        } else if (verb == "counts") {
+            step.kind = TourStep::Kind::counts;
         } else if (verb == "config") {
             step.kind = TourStep::Kind::config;
             ok = static_cast<bool>(words >> step.name >> step.value);

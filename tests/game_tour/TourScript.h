@@ -18,6 +18,9 @@
 //   close                     the main window asked to close
 //   census                    prints what is shown (class, skin path,
 //                             rectangle) to the error output, for writing tours
+//   counts                    notes what the process holds (TourRecord::counts):
+//                             the games still alive, the memory images and
+//                             the resource manager's cache
 //   config KEY VALUE          the program starts with the application
 //                             configuration's KEY (e.g. "intro/@enabled")
 //                             holding VALUE, wherever the step stands: a
@@ -34,7 +37,7 @@ namespace game_tour {
 
 struct TourStep
 {
-    enum class Kind { wait, wait_for, wait_gone, click, click_on, drag, key, type, close, census, config };
+    enum class Kind { wait, wait_for, wait_gone, click, click_on, drag, key, type, close, census, counts, config };
     Kind kind = Kind::wait;
     int count = 0;                // wait: updates
     std::string name;             // wait_for, wait_gone, click_on: the control; key: the key;

@@ -36,7 +36,7 @@ TEST(TourScript, ReadsAConfigurationKeyAndItsText)
 TEST(TourScript, RefusesATypeOrConfigStepWithoutItsWords)
 {
     for (const char* text : {"type\n", "type two words\n", "key tab\n", "config intro/@enabled\n",
-                             "config intro/@enabled true false\n"}) {
+                             "config intro/@enabled true false\n", "counts town\n"}) {
         std::vector<TourStep> steps;
         std::string error;
         EXPECT_FALSE(game_tour::parse_tour(text, steps, error)) << text;
