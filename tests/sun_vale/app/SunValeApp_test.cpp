@@ -348,13 +348,17 @@ void sv_app_pump(Kiln::KilnAppBase& app)
     app.DeliverQueuedMessages(false);
 }
 
-void sv_app_queue(HWND window, platform::InputEvent::Kind kind, int x, int y)
+// The event at the game area's point (x, y), in the window's client
+// coordinates: the game area is stretched over the client area.
+void sv_app_queue(const Kiln::KilnAppBase& app, platform::InputEvent::Kind kind, int x, int y)
 {
+    RECT client{};
+    GetClientRect(app.mMainWindow, &client);
     platform::InputEvent event;
     event.kind = kind;
-    event.window = window;
-    event.x = x;
-    event.y = y;
+    event.window = app.mMainWindow;
+    event.x = x * (client.right - client.left) / app.mWidth;
+    event.y = y * (client.bottom - client.top) / app.mHeight;
     event.button = kind == platform::InputEvent::Kind::mouse_move ? 0 : 1;
     platform::inject_input(event);
 }
@@ -397,13 +401,13 @@ TEST_F(SunValeAppTest, AQuickClickOnAMenuButtonOpensItsWindow)
     for (const Click& click : {Click{"press and release in one step", 400, 320, true},
                                Click{"press and release in two steps", 320, 305, false}}) {
         SCOPED_TRACE(click.what);
-        sv_app_queue(app.mMainWindow, Kind::mouse_move, 20, 20);
+        sv_app_queue(app, Kind::mouse_move, 20, 20);
         sv_app_pump(app);
         ASSERT_EQ(menu->high_scores(), nullptr);
-        sv_app_queue(app.mMainWindow, Kind::button_down, click.x, click.y);
+        sv_app_queue(app, Kind::button_down, click.x, click.y);
         if (!click.one_step)
             sv_app_pump(app);
-        sv_app_queue(app.mMainWindow, Kind::button_up, click.x, click.y);
+        sv_app_queue(app, Kind::button_up, click.x, click.y);
         sv_app_pump(app);
         ASSERT_NE(menu->high_scores(), nullptr);
         static_cast<orvel::kiln::BasicButton&>(menu->high_scores()->exit_button()).set_selected(true);
