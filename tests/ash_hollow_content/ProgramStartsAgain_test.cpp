@@ -1,11 +1,12 @@
 // The second layer's program itself (not its tour runner), started twice in
 // one program folder as a player starts it: first on the packed sample
-// content, replaying the recorded main menu tour (the menu, the window
-// closed), which leaves no content beside the program; then
-// with "packages/data.pak" gone, when it names that archive in a box and
-// ends with 1, though the folder holds the sound files an older build wrote
-// beside itself in a game (without a sound device, as here, no run writes
-// them): headless, where the box is logged and answered, and on a display
+// content, replaying the recorded new game tour (the town, the hero walking
+// to the tavern, the window closed), whose sounds play on the dummy audio
+// device and which leaves nothing beside the program but its logs and
+// settings; then with "packages/data.pak" gone, when it names that archive
+// in a box and ends with 1, though the folder holds the sound files an
+// older build wrote beside itself in a game: headless, where the box is
+// logged and answered, and on a display
 // (Xvfb), where the box stands until the program is asked to end. A demo
 // named without its "-demofile=" is a parameter nobody takes: the program
 // says so and ends inside its start, its loader threads stopped first, so
@@ -34,6 +35,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <filesystem>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -153,6 +155,29 @@ int finish(pid_t child, int seconds)
     return child > 0 ? xvfb_child::wait_for(child, seconds) : -1;
 }
 
+// Every file and folder below `root`, relative to it, sorted.
+std::vector<std::string> listed(const fs::path& root)
+{
+    std::vector<std::string> names;
+    for (const fs::directory_entry& entry : fs::recursive_directory_iterator(root))
+        names.push_back(fs::relative(entry.path(), root).string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// What a run may leave beside the program, relative to its folder: the
+// test's own profile, the logs, and the settings files the program keeps
+// there (its configuration, the publisher's settings and logo folder, the
+// language and log switches).
+bool is_run_own(const std::string& name)
+{
+    static const std::set<std::string> settings{"app.xml",          "config",           "config/config.cfg.xml",
+                                                "language_id.xml",  "publisher",        "publisher/app.xml",
+                                                "publisher/logo"};
+    return name == "profile" || name.rfind("profile/", 0) == 0 || fs::path(name).extension() == ".log" ||
+           settings.count(name) != 0;
+}
+
 class ProgramStartsAgain : public testing::Test
 {
 protected:
@@ -162,15 +187,29 @@ protected:
             fs::remove_all(program_folder());
     }
 
-    // The first start: the recorded main menu replayed to the closed window.
+    // The first start: the recorded new game replayed to the closed window,
+    // past the point where a run could write beside the program (the
+    // town's sounds loaded and played). Beside the program it may leave
+    // only its logs and settings.
     void start_once(const fs::path& folder)
     {
         install(folder);
-        const fs::path demo = fs::path(ASH_HOLLOW_TOURS_DIR) / "main_menu" / "tour.dmo";
+        const std::vector<std::string> installed = listed(folder);
+        const fs::path demo = fs::path(ASH_HOLLOW_TOURS_DIR) / "new_game" / "tour.dmo";
         const int code =
             finish(start(folder, {"-play", "-demofile=" + demo.string()}, folder / "first.log", true), 600);
         ASSERT_EQ(code, 0) << test_files::read_file(folder / "first.log");
-        EXPECT_FALSE(fs::exists(folder / "data")) << "a run writes no content beside the program";
+        // The hero walked in the town, whose walking sound the sample lacks:
+        // its silent placeholder was written, into the player's sound cache,
+        // where an older build wrote it beside the program.
+        EXPECT_TRUE(fs::exists(folder / "profile" / "Kestrel41" / "AshHollow" / "kestrel41" / "cached" / "data" /
+                               "game" / "levels" / "main" / "sounds" / "vehicle_foot.wav"))
+            << test_files::read_file(folder / "first.log");
+        std::vector<std::string> written;
+        for (const std::string& name : listed(folder))
+            if (!std::binary_search(installed.begin(), installed.end(), name) && !is_run_own(name))
+                written.push_back(name);
+        EXPECT_EQ(written, std::vector<std::string>{}) << "a run writes no content beside the program";
         for (const char* sound : {"hero_duel_skip.wav", "new_day.wav"})
             test_files::write_file(folder / "data" / "game" / "levels" / "main" / "sounds" / sound, "RIFF");
         fs::remove(folder / "packages" / "data.pak");
@@ -289,15 +328,6 @@ void set_read_only(const fs::path& root, const fs::path& program, bool read_only
         if (entry.path() != program)
             mode(entry.path(), entry.is_directory());
     mode(root, true);
-}
-
-std::vector<std::string> listed(const fs::path& root)
-{
-    std::vector<std::string> names;
-    for (const fs::directory_entry& entry : fs::recursive_directory_iterator(root))
-        names.push_back(fs::relative(entry.path(), root).string());
-    std::sort(names.begin(), names.end());
-    return names;
 }
 
 // Starts the program and ends it as a player closing it would, once its

@@ -45,6 +45,8 @@
 #include <filesystem>
 #include <unistd.h>
 
+#include "windows.h"
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -328,6 +330,89 @@ TEST_F(SunValeAppTest, TheHighScoresButtonOpensTheWindowUntilItsExit)
     EXPECT_NE(menu->high_scores(), nullptr) << "dropped at the next calculation";
     menu->on_calculate();
     EXPECT_EQ(menu->high_scores(), nullptr);
+    system->pop();
+    system->calculate();
+}
+
+namespace {
+
+// The window's queued messages, then the input the framework deferred from
+// them, as one step of the program's loop delivers it.
+void sv_app_pump(Kiln::KilnAppBase& app)
+{
+    MSG msg;
+    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+        TranslateMessage(&msg);
+        DispatchMessageW(&msg);
+    }
+    app.DeliverQueuedMessages(false);
+}
+
+// The event at the game area's point (x, y), in the window's client
+// coordinates: the game area is stretched over the client area.
+void sv_app_queue(const Kiln::KilnAppBase& app, platform::InputEvent::Kind kind, int x, int y)
+{
+    RECT client{};
+    GetClientRect(app.mMainWindow, &client);
+    platform::InputEvent event;
+    event.kind = kind;
+    event.window = app.mMainWindow;
+    event.x = x * (client.right - client.left) / app.mWidth;
+    event.y = y * (client.bottom - client.top) / app.mHeight;
+    event.button = kind == platform::InputEvent::Kind::mouse_move ? 0 : 1;
+    platform::inject_input(event);
+}
+
+} // namespace
+
+// A player's quick click on a menu button: the pointer comes from where it
+// rested, no move reaches the window before the press, and the press and
+// its release arrive in one step of the loop (or in two). The press is
+// placed by the window's own button message, not by an earlier move, so the
+// click goes the player's way: the platform's event queue, the window
+// procedure, the widget manager and the input processor. A press that were
+// dispatched where the pointer last moved would miss the button.
+TEST_F(SunValeAppTest, AQuickClickOnAMenuButtonOpensItsWindow)
+{
+    SvHeadlessApp app;
+    app.Init();
+    ASSERT_NE(app.mMainWindow, nullptr);
+    ShowWindow(app.mMainWindow, SW_SHOW);
+    SetFocus(app.mMainWindow);
+    gui::GameScreenSystem* system = app.game_screen_system();
+    ASSERT_NE(system, nullptr);
+    const auto menu = sv_app_shown_menu(*system);
+    ASSERT_TRUE(menu->menu_control().visible());
+    orvel::kiln::StringPushButton* button = menu->button("high_scores");
+    ASSERT_NE(button, nullptr);
+    menu->menu_control().set_position({0, 0});
+    menu->menu_control().set_dimensions({1024, 768});
+    button->set_position({300, 300});
+    button->set_dimensions({200, 40});
+
+    using Kind = platform::InputEvent::Kind;
+    struct Click
+    {
+        const char* what;
+        int x, y;
+        bool one_step;
+    };
+    // Far enough apart that the second press is no double click of the first.
+    for (const Click& click : {Click{"press and release in one step", 400, 320, true},
+                               Click{"press and release in two steps", 320, 305, false}}) {
+        SCOPED_TRACE(click.what);
+        sv_app_queue(app, Kind::mouse_move, 20, 20);
+        sv_app_pump(app);
+        ASSERT_EQ(menu->high_scores(), nullptr);
+        sv_app_queue(app, Kind::button_down, click.x, click.y);
+        if (!click.one_step)
+            sv_app_pump(app);
+        sv_app_queue(app, Kind::button_up, click.x, click.y);
+        sv_app_pump(app);
+        ASSERT_NE(menu->high_scores(), nullptr);
+        static_cast<orvel::kiln::BasicButton&>(menu->high_scores()->exit_button()).set_selected(true);
+        menu->on_calculate();
+    }
     system->pop();
     system->calculate();
 }
