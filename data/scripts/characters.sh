@@ -46,14 +46,15 @@ for set in boy_set girl_set; do
       -draw 'ellipse 33,6 10,6 0,360'
   done
   # The hats, worn low over the brow: a picture is composed from its
-  # corner, so nothing may stand above the head's top. The felt is drawn
-  # light, so that the colours the atelier offers (the hat's presets in
-  # subjects.xml, the first of them its shop colour) show true; the band
-  # keeps its own colour. No character wears a hat until the hero buys one.
-  piece $set hat 1 fill_white_felt 14 0 7 -size 52x16 xc:none -fill '#f4f0ec' -stroke '#706050' \
+  # corner, so nothing may stand above the head's top. The felt is brown
+  # of its own: the first layer's atelier tints it with the hat's presets
+  # (subjects.xml; the first leaves it brown), the second layer's hue
+  # slider turns its pixels, which a white felt would not show; the band
+  # keeps its colour. No character wears a hat until the hero buys one.
+  piece $set hat 1 fill_white_felt 14 0 7 -size 52x16 xc:none -fill '#b07840' -stroke '#604020' \
     -draw 'roundrectangle 12,0 40,13 5,5' -draw 'ellipse 26,12 25,3 0,360'
   piece $set hat 1 band 26 8 8 -size 28x3 xc:none -fill '#302018' -draw 'rectangle 0,0 27,2'
-  piece $set hat 2 fill_white_cap 18 0 7 -size 46x14 xc:none -fill '#f4f0ec' -stroke '#706050' \
+  piece $set hat 2 fill_white_cap 18 0 7 -size 46x14 xc:none -fill '#b07840' -stroke '#604020' \
     -draw 'ellipse 22,12 20,12 180,360' -draw 'ellipse 34,12 11,2 0,360'
 done
 
@@ -87,13 +88,13 @@ home_colours() {
   shift 2
   echo "<$part><set_$set><default_color_1 default_color_1=\"$1\" default_color_2=\"$2\" default_color_3=\"$3\" default_color_4=\"$4\"/></set_$set></$part>"
 }
-# The hats of the hero's two sets: brown felt, then green, blue and red;
-# the cap in the same four.
+# The hats of the hero's two sets: the felt's own brown, then tinted
+# green, blue and red; the cap in the same four.
 hat_colours() {
   local n
   echo -n "<hat>"
   for n in 1 2; do
-    echo -n "<set_$n><default_color_1 default_color_1=\"0.07; 0.25; 0.45\" default_color_2=\"0.33; 0.30; 0.35\" default_color_3=\"0.62; 0.35; 0.20\" default_color_4=\"0.98; 0.30; 0.15\"/></set_$n>"
+    echo -n "<set_$n><default_color_1 default_color_1=\"0.00; 1.00; 0.00\" default_color_2=\"0.33; 0.45; 0.00\" default_color_3=\"0.62; 0.45; 0.00\" default_color_4=\"0.98; 0.45; 0.00\"/></set_$n>"
   done
   echo "</hat>"
 }

@@ -349,6 +349,12 @@ TEST_P(AshHollowContentScreensTest, TheGirlsAtelierSellsAHatSheWearsAndKeeps)
     auto* figure = dynamic_cast<Kiln::MemoryImage*>(image->create_image().get());
     ASSERT_TRUE(figure && figure->GetWidth() > 40 && figure->GetHeight() > 10);
     EXPECT_EQ(figure->GetBits()[9 * figure->GetWidth() + 40], 0xff302018u) << "the hat is not drawn on her";
+    // The atelier turns the felt's own pixels (its hue slider), so the felt
+    // must have a colour to turn: a white one stays white.
+    const std::uint32_t felt = figure->GetBits()[4 * figure->GetWidth() + 30];
+    const int red = int(felt >> 16 & 0xff);
+    const int blue = int(felt & 0xff);
+    EXPECT_GT(red - blue, 40) << std::hex << felt << ": the felt shows no colour";
 
     // A player's save read back, as the next start reads it.
     add_player(L"Hatter");
