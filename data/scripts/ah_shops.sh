@@ -139,7 +139,7 @@ item_icons vehicles/tower '#b08858' pony cart
 png $ICONS/vehicles/tower/default_vehicle.png -size 96x96 xc:none -fill '#d8c8a8' -stroke '#5a3a1c' -strokewidth 3 \
   -draw 'roundrectangle 2,2 93,93 12,12' -draw "translate 12,12 scale 1.125,1.125 $(ah_symbol boot)"
 item_icons clothings/groups/boy_set '#80c0c0' hat shirt
-item_icons clothings/groups/girl_set '#80c0c0' shirt
+item_icons clothings/groups/girl_set '#80c0c0' hat shirt
 
 # bag_items <group> <colour> <items...>: what a purchase puts into the bag
 # (the item named "<group>_<item>"), in the bag's size and in the big size
@@ -158,7 +158,7 @@ bag_items lavka_market '#c0d060' green_potion red_potion
 bag_items lavka_chudes '#b090d8' blue_potion star_dust
 bag_items lavka '#e0c870' rug vase clock
 item_icons clothings/boy_set '#80c0c0' shirt_1 shirt_2 hat_1
-item_icons clothings/girl_set '#80c0c0' shirt_1 shirt_2
+item_icons clothings/girl_set '#80c0c0' shirt_1 shirt_2 hat_1
 
 # --- The interiors: a room behind the scroll for every building of the
 # town but the home, the library and the garden (their rooms are made with

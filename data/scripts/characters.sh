@@ -45,6 +45,17 @@ for set in boy_set girl_set; do
     piece $set shoe $n pair 18 142 2 -size 44x12 xc:none -fill '#302010' -draw 'ellipse 10,6 10,6 0,360' \
       -draw 'ellipse 33,6 10,6 0,360'
   done
+  # The hats, worn low over the brow: a picture is composed from its
+  # corner, so nothing may stand above the head's top. The felt is brown
+  # of its own: the first layer's atelier tints it with the hat's presets
+  # (subjects.xml; the first leaves it brown), the second layer's hue
+  # slider turns its pixels, which a white felt would not show; the band
+  # keeps its colour. No character wears a hat until the hero buys one.
+  piece $set hat 1 fill_white_felt 14 0 7 -size 52x16 xc:none -fill '#b07840' -stroke '#604020' \
+    -draw 'roundrectangle 12,0 40,13 5,5' -draw 'ellipse 26,12 25,3 0,360'
+  piece $set hat 1 band 26 8 8 -size 28x3 xc:none -fill '#302018' -draw 'rectangle 0,0 27,2'
+  piece $set hat 2 fill_white_cap 18 0 7 -size 46x14 xc:none -fill '#b07840' -stroke '#604020' \
+    -draw 'ellipse 22,12 20,12 180,360' -draw 'ellipse 34,12 11,2 0,360'
 done
 
 # The layout: <set><part><partN>pieces</partN></part></set>.
@@ -77,9 +88,19 @@ home_colours() {
   shift 2
   echo "<$part><set_$set><default_color_1 default_color_1=\"$1\" default_color_2=\"$2\" default_color_3=\"$3\" default_color_4=\"$4\"/></set_$set></$part>"
 }
+# The hats of the hero's two sets: the felt's own brown, then tinted
+# green, blue and red; the cap in the same four.
+hat_colours() {
+  local n
+  echo -n "<hat>"
+  for n in 1 2; do
+    echo -n "<set_$n><default_color_1 default_color_1=\"0.00; 1.00; 0.00\" default_color_2=\"0.33; 0.45; 0.00\" default_color_3=\"0.62; 0.45; 0.00\" default_color_4=\"0.98; 0.45; 0.00\"/></set_$n>"
+  done
+  echo "</hat>"
+}
 text xml/levels/subjects.xml <<XML
 <?xml version="1.0" encoding="utf-8"?>
-<root><subjects><hero><boy_set/><girl_set/></hero><home><home>
+<root><subjects><hero><boy_set>$(hat_colours)</boy_set><girl_set>$(hat_colours)</girl_set></hero><home><home>
 $(home_colours bed 1 '0.72; 0.75; 0.02' '0.58; 0.30; 0.10' '0.00; 0.30; 0.15' '0.33; 0.35; 0.20')
 $(home_colours table 1 '0.00; 0.90; 0.00' '0.00; 0.45; 0.05' '0.58; 0.50; 0.05' '0.14; 0.50; 0.05')
 $(home_colours lamp 1 '0.14; 0.44; 0.00' '0.08; 0.35; 0.00' '0.55; 0.55; 0.00' '0.95; 0.55; 0.00')

@@ -67,7 +67,7 @@ states "$ICONS/home_repair/okno" 64 64 '#d8b070' Windows
 # The atelier's groups and clothes, labelled for the player (their names
 # are the hero picture's parts and designs).
 for entry in groups/hat:Hats groups/shirt:Shirts groups/pantaloons:Trousers groups/skirt:Skirts \
-             boy_set/shirt_1:Shirt boy_set/shirt_2:Fine boy_set/hat_1:Hat girl_set/shirt_1:Shirt girl_set/shirt_2:Fine; do
+             boy_set/shirt_1:Shirt boy_set/shirt_2:Fine boy_set/hat_1:Hat girl_set/shirt_1:Shirt girl_set/shirt_2:Fine girl_set/hat_1:Hat; do
   states "$ICONS/clothings/${entry%%:*}" 64 64 '#80c0c0' "${entry#*:}"
 done
 for part in stena okno; do

@@ -220,9 +220,10 @@ XML
                 <shirt_2 sub_group="shirt" price="35"/>
                 <hat_1 sub_group="hat" price="15"/>
             </boy_set>
-            <girl_set clothings="shirt_1; shirt_2">
+            <girl_set clothings="shirt_1; shirt_2; hat_1">
                 <shirt_1 sub_group="shirt" price="20"/>
                 <shirt_2 sub_group="shirt" price="35"/>
+                <hat_1 sub_group="hat" price="15"/>
             </girl_set>
         </atelie>
     </clothings>

@@ -12,8 +12,14 @@
 
 #include "ash_hollow_content/AshHollowContentScreensFixture.h"
 
+#include "ash_hollow/menu/HeroOutfitBuilder.h"
+#include "ash_hollow/scene/SceneObjectLookup.h"
 #include "ash_hollow/screens/building/CharacterHead.h"
+#include "ash_hollow/screens/clothing/ClothingsScrollTreeControl.h"
+#include "game/gui/resources/GameResourcesImageLoader.h"
+#include "sun_vale/catalogues/ClothingsSceneObject.h"
 #include "sun_vale/characters/SubjectImage.h"
+#include "sun_vale/hero/HeroSceneObject.h"
 #include "sun_vale/tasks/QuestsSceneObject.h"
 
 using namespace ah_content_test;
@@ -57,6 +63,80 @@ TEST_P(AshHollowContentScreensTest, EveryBuildingScreenAndTabFindsItsDesigns)
     EXPECT_GE(tabs, screens) << "every building has a tab";
     for (const std::string& path : missing)
         ADD_FAILURE() << "no design for " << path;
+}
+
+// The girl's atelier sells the felt hat as the boy's does: a new game's
+// heroine has none; bought, it is owned and worn, its band drawn over her
+// brow, and a saved game read back keeps it so.
+TEST_P(AshHollowContentScreensTest, TheGirlsAtelierSellsAHatSheWearsAndKeeps)
+{
+    ASSERT_TRUE(town_ && town_->scene && scene().hero && scene().clothings);
+    // The heroine as a new game of the girl makes her.
+    auto image = boost::make_shared<sv::SubjectImage>();
+    const auto loader = orvel::kiln_game::gui::make_game_resources_image_loader(resources_);
+    ah::apply_default_clothing_set("girl_set", loader.get(), *image);
+    scene().set_hero_look({"girl_set", "girl_set"}, image);
+    scene().clothings->reload();
+    EXPECT_EQ(image->part_set("hat"), -1) << "a new game's heroine wears no hat";
+    scene().hero->params.money = 100;
+
+    const boost::shared_ptr<sv::BuildingSceneObject> atelier = scene().buildings.at("atelie").lock();
+    ASSERT_TRUE(atelier);
+    scene().current_building = "atelie";
+    ah::AHBuildingScreensFactory factory;
+    auto screen = boost::dynamic_pointer_cast<ah::AHMainBuildingScreenControl>(
+        factory.create_tab_screen(atelier->screen_name, atelier->screen_group, scene(), *atelier));
+    ASSERT_TRUE(screen);
+    shown_->control().attach(screen.get());
+    run();
+    auto tab = boost::dynamic_pointer_cast<ah::ClothingsScrollTreeControl>(screen->scroll().find_tab("clothing"));
+    ASSERT_TRUE(tab);
+    screen->scroll().select_tab("clothing");
+    run();
+    ASSERT_TRUE(tab->item_buttons().count("hat_1")) << "the girl's atelier sells no hats";
+    tab->on_select("hat_1");
+    EXPECT_EQ(image->part_set("hat"), 0) << "not tried on";
+    const float price = tab->price();
+    EXPECT_GT(price, 0.0f);
+    tab->on_buy();
+    run();
+    tab.reset();
+    screen->detach();
+    screen.reset();
+    run();
+
+    EXPECT_FLOAT_EQ(scene().hero->params.money, 100 - price);
+    const int owned = scene().clothings->item_index("atelie", "hat_1");
+    ASSERT_NE(owned, -1) << "not bought";
+    std::vector<sv::PartColor> colours;
+    ASSERT_TRUE(image->part_colors("hat", colours));
+    EXPECT_EQ(scene().clothings->owned_colors_at("atelie", unsigned(owned)), colours);
+    ASSERT_EQ(image->part_set("hat"), 0) << "the look before the shop came back";
+    auto* figure = dynamic_cast<Kiln::MemoryImage*>(image->create_image().get());
+    ASSERT_TRUE(figure && figure->GetWidth() > 40 && figure->GetHeight() > 10);
+    EXPECT_EQ(figure->GetBits()[9 * figure->GetWidth() + 40], 0xff302018u) << "the hat is not drawn on her";
+    // The atelier turns the felt's own pixels (its hue slider), so the felt
+    // must have a colour to turn: a white one stays white.
+    const std::uint32_t felt = figure->GetBits()[4 * figure->GetWidth() + 30];
+    const int red = int(felt >> 16 & 0xff);
+    const int blue = int(felt & 0xff);
+    EXPECT_GT(red - blue, 40) << std::hex << felt << ": the felt shows no colour";
+
+    // A player's save read back, as the next start reads it.
+    add_player(L"Hatter");
+    sv::GameSession& session = *boost::dynamic_pointer_cast<sv::GameSession>(menu_system().session());
+    const auto back = boost::dynamic_pointer_cast<sv::Game>(session.load(session.users().load_user(L"Hatter")));
+    ASSERT_TRUE(back);
+    ASSERT_EQ(back->scenes().size(), 1u);
+    const auto* read = dynamic_cast<const orvel::kiln_game::logic::BaseScene*>(back->scenes().front().get());
+    const auto read_hero = ah::find_scene_object<sv::HeroSceneObject>(read);
+    const auto wardrobe = ah::find_scene_object<sv::ClothingsSceneObject>(read);
+    ASSERT_TRUE(read_hero && read_hero->image && wardrobe);
+    EXPECT_EQ(read_hero->image->part_set("hat"), 0);
+    std::vector<sv::PartColor> kept;
+    ASSERT_TRUE(read_hero->image->part_colors("hat", kept));
+    EXPECT_EQ(kept, colours);
+    EXPECT_NE(wardrobe->item_index("atelie", "hat_1"), -1);
 }
 
 TEST_P(AshHollowContentScreensTest, TheMainMenuAndEveryWindowItOpensFindTheirDesigns)

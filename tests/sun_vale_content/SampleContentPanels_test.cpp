@@ -13,6 +13,10 @@
 #include "game/gui/spots/ButtonWithSpots.h"
 #include "game/gui/spots/MessageBoxControl.h"
 #include "kiln/graphics/Image.h"
+#include "kiln/graphics/MemoryImage.h"
+#include "game/logic/GameSession.h"
+#include "game/core/User.h"
+#include "game/logic/Users.h"
 #include "sun_vale/hud/GameLayerServices.h"
 #include "sun_vale/scene/Scene.h"
 #include "sun_vale/characters/SubjectImage.h"
@@ -20,6 +24,7 @@
 #include "kiln/widgets/WidgetManager.h"
 #include "properties/KilnPropertyHolder.h"
 #include "sun_vale/app/SunValeHooks.h"
+#include "sun_vale/catalogues/ClothingsSceneObject.h"
 #include "sun_vale/catalogues/FurnituresSceneObject.h"
 #include "sun_vale/catalogues/JobsSceneObject.h"
 #include "sun_vale/catalogues/PetsSceneObject.h"
@@ -340,6 +345,106 @@ TEST_F(SampleContentPanelsTest, TheShopsButtonsSayHowToBuy)
     EXPECT_FALSE(sv::screen_text(key).empty());
     EXPECT_EQ(sv::screen_text("root/screens/titles/@building_clothing_selected_clothing").find(L"wear"),
               std::wstring::npos);
+}
+
+// The atelier sells its felt hat as it sells a shirt: a new game's hero
+// has none; tried on, the hero wears it and the buy button shows its price;
+// its colours offer the hat's four presets, the hero taking the one picked;
+// bought, it is owned and worn in that colour, drawn over the hero's head,
+// and a saved game read back keeps it so.
+TEST_F(SampleContentPanelsTest, TheAteliersHatIsTriedOnColouredBoughtAndKept)
+{
+    ASSERT_TRUE(town_ && town_->scene && scene().hero && scene().hero->image && scene().clothings);
+    const boost::shared_ptr<sv::SubjectImage> hero = scene().hero->image;
+    EXPECT_EQ(hero->part_set("hat"), -1) << "a new game's hero wears no hat";
+    EXPECT_FALSE(scene().clothings->is_owned("atelie", "hat_1"));
+    scene().hero->params.money = 100;
+
+    sv::SNBuildingScreensFactory factory;
+    const boost::shared_ptr<sv::BaseMainBuildingScreenControl> made =
+        factory.create_building_screen("clothing", "atelie", &scene(), false, 0);
+    auto* screen = dynamic_cast<sv::MainBuildingScreenControl*>(made.get());
+    ASSERT_TRUE(screen);
+    shown_->control().attach(made.get());
+    run();
+    auto* panel = dynamic_cast<sv::ClothingButtonsControl*>(screen->panel().get());
+    ASSERT_TRUE(panel);
+
+    panel->select_clothing("hat_1");
+    run();
+    EXPECT_EQ(hero->part_set("hat"), 0) << "tried on";
+    EXPECT_TRUE(panel->buy_button().visible()) << "no buy control for the hat";
+    EXPECT_NE(panel->buy_price_text().find(L"15"), std::wstring::npos);
+
+    panel->begin_color_edit("hat_1");
+    run();
+    sv::ColorCustomizerControl& colours = panel->color_customizer();
+    ASSERT_EQ(colours.color_sets().size(), 4u) << "the colour panel offers no presets";
+    std::set<std::string> distinct;
+    for (std::size_t k = 0; k < colours.color_sets().size(); ++k) {
+        const sv::ColorSet& preset = colours.color_sets()[k];
+        ASSERT_EQ(preset.size(), 1u) << "the felt, the hat's one recolourable piece";
+        distinct.insert(preset.front().color.to_text());
+        const auto& button = colours.color_set_buttons()[k];
+        EXPECT_TRUE(button->visible() && button->dimensions().width > 0 && button->dimensions().height > 0)
+            << "preset " << k << " has no button to press";
+    }
+    EXPECT_EQ(distinct.size(), 4u) << "the presets are one colour";
+    colours.select_color_set(2);
+    run();
+    const std::vector<sv::PartColor> picked = hero->default_part_colors("hat", 0, 2);
+    std::vector<sv::PartColor> worn;
+    ASSERT_TRUE(hero->part_colors("hat", worn));
+    EXPECT_EQ(worn, picked) << "the hero does not show the colour picked";
+    panel->apply_color_edit();
+    panel->buy();
+    run();
+    EXPECT_FLOAT_EQ(scene().hero->params.money, 85.0f);
+    made->detach();
+    run(5);
+
+    // Bought and worn in its colour, its band drawn over the brow.
+    const int owned = scene().clothings->item_index("atelie", "hat_1");
+    ASSERT_NE(owned, -1) << "not bought";
+    EXPECT_EQ(scene().clothings->owned_colors_at("atelie", unsigned(owned)), picked);
+    ASSERT_EQ(hero->part_set("hat"), 0) << "the look before the shop came back";
+    const auto* figure = dynamic_cast<Kiln::MemoryImage*>(hero->create_image().get());
+    ASSERT_TRUE(figure && figure->GetWidth() > 40 && figure->GetHeight() > 10);
+    const std::uint32_t band = const_cast<Kiln::MemoryImage*>(figure)->GetBits()[9 * figure->GetWidth() + 40];
+    EXPECT_EQ(band, 0xff302018u) << "the hat is not drawn on the hero";
+
+    // A player's save read back, as the next start reads it.
+    sv::GameSession session(fs::absolute("profiles").string());
+    session.set_game_resources(resources_);
+    const boost::shared_ptr<orvel::kiln_game::logic::User> player = session.users().add_user(L"Hatter");
+    session.users().save_user(player);
+    ASSERT_TRUE(session.save(town_->running.game, player));
+    const auto back = boost::dynamic_pointer_cast<sv::Game>(session.load(player));
+    ASSERT_TRUE(back);
+    ASSERT_EQ(back->scenes().size(), 1u);
+    const auto read = boost::dynamic_pointer_cast<sv::Scene>(back->scenes().front());
+    ASSERT_TRUE(read);
+    boost::shared_ptr<sv::HeroSceneObject> read_hero;
+    boost::shared_ptr<sv::ClothingsSceneObject> wardrobe;
+    for (const auto& object : read->objects()) {
+        if (!read_hero)
+            read_hero = boost::dynamic_pointer_cast<sv::HeroSceneObject>(object);
+        if (!wardrobe)
+            wardrobe = boost::dynamic_pointer_cast<sv::ClothingsSceneObject>(object);
+    }
+    ASSERT_TRUE(read_hero && read_hero->image && wardrobe);
+    EXPECT_EQ(read_hero->image->part_set("hat"), 0);
+    std::vector<sv::PartColor> kept;
+    ASSERT_TRUE(read_hero->image->part_colors("hat", kept));
+    EXPECT_EQ(kept, picked);
+    const int kept_owned = wardrobe->item_index("atelie", "hat_1");
+    ASSERT_NE(kept_owned, -1);
+    EXPECT_EQ(wardrobe->owned_colors_at("atelie", unsigned(kept_owned)), picked);
+    ASSERT_NE(wardrobe->worn_count("atelie"), 0u);
+    bool hat_worn = false;
+    for (unsigned i = 0; i < wardrobe->worn_count("atelie"); ++i)
+        hat_worn = hat_worn || wardrobe->worn_at("atelie", i) == "hat_1";
+    EXPECT_TRUE(hat_worn) << "the hat is no longer worn";
 }
 
 // A box's buttons stand on its picture, whichever of them it shows: the

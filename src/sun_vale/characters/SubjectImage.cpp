@@ -320,4 +320,9 @@ const boost::shared_ptr<Kiln::Image>& SubjectImage::create_image()
     return cached_image_;
 }
 
+bool part_may_stay_empty(const std::string& part)
+{
+    return part == "hat" || part == "pillow";
+}
+
 } // namespace orvel::kiln_game::sun_vale

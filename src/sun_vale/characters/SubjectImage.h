@@ -142,4 +142,8 @@ private:
     boost::shared_ptr<Kiln::Image> cached_image_;
 };
 
+// The parts a character may go without (a hat, a pillow): a new look leaves
+// them empty, and changing clothes may take them off to nothing.
+bool part_may_stay_empty(const std::string& part);
+
 } // namespace orvel::kiln_game::sun_vale

@@ -274,10 +274,10 @@ void HeroSceneObject::give_start_image(Scene& town)
     if (!picture->create(folder, "hero", SubjectImageGenerator::boy_set, loader.get()))
         return;
     // The first set of every part the description holds: a picture without
-    // pieces would show nothing.
+    // pieces would show nothing. A hat is bought, not given.
     bool dressed = false;
     for (const auto& [part, sets] : SubjectCreater::instance().parts(folder, "hero", SubjectImageGenerator::boy_set))
-        if (!sets.empty()) {
+        if (!sets.empty() && !part_may_stay_empty(part)) {
             picture->set_part_set(part, 0);
             dressed = true;
         }

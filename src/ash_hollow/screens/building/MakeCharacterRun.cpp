@@ -60,7 +60,9 @@ void wear_worn_clothes(const sun_vale::ClothingsSceneObject& clothings, sun_vale
                 continue;
             const std::string part = name.substr(0, cut);
             const int number = std::atoi(name.c_str() + cut + 1);
-            if (number < 1 || image.part_set(part) == -1 || number > image.part_set_count(part))
+            // A hat the new look leaves off is still worn.
+            if (number < 1 || (image.part_set(part) == -1 && !sun_vale::part_may_stay_empty(part)) ||
+                number > image.part_set_count(part))
                 continue;
             image.set_part_set(part, number - 1);
             const int index = clothings.item_index(group, name);

@@ -19,15 +19,6 @@
 
 namespace orvel::kiln_game::sun_vale {
 
-namespace {
-
-bool may_stay_empty(const std::string& part)
-{
-    return part == "hat" || part == "pillow";
-}
-
-} // namespace
-
 ChangeClothingControl::ChangeClothingControl(ClothingsSceneObject* clothings, const std::string& group,
                                              const std::string& path, const std::string& manager_id)
     : clothings_(clothings), group_(group), path_(path), manager_id_(manager_id), properties_(path, manager_id)
@@ -88,7 +79,7 @@ bool ChangeClothingControl::can_change_part(ClothingsSceneObject* clothings, con
                 return true;
         }
     }
-    return may_stay_empty(part) && default_set_(part) != -1;
+    return part_may_stay_empty(part) && default_set_(part) != -1;
 }
 
 void ChangeClothingControl::build_arrow_(gui::ButtonWithSpots& button, const std::string& part, const char* side,
@@ -185,7 +176,7 @@ void ChangeClothingControl::change_part(const std::string& part, int direction)
                 put_on_(part, candidates.front().first, candidates.front().second);
         } else if (direction > 0 && !candidates.empty()) {
             put_on_(part, candidates.front().first, candidates.front().second);
-        } else if (may_stay_empty(part)) {
+        } else if (part_may_stay_empty(part)) {
             set_part_set_(part, -1);
         } else if (!candidates.empty()) {
             put_on_(part, candidates.back().first, candidates.back().second);
@@ -198,7 +189,7 @@ void ChangeClothingControl::change_part(const std::string& part, int direction)
         set_part_set_(part, default_set);
     } else if (static_cast<std::size_t>(next) >= candidates.size()) {
         clothings_->take_off(group_, current);
-        set_part_set_(part, may_stay_empty(part) ? -1 : default_set);
+        set_part_set_(part, part_may_stay_empty(part) ? -1 : default_set);
     } else {
         put_on_(part, candidates[std::size_t(next)].first, candidates[std::size_t(next)].second);
     }

@@ -177,4 +177,30 @@ TEST(MakeCharacterRun, TheMadeCharacterKeepsTheClothesWornBefore)
     EXPECT_EQ(std::find(worn.begin(), worn.end(), "shirt_1"), worn.end());
 }
 
+// A hat bought before the home's first visit stays on the made character,
+// though a made look, like a new one, comes without a hat.
+TEST(MakeCharacterRun, TheMadeCharacterKeepsTheHatWornBefore)
+{
+    ash_hollow_test::ClothingShop shop;
+    shop.shop->on_select("hat_3");
+    shop.shop->on_buy();
+    ah::MakeCharacterRun run(*shop.town.scene);
+    run.show({1024, 768});
+    const auto window = run.control();
+    ASSERT_TRUE(window);
+    const auto made = window->character()->current_image();
+    ASSERT_TRUE(made);
+    ASSERT_TRUE(made->create(character_test::kid_folder, "doll", "kid", &shop.kid.loader));
+    made->set_part_set("body", 0);
+    made->set_part_set("shirt", 0);
+    ASSERT_EQ(made->part_set("hat"), -1);
+    for (int i = 0; i < 10; ++i)
+        window->on_update(0.1f);
+    window->on_next();
+    window->on_update(0.1f);
+    window->on_update(0.1f);
+    ASSERT_TRUE(run.update());
+    EXPECT_EQ(shop.hero().image->part_set("hat"), 2) << "the bought hat was left off";
+}
+
 } // namespace
