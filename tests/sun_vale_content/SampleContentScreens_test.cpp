@@ -1001,11 +1001,15 @@ TEST_F(SampleContentScreensTest, TheHudsMenuButtonsHaveTheirPlacesAndPictures)
 TEST_F(SampleContentScreensTest, TheHudsBarsShowTheirValuesWhenHovered)
 {
     ASSERT_TRUE(town_ && town_->scene);
+    // A dialog up keeps the hover texts away.
+    scene().dialogs().clear();
     for (const char* name : {"time_units", "magic_units", "morale"}) {
         SCOPED_TRACE(name);
         sv::InterfaceControl::StatValueControl bar("root/gui/interface", name, scene().scene_resources,
                                                    "common_property_manager_id");
         bar.set_value(40.0f, 100.0f, true);
+        ASSERT_GT(bar.dimensions().width, 20);
+        ASSERT_GT(bar.dimensions().height, 10);
         const orvel::math::Point2<int> at = bar.absolute_position();
         orvel::kiln::Input input;
         input.set_cursor_position(at.x + 20, at.y + 10);
