@@ -1,7 +1,8 @@
 # Sourced by xml.sh after both skin files are written: the designs of the
 # first layer's HUD, town and panel spots that the screen scripts leave out
 # (the menu bar's icons, hero name and mini windows, the current task's
-# bar, the HUD's tooltip frame, the buildings' hover tooltips, the altar's
+# bar, the HUD's tooltip frame, the bars' hover text, the closed buildings'
+# tooltip frame, the buildings' hover tooltips, the altar's
 # tooltip, the shops' tooltips, the spells book's tooltip, the colour
 # customizer's set buttons, the building screen's message line, the duel's
 # damage delays, the clothing shop's tooltip, the peasants' tooltip, the
@@ -104,8 +105,12 @@ designs_common() {
 <root>
 <common>
   <arrive_controllers><interface_mini_window start_speed="1200" delta_speed="3000" show_sound="" hide_sound=""/></arrive_controllers>
+  <!-- A closed building's hover text stands in a framed box, which keeps its
+       lines clear of the window's edge where the box is held inside it. -->
   <tooltips><tooltip frame_image="gui/windows/tooltip_frame"><border left="6" top="6" right="6" bottom="6"/>
-    <padding left="10" top="8" right="10" bottom="8"/></tooltip></tooltips>
+    <padding left="10" top="8" right="10" bottom="8"/></tooltip>
+    <building_desc_not_available frame_image="gui/windows/tooltip_frame"><border left="6" top="6" right="6" bottom="6"/>
+    <padding left="10" top="8" right="10" bottom="8"/></building_desc_not_available></tooltips>
   <building_info_tooltip>$(design_building_tooltips)</building_info_tooltip>
   <!-- The marks over the map's herbs and the pilgrim stand above them; the
        spend-money task's line stands above its building's mark. -->
@@ -132,6 +137,9 @@ designs_common() {
       <hero_name><text position="260; 53" h_align="center" max_width="480"/></hero_name>
       $(design_mini_windows_layout)
     </menu_and_buttons>
+    <!-- The bars' hover text: its frame, and the text inside it clear of
+         the frame's edge. -->
+    <stat_panels_tooltip><back position="0; 0"/><text position="10; 6"/></stat_panels_tooltip>
     <!-- Left of the menu bar, tall enough for a task's text in two lines
          (each line centred on the plate's middle). -->
     <current_task position="10; 714" dimensions="340; 48" scroll_offset_k="60" check_time_k="3" check_time_delay="1">
@@ -190,6 +198,7 @@ designs_language() {
 <gui>
   <interface>
     <menu_and_buttons><hero_name><text font="small_12" color="$DESIGN_INK"/></hero_name>$(design_mini_windows_style)</menu_and_buttons>
+    <stat_panels_tooltip><text font="main_16" color="$DESIGN_INK"/></stat_panels_tooltip>
     <current_task>$(design_button_style text main_16 "$DESIGN_INK" "120; 60; 10; 255")$(design_button_style all_complete_text main_16 "$DESIGN_INK")</current_task>
   </interface>
   <game_screens>

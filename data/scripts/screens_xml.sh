@@ -354,11 +354,11 @@ $(color_customizer_layout)
         $(box save_unreadable message_box/back ok)
         $(box cant_continue gui/message_box/back yes no ok:160)
         $(box special_duel gui/message_box/back yes no)
-        $(box task_help_dialog gui/message_box/back yes no ok)
+        $(box task_help_dialog gui/message_box/back yes no ok:160)
         $(box not_enough_dialog gui/message_box/back ok)
         $(box duel_result gui/message_box/back ok)
         $(box tutorial_buildings_desc gui/message_box/back ok)
-        $(box subscribe_news gui/message_box/back yes no ok)
+        $(box subscribe_news gui/message_box/back yes no ok:160)
         $(box map_character gui/message_box/back yes no ok:160)
     </message_box>
     <options position="380; 174" dimensions="520; 420">
@@ -453,6 +453,11 @@ screens_texts() {
               free_food="%food_name% is free today!" task_help="%task_desc%" task_already_complete="This task is done already."
               performance_skill_gained="%skill% +%value%"
               map_items_task_help="Healing herbs lie in the streets: point at one to see it, click it to send your hero to pick it up."
+              spend_money_task_help="Spend coins in the town's shops: every coin you pay counts."
+              skill_value_task_help="Raise the skill: the college's and the magic tower's courses teach it, and clothes can add to it."
+              remove_clouds_task_help="Learn the storm wind in the magic tower, then cast it over the town with the spells button."
+              heal_river_task_help="Learn the healing light in the magic tower, then cast it over the town with the spells button."
+              map_character_task_help="Someone waits for you in the streets: click him to hear what he asks."
               too_weak_for_duel="You are too tired to duel. Rest first."
               very_few_mana_for_duel="You have too little magic for a duel."
               no_duel_opponent="Nobody is waiting for a duel here now."

@@ -447,8 +447,23 @@ TEST_F(SampleContentPanelsTest, TheAteliersHatIsTriedOnColouredBoughtAndKept)
     EXPECT_TRUE(hat_worn) << "the hat is no longer worn";
 }
 
+// The tasks window's help box for a task whose place is not a building on
+// the map says what to do, in the language's words rather than its key.
+TEST_F(SampleContentPanelsTest, EveryOffMapTasksHelpIsWritten)
+{
+    ASSERT_TRUE(town_ && town_->scene);
+    for (const char* task : {"spend_money", "skill_value", "remove_clouds", "heal_river", "map_character",
+                             "map_items"}) {
+        const std::string key = std::string("root/messages/@") + task + "_task_help";
+        const std::wstring text = sv::screen_text(key);
+        EXPECT_FALSE(text.empty()) << key;
+        EXPECT_EQ(text.find(L"root/"), std::wstring::npos) << key;
+    }
+}
+
 // A box's buttons stand on its picture, whichever of them it shows: the
-// duel's refusal shows OK alone where its questions show Yes and No.
+// duel's refusal, a task's help and the newspaper's notice show OK alone
+// where their questions show Yes and No.
 TEST_F(SampleContentPanelsTest, EveryBoxsButtonsStandOnItsPicture)
 {
     ASSERT_TRUE(town_ && town_->scene);
@@ -458,8 +473,9 @@ TEST_F(SampleContentPanelsTest, EveryBoxsButtonsStandOnItsPicture)
     {
         const char* name;
         const char* buttons;
-    } boxes[] = {{"cant_continue", "ok"},      {"cant_continue", "yes; no"},   {"duel_result", "ok"},
-                 {"special_duel", "yes; no"}, {"task_help_dialog", "yes; no"}, {"not_enough_dialog", "ok"}};
+    } boxes[] = {{"cant_continue", "ok"},      {"cant_continue", "yes; no"},    {"duel_result", "ok"},
+                 {"special_duel", "yes; no"}, {"task_help_dialog", "yes; no"},  {"task_help_dialog", "ok"},
+                 {"subscribe_news", "yes; no"}, {"subscribe_news", "ok"},       {"not_enough_dialog", "ok"}};
     for (const auto& box : boxes) {
         SCOPED_TRACE(std::string(box.name) + ": " + box.buttons);
         const boost::shared_ptr<orvel::kiln_game::gui::MessageBoxControl> made =

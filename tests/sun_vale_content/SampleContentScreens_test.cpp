@@ -29,6 +29,8 @@
 #include "kiln/graphics/MemoryImage.h"
 #include "kiln/widgets/Widget.h"
 #include "kiln/widgets/WidgetManager.h"
+#include "orvel_kiln_gui/controls/InputEvents.h"
+#include "orvel_kiln_gui/screens/Input.h"
 #include "orvel_kiln_gui/skin/LanguageText.h"
 #include "orvel_kiln_gui/widgets/StaticImage.h"
 #include "orvel_kiln_gui/widgets/Tooltip.h"
@@ -51,6 +53,8 @@
 #include "sun_vale/home/SVHomeUpgradeSceneObject.h"
 #include "sun_vale/hud/GameLayerServices.h"
 #include "sun_vale/hud/InterfaceSceneObject.h"
+#include "sun_vale/hud/InterfaceStatValueControl.h"
+#include "sun_vale/hud/SpotsPanelRenderable.h"
 #include "sun_vale/hud/LayerControlMakers.h"
 #include "sun_vale/hud/NewsControl.h"
 #include "sun_vale/home/AltarSceneObject.h"
@@ -991,6 +995,37 @@ TEST_F(SampleContentScreensTest, TheHudsMenuButtonsHaveTheirPlacesAndPictures)
     }
 }
 
+
+// The cursor over each bar of the HUD brings its hover text: the language's
+// line with the bar's value, drawn in the content's font inside the frame.
+TEST_F(SampleContentScreensTest, TheHudsBarsShowTheirValuesWhenHovered)
+{
+    ASSERT_TRUE(town_ && town_->scene);
+    // A dialog up keeps the hover texts away.
+    scene().dialogs().clear();
+    for (const char* name : {"time_units", "magic_units", "morale"}) {
+        SCOPED_TRACE(name);
+        sv::InterfaceControl::StatValueControl bar("root/gui/interface", name, scene().scene_resources,
+                                                   "common_property_manager_id");
+        bar.set_value(40.0f, 100.0f, true);
+        ASSERT_GT(bar.dimensions().width, 20);
+        ASSERT_GT(bar.dimensions().height, 10);
+        const orvel::math::Point2<int> at = bar.absolute_position();
+        orvel::kiln::Input input;
+        input.set_cursor_position(at.x + 20, at.y + 10);
+        bar.handle(orvel::kiln::PositionEvent(input, {0, 0}));
+        bar.update(0.01f);
+        ASSERT_TRUE(bar.hover_text());
+        EXPECT_EQ(bar.hover_value(), 40);
+        const orvel::kiln_game::gui::SpotsPanel& panel = bar.hover_text()->panel;
+        ASSERT_EQ(panel.spot_count(), 2u) << "the frame and the line";
+        orvel::math::Point2<int> corner;
+        panel.spots_bottom_right(corner);
+        // The frame's padding alone is 20 x 16: the line's text widens it.
+        EXPECT_GT(corner.x, 120) << "the line has no width: no font for it";
+        EXPECT_GT(corner.y, 24);
+    }
+}
 
 TEST_F(SampleContentScreensTest, TheMainMenusButtonsHaveTheirPlacesAndLabels)
 {

@@ -26,6 +26,9 @@
 #include <utility>
 #include <vector>
 
+namespace Kiln {
+class MemoryImage;
+}
 namespace orvel::kiln {
 class Control;
 class KilnPropertyHolder;
@@ -92,6 +95,12 @@ public:
     // building, then the task and progress lines below; "/not_available_icon",
     // "/not_available", "/disabled_reason" for a locked one.
     std::vector<std::pair<std::string, std::wstring>> tooltip_lines() const;
+    // The lines' picture in the tooltip of the design "building_desc" below
+    // "root/common/tooltips" ("_not_available" for a locked building,
+    // "building_desc_map_item" for the map item): its frame and padding
+    // around the lines.
+    boost::shared_ptr<Kiln::MemoryImage> tooltip_framed(const boost::shared_ptr<Kiln::MemoryImage>& lines,
+                                                        bool map_item) const;
 
     // The first active, incomplete current task with a map marker whose
     // target is this building gives "/task_info" with its short text, or a

@@ -13,7 +13,10 @@
 #include "kiln/app/KilnAppBase.h"
 #include "kiln/graphics/Graphics.h"
 #include "kiln/graphics/MemoryImage.h"
+#include "orvel_kiln_gui/screens/ScreenImages.h"
 #include "orvel_kiln_gui/skin/Skin.h"
+#include "orvel_kiln_gui/widgets/StaticImage.h"
+#include "orvel_kiln_gui/widgets/Tooltip.h"
 #include "properties/KilnPropertyHolder.h"
 #include "properties/PropertyManagerSelecter.h"
 #include "orvel/ListText.h"
@@ -35,6 +38,7 @@
 #include <boost/make_shared.hpp>
 
 #include <algorithm>
+#include <array>
 
 namespace orvel::kiln_game::sun_vale {
 
@@ -63,6 +67,38 @@ boost::shared_ptr<Kiln::MemoryImage> tooltip_draw(gui::SpotsPanel& panel)
 }
 
 } // namespace
+
+// The lines sit in a tooltip of their own design, whose frame and padding
+// keep them off the window's edge where the tooltip is held inside it; a
+// design that names no frame and no padding gives back the lines as drawn.
+boost::shared_ptr<Kiln::MemoryImage>
+BuildingSceneObject::tooltip_framed(const boost::shared_ptr<Kiln::MemoryImage>& lines, bool map_item) const
+{
+    if (!lines)
+        return lines;
+    const std::string design = std::string("root/common/tooltips/building_desc") +
+                               (map_item ? "_map_item" : (is_enabled() ? "" : "_not_available"));
+    const std::string manager = orvel::kiln::kCommonPropertyManagerId;
+    orvel::kiln::Tooltip tooltip(design, manager);
+    orvel::kiln::KilnPropertyHolder holder(design, manager);
+    const std::string frame_name = holder.value("frame_image", std::string());
+    const boost::shared_ptr<SceneResourcesObject> scene_images = object_scene_resources(*this);
+    const boost::shared_ptr<Kiln::Image> frame = scene_images && !frame_name.empty()
+                                                     ? scene_images->image(frame_name)
+                                                     : boost::shared_ptr<Kiln::Image>();
+    const std::array<int, 4> padding = tooltip.padding();
+    // Drawn again over nothing, the lines' soft edges would lose alpha:
+    // without a frame or a padding they are used as they are.
+    if (!frame && std::all_of(padding.begin(), padding.end(), [](int side) { return side == 0; }))
+        return lines;
+    tooltip.set_frame_image(frame);
+    auto content = boost::make_shared<orvel::kiln::StaticImage>("", "lang_property_manager_id");
+    content->set_image(lines);
+    content->set_dimensions({lines->GetWidth(), lines->GetHeight()});
+    tooltip.set_content(content);
+    const boost::shared_ptr<Kiln::MemoryImage> framed = orvel::kiln::capture_control(tooltip);
+    return framed && framed->GetWidth() > 0 && framed->GetHeight() > 0 ? framed : lines;
+}
 
 orvel::math::Point2<int> BuildingSceneObject::tooltip_position(const orvel::math::Point2<int>& building,
                                                                const orvel::math::Dimensions2<int>& picture,
@@ -224,7 +260,8 @@ void BuildingSceneObject::show_tooltip()
     const boost::shared_ptr<Kiln::MemoryImage> text_image = tooltip_draw(texts);
 
     gui::SpotsPanel frame;
-    frame.add_spot(gui::make_spots_panel_image_spot(text_image, root + "/back", manager, images));
+    frame.add_spot(gui::make_spots_panel_image_spot(tooltip_framed(text_image, map_item), root + "/back",
+                                                    manager, images));
     if (is_enabled()) {
         const boost::shared_ptr<SceneResourcesObject> scene_images = object_scene_resources(*this);
         frame.add_spot(gui::make_spots_panel_image_spot(

@@ -231,36 +231,52 @@ TEST_F(MessageBoxTest, EmptyBoxAndInputRule)
     }
 }
 
-// Enter answers a box with its first button, as a click on it would; a
-// box that passes input, a box already answered and other keys are left.
-TEST_F(MessageBoxTest, EnterPressesTheFirstButton)
+// Enter answers a box with its first button, as a click on it would, and
+// Escape dismisses a box whose only answer is one button (a notice's "ok");
+// a box that asks (two buttons) keeps its question on Escape, and a box that
+// passes input, a box already answered and other keys are left.
+TEST_F(MessageBoxTest, KeysAnswerTheBox)
 {
     class NoInput : public orvel::kiln::Input
     {
     };
     NoInput input;
-    const std::string box = "root/gui/message_box/asked";
-    common(box + "/buttons/yes", "dimensions", "40, 20");
-    common(box + "/buttons/no", "position", "60, 0");
-    common(box + "/buttons/no", "dimensions", "40, 20");
-    for (const bool pass : {false, true}) {
-        SCOPED_TRACE(pass ? "pass input" : "modal");
+    const std::string asked = "root/gui/message_box/asked";
+    common(asked + "/buttons/yes", "dimensions", "40, 20");
+    common(asked + "/buttons/no", "position", "60, 0");
+    common(asked + "/buttons/no", "dimensions", "40, 20");
+    const std::string notice = "root/gui/message_box/notice";
+    common(notice + "/buttons/ok", "dimensions", "40, 20");
+    struct Case
+    {
+        const char* what;
+        std::string path, buttons;
+        bool pass;
+        int key;
+        const char* pressed; // nullptr: the key is left to the controls below
+    };
+    const Case cases[] = {
+        {"asking box, Enter", asked, "yes; no", false, 13, "yes"},
+        {"asking box, Escape", asked, "yes; no", false, 27, nullptr},
+        {"asking box, Space", asked, "yes; no", false, 32, nullptr},
+        {"asking box passing input, Enter", asked, "yes; no", true, 13, nullptr},
+        {"notice, Enter", notice, "ok", false, 13, "ok"},
+        {"notice, Escape", notice, "ok", false, 27, "ok"},
+        {"notice passing input, Escape", notice, "ok", true, 27, nullptr},
+        {"plain notice (no design), Escape", "root/gui/message_box/plain", "ok", false, 27, "ok"},
+        {"plain notice (no design), Enter", "root/gui/message_box/plain", "ok", false, 13, "ok"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
         MessageBoxControl message;
-        message.build(box, "common_property_manager_id", "yes; no", images_, fonts_, pass);
-        const orvel::kiln::KeyPressEvent other(input, 27);
-        EXPECT_FALSE(bool(message.handle(other)));
-        const orvel::kiln::KeyPressEvent enter(input, 13);
-        EXPECT_TRUE(bool(message.accepts(enter)));
-        EXPECT_EQ(bool(message.handle(enter)), !pass);
-        EXPECT_EQ(message.is_closed(), !pass);
-        EXPECT_EQ(message.pressed_button(), pass ? "" : "yes");
-        EXPECT_FALSE(bool(message.handle(enter))) << "answered once";
+        message.build(c.path, "common_property_manager_id", c.buttons, images_, fonts_, c.pass);
+        const orvel::kiln::KeyPressEvent key(input, c.key);
+        EXPECT_TRUE(bool(message.accepts(key)));
+        EXPECT_EQ(bool(message.handle(key)), c.pressed != nullptr);
+        EXPECT_EQ(message.is_closed(), c.pressed != nullptr);
+        EXPECT_EQ(message.pressed_button(), c.pressed ? c.pressed : "");
+        EXPECT_FALSE(bool(message.handle(key))) << "answered once";
     }
-    // A plain box (no design) answers Enter the same way.
-    MessageBoxControl plain;
-    plain.build("root/gui/message_box/plain", "common_property_manager_id", "ok", images_, fonts_, false);
-    EXPECT_TRUE(bool(plain.handle(orvel::kiln::KeyPressEvent(input, 13))));
-    EXPECT_EQ(plain.pressed_button(), "ok");
 }
 
 TEST_F(MessageBoxTest, StyledPushButtonStaysCentredOnItsAnchor)

@@ -8,6 +8,7 @@
 #include "a3d/A3dWriter.h"
 #include "game/gui/renderables/Animation3DRenderable.h"
 #include "game/gui/ways/WayWalkController.h"
+#include "kiln/graphics/MemoryImage.h"
 #include "orvel/Exception.h"
 #include "properties/PropertyValueSelecter.h"
 #include "sun_vale/catalogues/SelectSubjectPointPrortyValueSelecter.h"
@@ -24,6 +25,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <sstream>
 
 namespace {
@@ -272,6 +274,42 @@ TEST(Buildings, TheTooltipIsPlacedByItsAlignAndHeldInsideTheWindow)
     EXPECT_EQ(
         sv::BuildingSceneObject::tooltip_position({0, 0}, {40, 20}, {20, 10}, {3, 4}, "none", 0, 200, 200),
         orvel::math::Point2<int>(13, 9));
+}
+
+// A locked building's lines stand in the framed box of its own design, its
+// padding around them, so that a box held against the window's edge keeps
+// them off it; an open building whose design names no padding keeps its
+// lines as drawn.
+TEST(Buildings, ALockedBuildingsTooltipLinesStandInsideItsPadding)
+{
+    HeroTown town;
+    sun_vale_test::ScreensDesign design(R"(<root><common><tooltips>
+        <building_desc_not_available><padding left="10" top="8" right="12" bottom="6"/></building_desc_not_available>
+    </tooltips></common></root>)",
+                                        "<root/>");
+    town.update();
+    sv::BuildingSceneObject& mill = *town.buildings["mill"];
+    auto lines = boost::make_shared<Kiln::MemoryImage>();
+    lines->Create(30, 10);
+    std::fill(lines->GetBits(), lines->GetBits() + 30 * 10, 0xff102030u);
+    lines->MarkBitsChanged();
+
+    EXPECT_EQ(mill.tooltip_framed(lines, false), lines) << "open: no padding in its design";
+
+    mill.set_enabled(false);
+    const boost::shared_ptr<Kiln::MemoryImage> framed = mill.tooltip_framed(lines, false);
+    ASSERT_TRUE(framed);
+    ASSERT_EQ(framed->GetWidth(), 10 + 30 + 12);
+    ASSERT_EQ(framed->GetHeight(), 8 + 10 + 6);
+    const std::uint32_t* bits = framed->GetBits();
+    const int width = framed->GetWidth();
+    EXPECT_EQ(bits[8 * width + 10] >> 24, 0xffu) << "the lines' first pixel, inside the padding";
+    EXPECT_EQ(bits[8 * width + 9] >> 24, 0u) << "left of the lines: the padding";
+    EXPECT_EQ(bits[7 * width + 10] >> 24, 0u) << "above the lines: the padding";
+    // Held against the window's left edge, the lines start 10 pixels in.
+    const orvel::math::Point2<int> at = sv::BuildingSceneObject::tooltip_position(
+        {0, 0}, {40, 20}, {framed->GetWidth(), framed->GetHeight()}, {0, 0}, "bottom", 0, 400, 400);
+    EXPECT_EQ(at.x, 0);
 }
 
 // A hand-made building block of the version.

@@ -39,6 +39,7 @@ constexpr int plain_box_width = 480;
 const orvel::math::Dimensions2<int> plain_button_size(120, 36);
 constexpr int plain_button_gap = 16;
 constexpr int message_box_enter_key = 13;
+constexpr int message_box_escape_key = 27;
 
 // Passes loads on and notes the names that gave no picture.
 class MissingPictures : public orvel::kiln::ImageLoader
@@ -376,8 +377,11 @@ orvel::kiln::HandleResult MessageBoxControl::handle(const orvel::kiln::events::E
     if (event.handled() != 0)
         return false;
     if (const auto* key = dynamic_cast<const orvel::kiln::KeyPressEvent*>(&event)) {
-        if (key->key() != message_box_enter_key || pass_input_ || closed_ || made_buttons_.empty() ||
-            !made_buttons_.front()->enabled())
+        // Escape dismisses a box that has one answer only (a notice's "ok");
+        // a box that asks keeps its question until it is answered.
+        const bool answers = key->key() == message_box_enter_key ||
+                             (key->key() == message_box_escape_key && made_buttons_.size() == 1);
+        if (!answers || pass_input_ || closed_ || made_buttons_.empty() || !made_buttons_.front()->enabled())
             return false;
         made_buttons_.front()->on_press();
         return true;

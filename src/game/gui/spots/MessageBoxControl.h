@@ -7,7 +7,8 @@
 // owner polls is_closed and pressed_button and then releases the box; a
 // button kept beyond the box then presses nothing.
 // Unless told to pass input, Enter presses the box's first button (its
-// answer by default: "ok", "yes") and the box swallows every cursor event
+// answer by default: "ok", "yes"), Escape presses the button of a box that
+// has only one (a notice's "ok"), and the box swallows every cursor event
 // that reaches it and no child handled, so a box must always be seen and
 // answered: without any node of its design it is built in a plain look (a
 // framed panel with the "text" parameter and a row of plain buttons
