@@ -381,6 +381,14 @@ XML
 # --- The catalogues of the shops' groups (the town's table names them).
 fragment level <<'XML'
 <root><scenes><main>
+  <!-- The pets keep the names the first layer's design numbers replaced:
+       this home shows each by its own picture (character/home/pets). -->
+  <pets merge="replace" groups="zoopark" morale_bonus="1">
+    <zoopark pets="cat; owl">
+      <cat sub_group="small" price="30" morale="2"/>
+      <owl sub_group="bird" price="45" morale="3"/>
+    </zoopark>
+  </pets>
   <foods groups="taverna">
     <taverna foods="bread; soup; pie; honey_cake; spice_tea">
       <honey_cake price="12" time="1" morale="6" food="true"/>
@@ -449,6 +457,7 @@ fragment texts <<'XML'
     zoopark="Menagerie" mebel="Furniture shop" lavka="Market" konushnya="Stable" teatr="Theatre" atelie="Atelier"
     lavka_chudes="Wonder shop" stadion="Arena" biblioteka="Library" sad="Garden"/>
   <pet_buildings zoopark="Menagerie"/>
+  <pet_names merge="replace" cat="Cat" owl="Owl"/>
   <scroll_control_tabs><tooltips foods="Food" performances="Shows" goods="Goods" super_market="Market"
     super_market1="Wonders" vehicles="Mounts" pets="Pets" furnitures="Furniture" clothing="Clothes" jobs="Jobs" skill_courses="Courses"
     spells="Spells" duel="Duel" home="Home" do_work="Work"/></scroll_control_tabs>

@@ -80,6 +80,26 @@ done
 # window's parts, three designs each: the first the storm-worn one the
 # game starts with.
 HOME_PICTURE=$LEVEL/character/home
+# layer_positions <subject> <layout>: a layered picture's "layer_positions.xml"
+# from its layout lines ("<part> <part><number> <element .../>"), parts and
+# designs in the order first met.
+layer_positions() {
+  local subject=$1 layout=$2 part element
+  echo '<?xml version="1.0" encoding="utf-8"?>'
+  echo '<root>'
+  echo "    <$subject>"
+  for part in $(awk '{print $1}' "$layout" | awk '!seen[$0]++'); do
+    echo "        <$part>"
+    for element in $(awk -v p=$part '$1 == p {print $2}' "$layout" | awk '!seen[$0]++'); do
+      echo "            <$element>"
+      awk -v e=$element '$2 == e {$1 = $2 = ""; sub(/^ +/, ""); print "                " $0}' "$layout"
+      echo "            </$element>"
+    done
+    echo "        </$part>"
+  done
+  echo "    </$subject>"
+  echo '</root>'
+}
 HOME_X=4
 HOME_Y=436
 home_piece() {
@@ -143,26 +163,32 @@ done
 home_piece landscape 1 front 0 0 4 -size 132x240 xc:none -fill '#b04830' -stroke '#604020' -strokewidth 2 \
   -draw 'polygon 6,94 66,40 126,94' -fill '#805030' -draw 'rectangle 78,160 102,212' \
   -fill '#f8f8f0' -strokewidth 1 -draw 'rectangle 0,212 131,216' -draw 'rectangle 0,224 131,228' "${fence[@]}"
-{
-  echo '<?xml version="1.0" encoding="utf-8"?>'
-  echo '<root>'
-  echo '    <home>'
-  for part in $(awk '{print $1}' "$HOME_LAYOUT" | awk '!seen[$0]++'); do
-    echo "        <$part>"
-    for element in $(awk -v p=$part '$1 == p {print $2}' "$HOME_LAYOUT" | awk '!seen[$0]++'); do
-      echo "            <$element>"
-      awk -v e=$element '$2 == e {$1 = $2 = ""; sub(/^ +/, ""); print "                " $0}' "$HOME_LAYOUT"
-      echo "            </$element>"
-    done
-    echo "        </$part>"
-  done
-  echo '    </home>'
-  echo '</root>'
-} | text $HOME_PICTURE/layer_positions.xml
+# The pets the pet shop sells, each a design of its part (the pet's sub-group)
+# about the house: the cat sits on the garden path before the fence, the owl
+# on the roof's ridge.
+home_piece small 1 cat 34 204 7 -size 96x96 xc:none -draw "$(item_art cat)" -resize 30x30
+home_piece bird 1 owl 54 14 5 -size 96x96 xc:none -draw "$(item_art owl)" -resize 28x28
+layer_positions home "$HOME_LAYOUT" | text $HOME_PICTURE/layer_positions.xml
 rm -f "$HOME_LAYOUT"
 for item in small bird; do picture_states "$ICONS/pets/sub_groups/$item" 64 64 '#98c878' "$item" ''; done
-picture_states "$ICONS/pets/pets/small/cat" 64 64 '#98c878' cat ''
-picture_states "$ICONS/pets/pets/bird/owl" 64 64 '#98c878' owl ''
+picture_states "$ICONS/pets/pets/small/small1" 64 64 '#98c878' cat ''
+picture_states "$ICONS/pets/pets/bird/bird1" 64 64 '#98c878' owl ''
+# The pet shop's own picture of its pets, whose parts the zoom shows one at
+# a time (each cropped to its piece): the cat (the part "small", design 1)
+# and the owl ("bird", design 1), drawn large. Its layout lies in the
+# picture's folder, its pieces below the pictures of its kind ("pets").
+ZOO_PICTURE=$LEVEL/character/zooshop
+ZOO_LAYOUT=$(mktemp)
+zoo_piece() {
+  local part=$1 number=$2 name=$3 art=$4
+  png "$LEVEL/character/pets/zooshop/$part/$part$number/$name.png" -size 96x96 xc:none -draw "$(item_art "$art")" \
+    -resize 192x192
+  echo "$part $part$number <$name position=\"0; 0\" deep_level=\"1\"/>" >>"$ZOO_LAYOUT"
+}
+zoo_piece small 1 cat cat
+zoo_piece bird 1 owl owl
+layer_positions zooshop "$ZOO_LAYOUT" | text $ZOO_PICTURE/layer_positions.xml
+rm -f "$ZOO_LAYOUT"
 # The wonder shop's potions and the kitchen's cards of them.
 for item in green_potion red_potion; do
   picture_box "$ICONS/super_market/alchim/$item.png" 64 64 '#c0d060' "$item"

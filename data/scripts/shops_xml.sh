@@ -432,7 +432,7 @@ shops_texts() {
     <home_upgrades_info level_1="Upgrades: %upgraded% of %total%" level_2="Upgrades: %upgraded% of %total%"/>
     <home_repair_names stena="Walls" okno="Windows" other_parts="Other parts"/>
     <performance_names comedy="Comedy" drama="Drama" concert="Concert"/>
-    <pet_names cat="Cat" owl="Owl"/>
+    <pet_names small1="Cat" bird1="Owl"/>
     <pet_group_names small="Small pets" bird="Birds"/>
     <vehicle_names pony="Pony" cart="Cart" foot="On foot"/>
     <furniture_group_names bed="Beds" table="Tables" lamp="Lamps" lab="Magic lab"/>

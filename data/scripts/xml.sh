@@ -227,10 +227,14 @@ XML
             </girl_set>
         </atelie>
     </clothings>
+    <!-- A pet is a design of a part of the home's picture and of the pet
+         shop's, named by the part and the design's number from 1 (the
+         sub-group is the part), as the furniture below: the cat "small1",
+         the owl "bird1". -->
     <pets groups="zoopark" morale_bonus="1">
-        <zoopark pets="cat; owl">
-            <cat sub_group="small" price="30" morale="2"/>
-            <owl sub_group="bird" price="45" morale="3"/>
+        <zoopark pets="small1; bird1">
+            <small1 sub_group="small" price="30" morale="2"/>
+            <bird1 sub_group="bird" price="45" morale="3"/>
         </zoopark>
     </pets>
     <!-- A piece of the furniture shop is a design of a part of the home's
@@ -386,7 +390,7 @@ XML
             <tasks tasks="buy_pet; buy_vehicle; learn_skill_course; skill_value; home_upgrade; relax;
                           apply_spell" opponent_days_1="6" opponent_days_2="7" opponent_days_3="8"
                    opponent_days_4="9">
-                <buy_pet pet_group="zoopark" pet_name="owl"/>
+                <buy_pet pet_group="zoopark" pet_name="bird1"/>
                 <buy_vehicle vehicle_group="konushnya" vehicle_name="pony"/>
                 <learn_skill_course course_group="colledge" course_name="letters"/>
                 <skill_value skill_name="intellect" value="11"/>

@@ -37,6 +37,7 @@
 #include "sun_vale/screens/shops/FurnitureButtonsControl.h"
 #include "sun_vale/screens/shops/PetButtonsControl.h"
 #include "sun_vale/screens/shops/SelectedClothingsControl.h"
+#include "sun_vale/screens/shops/ShopPageKit.h"
 
 #include <gtest/gtest.h>
 
@@ -458,6 +459,52 @@ TEST_F(SampleContentPanelsTest, EveryOffMapTasksHelpIsWritten)
         const std::wstring text = sv::screen_text(key);
         EXPECT_FALSE(text.empty()) << key;
         EXPECT_EQ(text.find(L"root/"), std::wstring::npos) << key;
+    }
+}
+
+// Every pet of the pet shop is seen: its name is a part and a design, the
+// shop's zoom shows the pressed pet's picture, and once bought the pet stays
+// in the home's picture, its part drawn there.
+TEST_F(SampleContentPanelsTest, EveryPetIsDrawnInTheZoomAndAtHomeOnceBought)
+{
+    ASSERT_TRUE(town_ && town_->scene && scene().pets);
+    run(5);
+    scene().hero->params.money = 1000;
+    std::vector<std::string> groups;
+    scene().pets->sub_groups("zoopark", groups);
+    ASSERT_FALSE(groups.empty());
+    sv::SNBuildingScreensFactory factory;
+    for (const std::string& group : groups) {
+        std::vector<std::string> names;
+        scene().pets->sub_group_items("zoopark", group, names);
+        ASSERT_FALSE(names.empty()) << group;
+        for (const std::string& pet : names) {
+            SCOPED_TRACE(pet);
+            const boost::shared_ptr<sv::BaseMainBuildingScreenControl> made =
+                factory.create_building_screen("pets", "zoopark", &scene(), false, 0);
+            auto* screen = dynamic_cast<sv::MainBuildingScreenControl*>(made.get());
+            ASSERT_TRUE(screen);
+            shown_->control().attach(made.get());
+            auto* panel = dynamic_cast<sv::PetButtonsControl*>(screen->panel().get());
+            ASSERT_TRUE(panel);
+            panel->on_sub_group_button(group);
+            panel->on_pet_button(pet);
+            EXPECT_GE(panel->part_set(), 0) << "the pet's name carries no design number";
+            const boost::shared_ptr<Kiln::Image> zoom = panel->zoom_content().image;
+            EXPECT_TRUE(zoom && zoom->GetWidth() > 0 && zoom->GetHeight() > 0) << "the zoom is blank";
+            const std::string part = panel->part_name();
+            const int set = panel->part_set();
+            panel->on_buy_button();
+            EXPECT_TRUE(scene().pets->contains("zoopark", pet));
+            made->detach();
+            run(5);
+            sv::SubjectImage* home = sv::sv_home_picture(&scene());
+            ASSERT_TRUE(home);
+            EXPECT_EQ(home->part_set(part), set) << "the bought pet left the home's picture";
+            boost::shared_ptr<Kiln::Image> drawn;
+            home->compose_image(drawn, {part}, true);
+            EXPECT_TRUE(drawn && drawn->GetWidth() > 0) << "the home's picture has no piece of " << part;
+        }
     }
 }
 

@@ -392,10 +392,10 @@ TEST_F(SampleContentScreensTest, EveryNewerScreenOpensWithItsDesignTextsAndPictu
          [&] {
              auto panel = boost::make_shared<sv::PetButtonsControl>("zoopark", &scene());
              panel->on_sub_group_button("small");
-             panel->on_pet_button("cat");
+             panel->on_pet_button("small1");
              return as_control(panel);
          },
-         {"gui/buttons/object_zoom", "gui/icons/pets/pets/small/cat"}, {}, {"color_customizer/slider_thumb"}, {},
+         {"gui/buttons/object_zoom", "gui/icons/pets/pets/small/small1"}, {}, {"color_customizer/slider_thumb"}, {},
          small_pets + 3},
         {"the furniture shop", [&] { return building("furnitures", "mebel"); },
          {"gui/windows/furnitures_back", "gui/icons/furnitures/bed_normal"}, {}, {}, {}, furniture_groups},

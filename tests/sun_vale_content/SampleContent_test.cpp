@@ -430,7 +430,7 @@ TEST_F(SampleContentTownTest, EveryCatalogueGroupHoldsItsItems)
          "alchim",
          {"green_potion", "red_potion"},
          content_finds(&sv::Scene::super_market)},
-        {"pets", "zoopark", {"cat", "owl"}, content_finds(&sv::Scene::pets)},
+        {"pets", "zoopark", {"small1", "bird1"}, content_finds(&sv::Scene::pets)},
         {"furnitures", "mebel", {"bed1", "table1", "lamp1", "lamp2"}, content_finds(&sv::Scene::furnitures)},
         {"wonder furnitures", "lavka_chudes", {"cauldron", "still"}, content_finds(&sv::Scene::furnitures)},
         {"goods", "lavka", {"rug", "vase", "clock"}, content_finds(&sv::Scene::goods)},

@@ -1,9 +1,10 @@
 #include "sun_vale/catalogues/PetsSceneObject.h"
 
 #include "game/core/BaseScene.h"
-#include "game/gui/resources/GameResourcesImageLoader.h"
 #include "game/logic/AppFileLayout.h"
 #include "game/logic/GameClassFactories.h"
+#include "game/logic/SceneLookups.h"
+#include "game/logic/SceneResourcesLoaders.h"
 #include "orvel/IStream.h"
 #include "orvel/OStream.h"
 #include "sun_vale/catalogues/CatalogueBinding.h"
@@ -66,10 +67,12 @@ void PetsSceneObject::on_ready()
     const logic::BaseScene* town = scene();
     if (!town)
         return;
-    const boost::shared_ptr<orvel::kiln::ImageLoader> loader =
-        gui::make_game_resources_image_loader(game_resources(*town));
+    // The pictures lie in the level's folder, which only the scene's
+    // resources serve: the game's resources would answer every piece with
+    // nothing and leave the shop's zoom blank.
+    SceneResourcesImageLoader loader(object_scene_resources(*this));
     keeper_image_.create(data_folder() + "/game/levels/" + town->name() + "/character/zooshop", "pets",
-                         "zooshop", loader.get());
+                         "zooshop", &loader);
 }
 
 bool PetsSceneObject::contains(const std::string& group, const std::string& pet) const

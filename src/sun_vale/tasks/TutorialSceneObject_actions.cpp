@@ -188,24 +188,27 @@ void TutorialSceneObject::on_job_maked()
 {
     if (work_done_)
         return;
+    // Every shift, the first included, is weighed against the money task: a
+    // shift that meets it ends the work at once, and only a first shift that
+    // leaves money to earn turns the dialog to its "work on" page.
+    Scene* owner = town();
+    if (owner && owner->tasks && owner->hero) {
+        for (const auto& task : owner->tasks->current_tasks()) {
+            const auto* money = dynamic_cast<const MoneyTaskSceneObject*>(task.get());
+            if (!money || owner->hero->money() < money->value())
+                continue;
+            first_work_seen_ = true;
+            work_done_ = true;
+            owner->dialogs().clear();
+            run_close_screen();
+            show("tutorial/after_work_want_eat", 0.5f);
+            set_target("go_eat", "taverna");
+            return;
+        }
+    }
     if (!first_work_seen_) {
         first_work_seen_ = true;
         next_page();
-        return;
-    }
-    Scene* owner = town();
-    if (!owner || !owner->tasks || !owner->hero)
-        return;
-    for (const auto& task : owner->tasks->current_tasks()) {
-        const auto* money = dynamic_cast<const MoneyTaskSceneObject*>(task.get());
-        if (!money || owner->hero->money() < money->value())
-            continue;
-        work_done_ = true;
-        owner->dialogs().clear();
-        run_close_screen();
-        show("tutorial/after_work_want_eat", 0.5f);
-        set_target("go_eat", "taverna");
-        return;
     }
 }
 

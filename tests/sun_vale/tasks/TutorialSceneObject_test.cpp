@@ -154,6 +154,32 @@ TEST(Tutorial, TheScriptedFirstDay)
     EXPECT_TRUE(town.scene->tutorial) << "the tips are not all given yet";
 }
 
+// A shift that meets the money task ends the work, the first one too: the
+// dialog never asks to work on for money already earned.
+TEST(Tutorial, AFirstShiftThatMeetsTheMoneyTaskEndsTheWork)
+{
+    TasksTown town(tutorial_town_xml, 0, tutorial_pictures);
+    sv::TutorialSceneObject* tutorial = tutorial_of(town);
+    ASSERT_TRUE(tutorial);
+    town.windows->windows = false;
+    town.tasks().activate_task_set("first_day");
+    town.game->set_input_enabled(true);
+    tutorial_hero_to(town, "p_hall");
+    town.update();
+    town.update();
+    town.hero().job = "smith";
+    town.update();
+    tutorial_screen(town, "building_screen_closing", "jobs");
+    ASSERT_TRUE(tutorial->job_taken());
+    town.hero().money_value = 10;
+    town.session->dispatcher().dispatch(sv::FloatAction(orvel::kiln_game::logic::ActionId("job_maked"), 5));
+    EXPECT_TRUE(tutorial->work_done());
+    EXPECT_TRUE(tutorial->first_work_seen());
+    EXPECT_EQ(tutorial->target_name(), "go_eat");
+    town.update(0.6f);
+    EXPECT_EQ(tutorial_shown(town, "tutorial/after_work_want_eat"), 1u);
+}
+
 TEST(Tutorial, TheTownHallReminderComesOnceAfterThreeSeconds)
 {
     TasksTown town(tutorial_town_xml, 0, tutorial_pictures);
