@@ -254,6 +254,7 @@ fragment texts <<XML
       <tooltips tasks_tab="Your tasks" stat_tab="Your statistics"/>
     </tasks>
     <quest_results gold="gold" silver="silver" bronze="bronze"/>
+    <statistics info="Day %day%. Money earned: %total_money%. Score: %score%. Played: %time%."/>
   </screens>
   <dialogs><quests>
     <librarian_thanks text="You found them all, thank you! The gardener in the Garden is looking for a helper too: the storm shook his trees. Will you go and see him?">

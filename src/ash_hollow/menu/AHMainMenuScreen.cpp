@@ -278,7 +278,7 @@ void AHMainMenuScreen::update_welcome()
     const bool known = game_session && game_session->user() && impl_->last_game_info;
     if (known) {
         orvel::TextParams params;
-        params.set_text(L"%name%", shown_hero_name(impl_->last_game_info->hero_name, *game_session->user()));
+        params.set_text(L"%name%", welcomed_name(impl_->last_game_info->hero_name, *game_session->user()));
         impl_->welcome_text = sun_vale::screen_text("root/screens/main_menu/@welcome2", params);
         if (impl_->welcome2 && impl_->welcome2->spot())
             impl_->welcome2->spot()->set_text(impl_->welcome_text);

@@ -43,6 +43,7 @@ class GameScreenSystem;
 namespace orvel::kiln_game::logic {
 struct BaseAction;
 class BaseGame;
+class User;
 } // namespace orvel::kiln_game::logic
 namespace orvel::kiln_game::sun_vale {
 class GameSession;
@@ -153,5 +154,10 @@ private:
 
     std::unique_ptr<Impl> impl_;
 };
+
+// The name the welcome greets: the hero's, else the player's own unless
+// the game made that player itself ("User_" and a number, which no player
+// chose and which would greet nobody); then empty.
+std::wstring welcomed_name(const std::wstring& hero_name, const logic::User& user);
 
 } // namespace orvel::kiln_game::ash_hollow

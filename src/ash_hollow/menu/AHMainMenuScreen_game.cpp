@@ -26,6 +26,7 @@
 #include <boost/pointer_cast.hpp>
 
 #include <string>
+#include <string_view>
 
 namespace orvel::kiln_game::ash_hollow {
 
@@ -173,6 +174,17 @@ void AHMainMenuScreen::release_menu_resources()
         resources->release("main_menu/background");
     resources->release("credits/credits");
     resources->release("credits/credits_image");
+}
+
+std::wstring welcomed_name(const std::wstring& hero_name, const logic::User& user)
+{
+    if (!hero_name.empty())
+        return hero_name;
+    const std::wstring& name = user.name();
+    const std::wstring_view prefix = automatic_user_prefix;
+    const bool made_by_the_game = name.size() > prefix.size() && name.starts_with(prefix) &&
+                                  name.find_first_not_of(L"0123456789", prefix.size()) == std::wstring::npos;
+    return made_by_the_game ? std::wstring() : name;
 }
 
 } // namespace orvel::kiln_game::ash_hollow

@@ -30,6 +30,7 @@
 
 #include <boost/make_shared.hpp>
 
+#include <algorithm>
 #include <array>
 #include <limits>
 
@@ -39,6 +40,17 @@ namespace {
 
 const logic::GameClassRegistration<AHTutorialSceneObject, 3>
     tutorial_registration("class orvel::kiln_game::ash_hollow::AHTutorialSceneObject");
+
+// A quest someone in town still offers: the quests object keeps a quest
+// among its active ones until it is complete, so the one whose tasks run
+// now is no offer any more, and telling of it right after it was accepted
+// would send the player looking for another.
+bool quest_on_offer(const sun_vale::QuestsSceneObject& quests)
+{
+    const std::string running = quests.current_quest_name();
+    return std::any_of(quests.active_quests.begin(), quests.active_quests.end(),
+                       [&running](const std::string& quest) { return quest != running; });
+}
 
 const std::string actions_path = "root/scenes/main/tutorial/actions";
 
@@ -182,7 +194,7 @@ void AHTutorialSceneObject::on_update(float seconds)
     if (watch_building_jobs_ && owner->current_building.empty())
         check_building_job();
     if (owner->current_building.empty() && !is_action_complete("quests-available") && owner->quests &&
-        !owner->quests->active_quests.empty())
+        quest_on_offer(*owner->quests))
         add_action("quests-available");
     if (spell_learned_pending_ && !is_action_complete("spell-learned")) {
         spell_learned_pending_ = false;

@@ -111,7 +111,8 @@ void SubjectImageGenerator::load_name_pools_()
         for (pugi::xml_node child = root.first_child(); child; child = child.next_sibling())
             if (child.type() == pugi::node_element)
                 if (const pugi::xml_attribute name = child.attribute("name"))
-                    pool.push_back(orvel::kiln::xml::from_utf8(name.value()));
+                    if (std::wstring text = orvel::kiln::xml::from_utf8(name.value()); text != hero_name_)
+                        pool.push_back(std::move(text));
     }
 }
 
@@ -195,6 +196,18 @@ std::wstring SubjectImageGenerator::random_name_(const std::string& set)
     std::wstring name = pool[i];
     pool.erase(pool.begin() + static_cast<std::ptrdiff_t>(i));
     return name;
+}
+
+void SubjectImageGenerator::keep_name_for_hero(const std::wstring& name)
+{
+    hero_name_ = name;
+    if (name.empty())
+        return;
+    for (auto& [set, pool] : name_pools_)
+        std::erase(pool, name);
+    for (auto& [key, character] : characters_)
+        if (character.display_name == name)
+            character.display_name = random_name_(character.set);
 }
 
 std::wstring SubjectImageGenerator::part_lists(const std::string& key)

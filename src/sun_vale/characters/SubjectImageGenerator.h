@@ -84,6 +84,11 @@ public:
         used_part_sets_[set][part].insert(index);
     }
 
+    // Keeps a name for the hero alone, so that no rival or passer-by is
+    // called as the player's hero: it leaves the name tables, and a made
+    // character that bears it gets another name of its set.
+    void keep_name_for_hero(const std::wstring& name);
+
     // Fixed sets of certain keys (the opponents catalogue writes them).
     std::map<std::string, std::string> character_sets;
 
@@ -114,6 +119,9 @@ private:
     std::map<std::string, std::vector<std::wstring>> name_pools_;
     std::vector<boost::shared_ptr<orvel::kiln::KilnPropertyHolder>> property_holders_;
     std::map<std::string, std::map<std::string, std::wstring>> character_names_;
+    // The name keep_name_for_hero took out of the tables; tables loaded
+    // later leave it out too.
+    std::wstring hero_name_;
     // What an unknown character set gives: no character.
     SubjectImage no_character_;
 };

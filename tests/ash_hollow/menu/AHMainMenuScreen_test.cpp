@@ -394,10 +394,11 @@ TEST_F(AHMainMenuTest, ANewGameForAPlayerWithAGameEntersItsResultsAndDeletesItsS
     EXPECT_EQ(player->character_set(), "boy_set");
 }
 
-// A hero is named at home; until then the welcome (and the players' list)
-// name the player, so that no new player goes nameless. A new game over a
-// saved one does not take the last hero's name, nor does the one that
-// follows a save that cannot be read.
+// A hero is named at home; until then the players' list names the player
+// and the welcome greets no one: the player the game made itself
+// ("User_0") is no name to greet. A new game over a saved one does not take
+// the last hero's name, nor does the one that follows a save that cannot
+// be read.
 TEST_F(AHMainMenuTest, ANewHeroIsNamedOnlyAtHomeAndTheWelcomeNamesThePlayerTill)
 {
     sun_vale_test::ScreensDesign texts{"<root/>", R"(<root><screens><main_menu welcome2="%name%"/></screens></root>)"};
@@ -426,7 +427,7 @@ TEST_F(AHMainMenuTest, ANewHeroIsNamedOnlyAtHomeAndTheWelcomeNamesThePlayerTill)
     ASSERT_TRUE(hero_of_game());
     EXPECT_EQ(hero_of_game()->name, L"");
     save_and_reopen();
-    EXPECT_EQ(menu->welcome_text(), L"User_0") << "a hero not named yet: the player's name";
+    EXPECT_EQ(menu->welcome_text(), L"") << "a hero not named yet, a player the game made";
     EXPECT_EQ(ah::shown_hero_name(L"", *session->user()), L"User_0");
 
     menu->on_start();
@@ -448,7 +449,27 @@ TEST_F(AHMainMenuTest, ANewHeroIsNamedOnlyAtHomeAndTheWelcomeNamesThePlayerTill)
     ASSERT_TRUE(hero_of_game());
     EXPECT_EQ(hero_of_game()->name, L"") << "not the last hero's name";
     save_and_reopen();
-    EXPECT_EQ(menu->welcome_text(), L"User_0");
+    EXPECT_EQ(menu->welcome_text(), L"");
+}
+
+// Only a name the game made is left out of the welcome: a player's own
+// name, even one that starts alike, is greeted until the hero has one.
+TEST_F(AHMainMenuTest, TheWelcomeGreetsTheHeroElseAPlayerNameThePlayerChose)
+{
+    const struct
+    {
+        const wchar_t* player;
+        const wchar_t* hero;
+        const wchar_t* greeted;
+    } cases[] = {
+        {L"User_0", L"", L""},        {L"User_12", L"", L""},         {L"User_0", L"Mira", L"Mira"},
+        {L"Ann", L"", L"Ann"},        {L"User_", L"", L"User_"},      {L"User_1b", L"", L"User_1b"},
+        {L"User", L"", L"User"},      {L"Ann", L"Mira", L"Mira"},
+    };
+    for (const auto& c : cases) {
+        const boost::shared_ptr<logic::User> user = session->users().add_user(c.player);
+        EXPECT_EQ(ah::welcomed_name(c.hero, *user), c.greeted) << "player " << testing::PrintToString(std::wstring(c.player));
+    }
 }
 
 TEST_F(AHMainMenuTest, FastStartStartsANewGameAtOnceForTheLastPlayer)

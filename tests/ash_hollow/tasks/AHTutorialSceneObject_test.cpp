@@ -322,6 +322,60 @@ TEST(TutorialHiddenQuest, AskedOnceAlsoWhenTheRequestWasDropped)
     }
 }
 
+// The quests object keeps a quest active until it is complete; the tip
+// that someone in town has a quest speaks only of one still offered, not of
+// the one the player has just accepted.
+const char* const offered_quest_town_xml = R"(
+<tutorial><actions><quests-available/></actions></tutorial>
+<quests quests_count="2"><quests>
+    <quest_1><actions actions="show_dialog"><show_dialog name="dlg_1"/></actions></quest_1>
+    <quest_2/>
+</quests></quests>
+<dialogs><dlg_1 pages_count="1"><page_1 spots="talk">
+    <talk answers="yes"><actions><yes actions="activate_task_set"><activate_task_set name="set_1"/></yes></actions></talk>
+</page_1></dlg_1></dialogs>
+<tasks><set_1><tasks tasks="sleep"/></set_1></tasks>)";
+
+TEST(TutorialQuestsAvailable, OnlyAQuestStillOfferedIsTold)
+{
+    struct Case
+    {
+        const char* what;
+        std::vector<std::string> active;
+        bool accepted;
+        bool told;
+    };
+    const Case cases[] = {
+        {"none active", {}, false, false},
+        {"one offered", {"quest_1"}, false, true},
+        {"the one offered was accepted", {"quest_1"}, true, false},
+        {"one accepted, another offered", {"quest_1", "quest_2"}, true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ConfigSwitch config_on(true);
+        const ah::TutorialViewMaker previous = ah::tutorial_view_maker();
+        ah::tutorial_view_maker() = [](sun_vale::Scene&, const boost::shared_ptr<GameResources>&) {
+            return boost::make_shared<FakeView>();
+        };
+        {
+            sun_vale_test::TasksTown here(offered_quest_town_xml);
+            auto quests = boost::make_shared<sun_vale::QuestsSceneObject>();
+            here.scene->add_object(quests);
+            auto object = boost::make_shared<AHTutorialSceneObject>();
+            here.scene->add_object(object);
+            if (c.accepted) {
+                here.tasks().activate_task_set("set_1");
+                ASSERT_EQ(quests->current_quest_name(), "quest_1");
+            }
+            quests->active_quests.insert(c.active.begin(), c.active.end());
+            object->on_update(0.1f);
+            EXPECT_EQ(object->current_action(), c.told ? "quests-available" : "");
+        }
+        ah::tutorial_view_maker() = previous;
+    }
+}
+
 TEST_F(Tutorial, ARebuiltWindowShowsTheCurrentActionAgain)
 {
     add_tutorial();

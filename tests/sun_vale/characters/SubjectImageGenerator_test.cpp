@@ -15,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
 #include <sstream>
 
@@ -120,6 +121,54 @@ TEST_F(GeneratorTest, PartSetsAndNamesDoNotRepeatUntilExhausted)
     EXPECT_EQ(generator.used_part_sets().at("girl_set").at("head").size(), 1u);
     EXPECT_EQ(generator.used_part_sets().at("boy_set").at("head").size(), 3u);
     EXPECT_EQ(generator.part_lists("g1"), L"Ann");
+}
+
+// The hero's name is the hero's alone: a rival made after the hero was
+// named never draws it, one made before that bears it is named anew, and a
+// name no one bears changes no one. The boys' table holds "Tom" and
+// "Zo\u00eb \u015c", the girls' "Ann".
+TEST_F(GeneratorTest, NoCharacterBearsTheHerosName)
+{
+    const std::wstring zoe = L"Zo\u00eb \u015c";
+    struct Case
+    {
+        const char* what;
+        bool named_first;    // the hero is named before the rivals are made
+        std::wstring hero;   // empty: the name the first boy drew
+        std::vector<std::wstring> boys;
+    };
+    const Case cases[] = {
+        {"named first", true, L"Tom", {zoe, L"subject_name"}},
+        {"named after a boy has the name", false, L"", {}},
+        {"a name no one bears", false, L"Ann-Marie", {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SubjectImageGenerator people;
+        people.activate(resources);
+        people.character_sets["b1"] = people.character_sets["b2"] = "boy_set";
+        people.character_sets["g1"] = "girl_set";
+        if (c.named_first)
+            people.keep_name_for_hero(c.hero);
+        const std::vector<std::wstring> before = {people.part_lists("b1"), people.part_lists("b2")};
+        const std::wstring hero = c.named_first || !c.hero.empty() ? c.hero : before[0];
+        if (!c.named_first)
+            people.keep_name_for_hero(hero);
+        const std::vector<std::wstring> after = {people.part_lists("b1"), people.part_lists("b2"),
+                                                 people.part_lists("g1")};
+        for (const std::wstring& name : after)
+            EXPECT_NE(name, hero);
+        if (!c.boys.empty())
+            EXPECT_EQ(std::vector<std::wstring>(after.begin(), after.begin() + 2), c.boys);
+        else if (c.hero.empty())
+            EXPECT_EQ(after[0], L"subject_name") << "the table's only other name went to b2";
+        else
+            EXPECT_EQ(std::vector<std::wstring>(after.begin(), after.begin() + 2), before) << "no one renamed";
+        EXPECT_EQ(after[2], L"Ann");
+        for (const auto& [set, pool] : people.name_pools())
+            EXPECT_EQ(std::count(pool.begin(), pool.end(), hero), 0) << set;
+        people.deactivate();
+    }
 }
 
 TEST_F(GeneratorTest, DesignedCharactersFollowTheirProperties)

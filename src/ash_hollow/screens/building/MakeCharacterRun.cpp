@@ -139,6 +139,7 @@ bool MakeCharacterRun::update()
     if (scene_->hero) {
         scene_->hero->set_image(image, set);
         scene_->hero->name = control_->name();
+        scene_->character_generator.keep_name_for_hero(scene_->hero->name);
     }
     control_->detach();
     control_.reset();

@@ -41,6 +41,7 @@
 
 #include <boost/make_shared.hpp>
 
+#include <algorithm>
 #include <charconv>
 
 namespace orvel::kiln_game::ash_hollow {
@@ -259,8 +260,12 @@ void AHTasksScreenControl::update_quest_texts()
     const auto& limits = quest->result_time;
     if (!quest_limits_ascending(limits))
         return;
+    // A result whose limit the days have just reached is as good as lost:
+    // the next step in town takes time. The journal names the first result
+    // that time is still left for, so that a morning never reads "0.0 days
+    // left" for a result the player cannot get any more.
     std::size_t kind = 0;
-    while (kind < limits.size() && limits[kind] < days)
+    while (kind < limits.size() && limits[kind] <= days)
         ++kind;
     if (kind == limits.size()) {
         impl.failed_text->spot()->set_text(sun_vale::screen_text("root/screens/tasks/@quest_result_failed"));
@@ -271,10 +276,11 @@ void AHTasksScreenControl::update_quest_texts()
     params.set_text(L"%result%",
                     sun_vale::screen_text("root/screens/quest_results/@" +
                                           sun_vale::name_of(static_cast<sun_vale::QuestResultKind>(kind))));
-    // One decimal, as "%.1f" prints it in the C locale whatever the process's.
+    // One decimal, in the C locale whatever the process's; time still left
+    // reads at least 0.1, never 0.0.
+    const double left_days = std::max(static_cast<double>(limits[kind]) - days, 0.1);
     char left[48];
-    const auto end = std::to_chars(left, left + sizeof left, static_cast<double>(limits[kind] - days),
-                                   std::chars_format::fixed, 1);
+    const auto end = std::to_chars(left, left + sizeof left, left_days, std::chars_format::fixed, 1);
     params.set_text(L"%n_days%", orvel::string_to_wstring(std::string(left, end.ptr)));
     impl.progress_text->spot()->set_text(sun_vale::screen_text("root/screens/tasks/@current_state", params));
     impl.failed_text->spot()->set_text(std::wstring());

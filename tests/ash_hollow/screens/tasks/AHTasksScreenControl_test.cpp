@@ -4,6 +4,7 @@
 #include "ash_hollow/hud/HudObjectTown.h"
 
 #include "ash_hollow/screens/tasks/AHTasksScreenControl.h"
+#include "ash_hollow/statistics/HeroParamsStatistics.h"
 #include "ash_hollow/tasks/AHTutorialSceneObject.h"
 #include "ash_hollow/tasks/TaskHelper.h"
 #include "ash_hollow/tasks/TutorialSwitch.h"
@@ -151,6 +152,41 @@ TEST(AHTasksScreenControl, TheRunningQuestShowsItsResultAndTheDaysLeftWithOneDec
     EXPECT_EQ(screen.quest_progress_text(), L"Gold in 2.5 days");
     EXPECT_EQ(screen.quest_failed_text(), L"");
     EXPECT_EQ(screen.title(), L"Tasks");
+}
+
+// The days elapsed are whole days since the quest began plus the share of
+// the day's time units spent. A limit just reached leaves nothing for its
+// result (the morning after the third day of a three-day silver), so the
+// journal names the next; a sliver of a day left still reads 0.1.
+TEST(AHTasksScreenControl, TheDaysLeftNeverReadZeroForAResultStillNamed)
+{
+    struct Case
+    {
+        std::int32_t days;
+        float time_units;
+        const wchar_t* progress;
+        const wchar_t* failed;
+    };
+    const Case cases[] = {
+        {0, 100.0f, L"Gold in 2.5 days", L""},   {2, 53.0f, L"Gold in 0.1 days", L""},
+        {2, 50.0f, L"Silver in 1.5 days", L""},  {3, 80.0f, L"Silver in 0.8 days", L""},
+        {4, 100.0f, L"Bronze in 2.0 days", L""}, {5, 1.0f, L"Bronze in 0.1 days", L""},
+        {6, 100.0f, L"", L"Failed"},
+    };
+    for (const Case& c : cases) {
+        JournalTown journal;
+        sv::Scene& town = *journal.town.scene;
+        town.hero->params.time_units = 100.0f;
+        town.add_object(boost::make_shared<ah::HeroParamsStatistics>());
+        town.tasks->activate_task_set("set_q");
+        journal.town.update();
+        town.days += c.days;
+        town.hero->params.time_units = c.time_units;
+        ah::AHTasksScreenControl screen(town);
+        SCOPED_TRACE(testing::Message() << "day " << c.days << ", time units " << c.time_units);
+        EXPECT_EQ(screen.quest_progress_text(), c.progress);
+        EXPECT_EQ(screen.quest_failed_text(), c.failed);
+    }
 }
 
 // The tab's tutorial tip lasts as long as the tab: back on the tasks tab,
