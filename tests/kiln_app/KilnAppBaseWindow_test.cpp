@@ -2,6 +2,7 @@
 // procedure's queue and its rules, delivery of input to widgets through the
 // loop, focus and the system dialog bracket.
 
+#include "DeviceReadBack.h"
 #include "kiln_app/KilnAppTestSupport.h"
 #include "kiln_widgets/WidgetTestSupport.h"
 
@@ -290,6 +291,54 @@ TEST_F(AppWindowTest, AltEnterSwitchesScreenModeUnlessAModeFailed)
     app->DeliverQueuedMessages(false);
     EXPECT_TRUE(app->mWindowedRequested);
     EXPECT_EQ(app->mMainWindow, windowed);
+}
+
+// A game area near the display's shape in full screen (the narrow 4:3 area
+// on a 5:4 display; here 960 x 768 on the headless 1024 x 768 one) is
+// stretched over the whole screen with no bars. Every frame shows the whole
+// picture: the first, one in which only a corner was drawn again, and the
+// once-a-second present of an unchanged screen.
+TEST_F(AppWindowTest, AFullScreenAreaNearTheDisplaysShapeShowsTheWholePicture)
+{
+    app->mWidth = 960;
+    app->mHeight = 768;
+    app->SwitchScreenMode(false, true, true);
+    ASSERT_TRUE(app->mDeviceReady);
+    ASSERT_FALSE(app->mWindowedCurrent);
+    const Kiln::Rect presented = app->mD3DInterface->GetPresentationRect();
+    ASSERT_EQ(presented, Kiln::Rect(0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)));
+    ASSERT_NE(presented.mWidth, 960) << "the picture is stretched";
+
+    widget_test::Log log;
+    widget_test::LogWidget back("back", &log, 0, 0, 960, 768);
+    widget_test::LogWidget corner("corner", &log, 0, 0, 16, 16);
+    back.fill = Kiln::Color(0xFFCC3311);
+    corner.fill = Kiln::Color(0xFF1133CC);
+    app->mWidgetManager->AddChild(&back);
+    app->mWidgetManager->AddChild(&corner);
+    const auto shown = [&](int x, int y) {
+        int w = 0;
+        const std::vector<uint32_t> screen = device_test::read_back_rgb(*app->mD3DInterface, &w);
+        return screen[size_t(y * w + x)];
+    };
+    const int cx = presented.mWidth / 2, cy = presented.mHeight / 2;
+
+    app->mWidgetManager->MarkAllDirty();
+    ASSERT_TRUE(app->DrawDirtyStuff());
+    EXPECT_EQ(shown(cx, cy), 0xCC3311u) << "first frame";
+    corner.fill = Kiln::Color(0xFF11CC33);
+    corner.MarkDirty();
+    app->now += 100;
+    ASSERT_TRUE(app->DrawDirtyStuff());
+    EXPECT_EQ(shown(cx, cy), 0xCC3311u) << "a frame in which only the corner was drawn";
+    EXPECT_EQ(shown(2, 2), 0x11CC33u) << "a frame in which only the corner was drawn";
+    app->now += 1000;
+    ASSERT_TRUE(app->DrawDirtyStuff()) << "an unchanged screen is presented once a second";
+    EXPECT_EQ(shown(cx, cy), 0xCC3311u) << "the unchanged screen";
+    EXPECT_EQ(shown(presented.mWidth - 1, presented.mHeight - 1), 0xCC3311u) << "the unchanged screen";
+
+    app->mWidgetManager->RemoveChild(&corner);
+    app->mWidgetManager->RemoveChild(&back);
 }
 
 TEST_F(AppWindowTest, TheLastDirect3DErrorIsKeptUnderTheApplicationKey)

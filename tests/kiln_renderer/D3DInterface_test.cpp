@@ -54,7 +54,6 @@ int channel_difference(uint32_t a, uint32_t b)
     return worst;
 }
 
-
 class D3DInterfaceTest : public ::testing::Test
 {
 protected:
@@ -200,6 +199,54 @@ TEST_F(D3DInterfaceTest, LogicalSizesAreLetterBoxed)
     image.Create(1200, 760);
     EXPECT_EQ(image.GetPresentationRect().left, 0);
     EXPECT_EQ(image.GetPresentationRect().right, 1280);
+}
+
+// A 4:3 picture on a display near its shape (full screen at 1280 x 1024)
+// is stretched over the whole back buffer, with no bars. What a present
+// shows must be the whole picture every frame: after one in which only a
+// corner changed, after the back buffer was cleared behind the copy, and
+// when a present comes without any drawing (the loop's once-a-second
+// present of an unchanged screen).
+TEST_F(D3DInterfaceTest, APictureOverTheWholeClientIsShownWholeEveryFrame)
+{
+    host.client_width = 1280;
+    host.client_height = 1024;
+    host.draw_width = 1024;
+    host.draw_height = 768;
+    start();
+    ASSERT_EQ(d3d->GetPresentationRect(), Kiln::Rect(0, 0, 1280, 1024));
+    const auto fill = [&](int x, int y, int width, int height, uint32_t colour) {
+        Kiln::Graphics g(d3d->GetScreenImage());
+        g.SetColor(Kiln::Color(colour));
+        g.FillRect(x, y, width, height);
+        ++host.draws;
+    };
+    const auto shown = [&](int x, int y) {
+        int w = 0, h = 0;
+        std::vector<uint32_t> screen = read_back(*d3d, w, h);
+        return screen[size_t(y * w + x)] & 0xFFFFFF;
+    };
+    fill(0, 0, 1024, 768, 0xFFFF0000);
+    EXPECT_TRUE(d3d->Present());
+    EXPECT_EQ(shown(640, 512), 0xFF0000u) << "the picture is kept after its present";
+    EXPECT_TRUE(d3d->Present());
+    EXPECT_EQ(shown(640, 512), 0xFF0000u) << "a present without drawing shows the last picture";
+
+    struct Case
+    {
+        const char* what;
+        bool cleared_behind;
+    };
+    for (const Case& c :
+         {Case{"a corner changed", false}, Case{"a corner changed, back buffer cleared", true}}) {
+        if (c.cleared_behind)
+            d3d->GetDevice().clear(0, nullptr, D3DCLEAR_TARGET, 0, 0, 1.0f);
+        fill(0, 0, 16, 16, c.cleared_behind ? 0xFF00FF00 : 0xFF0000FF);
+        EXPECT_TRUE(d3d->Present());
+        EXPECT_EQ(shown(640, 512), 0xFF0000u) << c.what;
+        EXPECT_EQ(shown(1279, 1023), 0xFF0000u) << c.what;
+        EXPECT_EQ(shown(5, 5), c.cleared_behind ? 0x00FF00u : 0x0000FFu) << c.what;
+    }
 }
 
 TEST_F(D3DInterfaceTest, DrawingKnowsWhenItsDestinationIsTheScreen)

@@ -210,6 +210,7 @@ void DeviceImpl::set_lost(bool lost)
 {
     draw_at_once(true);
     back_whole_ = true;
+    back_picture_stale_ = true;
     back_fills_.clear();
     if (lost) {
         core_->lost = true;
@@ -271,6 +272,7 @@ HRESULT WINAPI DeviceImpl::Reset(D3DPRESENT_PARAMETERS* parameters)
         rows_replaced_ = 0;
         drop_kept_rows();
         back_whole_ = true;
+        back_picture_stale_ = true;
         back_fills_.clear();
     }
     release_bindings();
@@ -533,6 +535,9 @@ HRESULT WINAPI DeviceImpl::Clear(DWORD count, const D3DRECT* rects, DWORD flags,
                     continue;
                 std::fill(row + x0, row + x1, value);
                 back_rows_written(int(y), int(y) + 1);
+                if (y >= back_picture_rect_.top && y < back_picture_rect_.bottom &&
+                    x0 < back_picture_rect_.right && back_picture_rect_.left < x1)
+                    back_picture_stale_ = true;
             }
         }
         target.touch();

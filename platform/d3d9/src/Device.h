@@ -348,6 +348,15 @@ private:
         uint32_t value;
     };
     std::vector<Fill> back_fills_; // back buffer rectangles cleared and not written since
+    // Where the followed picture was last copied onto the back buffer, and
+    // whether anything else wrote there since. A copy writes only the rows
+    // the picture drew again, which is right only while the back buffer
+    // still keeps the last copy: after a clear over the picture (a caller
+    // clearing the whole back buffer, with no bars around a stretched
+    // picture) the next copy writes all of its rectangle, as StretchRect
+    // must.
+    RECT back_picture_rect_ = {};
+    bool back_picture_stale_ = true;
     // The window surface the last frame went to, and what was copied there.
     void* presented_surface_ = nullptr;
     int presented_width_ = 0, presented_height_ = 0;

@@ -69,6 +69,15 @@ HRESULT WINAPI DeviceImpl::StretchRect(IDirect3DSurface9* source, const RECT* so
         } else {
             last_drawn_rows_.assign(1, RowBand(0, int(from.height)));
         }
+        // Rows the picture did not draw again are kept only where the back
+        // buffer still holds the last copy, at the same place.
+        const bool same_place = dr.left == back_picture_rect_.left && dr.top == back_picture_rect_.top &&
+                                dr.right == back_picture_rect_.right &&
+                                dr.bottom == back_picture_rect_.bottom;
+        if (back_picture_stale_ || !same_place)
+            source_changed.clear();
+        back_picture_rect_ = dr;
+        back_picture_stale_ = false;
     } else {
         if (&from == &frame_level())
             draw_at_once(false);

@@ -341,6 +341,7 @@ void DeviceImpl::before_write(const Level& level)
     } else if (frame_level_ && back_buffer_ && &level == &back_buffer_->level()) {
         // Nothing held back samples the back buffer, which is no texture.
         back_whole_ = true;
+        back_picture_stale_ = true;
         back_fills_.clear();
     } else {
         draw_at_once(false);
@@ -389,8 +390,10 @@ void DeviceImpl::before_level_lock(const Level& level, bool read_only)
         return;
     }
     if (back_buffer_ && &back_buffer_->level() == &level) {
-        if (!read_only)
+        if (!read_only) {
             back_whole_ = true;
+            back_picture_stale_ = true;
+        }
         back_fills_.clear();
         return;
     }

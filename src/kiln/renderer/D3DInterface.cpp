@@ -231,7 +231,12 @@ bool D3DInterface::Present()
         bars[count++] = {0, 0, w, p.mY};
     if (p.mY + p.mHeight < h)
         bars[count++] = {0, p.mY + p.mHeight, w, h};
-    mDevice->clear(count, count ? bars : nullptr, D3DCLEAR_TARGET, 0, 0, 1.0f);
+    // A picture over the whole back buffer leaves no bars, and nothing is
+    // cleared: the back buffer is what the next present shows when nothing
+    // was drawn in between (an unchanged screen is presented again once a
+    // second), so clearing it all would show a black screen.
+    if (count)
+        mDevice->clear(count, bars, D3DCLEAR_TARGET, 0, 0, 1.0f);
     return shown;
 }
 
