@@ -110,7 +110,10 @@ designs_common() {
   <tooltips><tooltip frame_image="gui/windows/tooltip_frame"><border left="6" top="6" right="6" bottom="6"/>
     <padding left="10" top="8" right="10" bottom="8"/></tooltip>
     <building_desc_not_available frame_image="gui/windows/tooltip_frame"><border left="6" top="6" right="6" bottom="6"/>
-    <padding left="10" top="8" right="10" bottom="8"/></building_desc_not_available></tooltips>
+    <padding left="10" top="8" right="10" bottom="8"/></building_desc_not_available>
+    <!-- An open building's hover text keeps the look of its own lines: no
+         frame, no padding. -->
+    <building_desc><border left="0" top="0" right="0" bottom="0"/><padding left="0" top="0" right="0" bottom="0"/></building_desc></tooltips>
   <building_info_tooltip>$(design_building_tooltips)</building_info_tooltip>
   <!-- The marks over the map's herbs and the pilgrim stand above them; the
        spend-money task's line stands above its building's mark. -->
@@ -192,7 +195,8 @@ XML
 designs_language() {
   cat <<XML
 <root>
-<common><tooltips><tooltip font="main_16" color="$DESIGN_INK"/></tooltips>
+<common><tooltips><tooltip font="main_16" color="$DESIGN_INK"/><building_desc font="main_16" color="$DESIGN_INK"/>
+  <building_desc_not_available font="main_16" color="$DESIGN_INK"/></tooltips>
   <spend_money_task>$(design_button_style text main_16 "$DESIGN_INK")</spend_money_task>
   <gather_gold><float_value><value font="title_24" color="250; 220; 60; 255"/></float_value></gather_gold></common>
 <gui>
