@@ -445,7 +445,7 @@ TEST_F(SampleContentTownTest, EveryCatalogueGroupHoldsItsItems)
     // The clothes are listed by the hero's picture set.
     EXPECT_EQ(scene_value(sv::clothings_path("main") + "/atelie/boy_set", "clothings"),
               "shirt_1; shirt_2; hat_1");
-    EXPECT_EQ(scene_value(sv::clothings_path("main") + "/atelie/girl_set", "clothings"), "shirt_1; shirt_2");
+    EXPECT_EQ(scene_value(sv::clothings_path("main") + "/atelie/girl_set", "clothings"), "shirt_1; shirt_2; hat_1");
     ASSERT_TRUE(town.scene->opponents);
     EXPECT_EQ(town.scene->opponents->opponent_count(), 3u);
 }
