@@ -58,6 +58,8 @@
 #include "sun_vale/tasks/TasksSceneObject.h"
 #include "sun_vale/tasks/kinds/HOSTaskSceneObject.h"
 
+#include "ash_hollow_content/AshHollowContentLayer.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -135,14 +137,7 @@ protected:
 
     void SetUp() override
     {
-        sun_vale_test::ContentScreensLayer layer;
-        layer.install_hooks = &ah::install_game_layer_hooks;
-        layer.make_game = [] { return boost::make_shared<ah::AHGame>(); };
-        layer.build_scene = [] {
-            boost::shared_ptr<orvel::kiln_game::logic::BaseScene> made;
-            ah::AHGame::create_scene_builder()->build_scene(made, "main", &ah::AHGame::create_scene);
-            return made;
-        };
+        const sun_vale_test::ContentScreensLayer layer = second_layer_screens();
         // The window mode of the case: 4:3, or the wide window whose
         // designs carry "_wide".
         set_up_screens(packages(), layer, GetParam());

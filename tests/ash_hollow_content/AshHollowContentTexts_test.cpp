@@ -3,7 +3,7 @@
 // reads well before the hero has one too (the character is named only at
 // the home's first visit).
 
-#include "sun_vale_content/ContentScreensFixture.h"
+#include "ash_hollow_content/AshHollowContentLayer.h"
 
 #include "ash_hollow/app/AshHollowHooks.h"
 #include "ash_hollow/scene/AHGame.h"
@@ -29,14 +29,7 @@ protected:
 
     void SetUp() override
     {
-        sun_vale_test::ContentScreensLayer layer;
-        layer.install_hooks = &ah::install_game_layer_hooks;
-        layer.make_game = [] { return boost::make_shared<ah::AHGame>(); };
-        layer.build_scene = [] {
-            boost::shared_ptr<orvel::kiln_game::logic::BaseScene> made;
-            ah::AHGame::create_scene_builder()->build_scene(made, "main", &ah::AHGame::create_scene);
-            return made;
-        };
+        const sun_vale_test::ContentScreensLayer layer = ah_content_test::second_layer_screens();
         set_up_screens(packages(), layer, 1280);
     }
     void TearDown() override { tear_down_screens(); }
