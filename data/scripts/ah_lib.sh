@@ -90,6 +90,10 @@ ah_symbol() {
     fill '#f0c070' ellipse 32,32 26,12 0,360 stroke '#8a5020' line 20,32 44,32" ;;
   seal) echo "fill '#c03030' stroke '#5a1010' stroke-width 3 circle 32,40 32,22
     fill '#8a5a30' stroke '#3a2410' rectangle 26,6 38,24 fill none stroke '#f0d0a0' stroke-width 2 circle 32,40 32,30" ;;
+  scales) echo "fill none stroke '#5a4a2a' stroke-width 4 line 32,8 32,54 line 10,18 54,18
+    stroke-width 2 line 10,18 4,38 line 10,18 16,38 line 54,18 48,38 line 54,18 60,38
+    fill '#e0c060' stroke '#6a5020' path 'M 2,38 L 18,38 Q 10,48 2,38 Z' path 'M 46,38 L 62,38 Q 54,48 46,38 Z'
+    rectangle 20,52 44,58" ;;
   chalk) echo "fill '#2c3a30' stroke '#5a3a1c' stroke-width 3 rectangle 6,10 58,46
     fill '#f8f8f0' stroke '#a0a0a0' stroke-width 1 rectangle 18,50 46,58 fill none stroke '#f8f8f0' stroke-width 2 line 14,22 30,36 line 30,36 48,18" ;;
   laurel) echo "fill none stroke '#4a8a30' stroke-width 4 arc 8,8 56,56 100,260 arc 8,8 56,56 280,80

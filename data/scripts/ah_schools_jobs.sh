@@ -199,14 +199,15 @@ for state in normal:'#3c6ea0' active:'#4c86c0' selected:'#2c5680'; do
   png $AH_LEVEL/gui/tooltips/help-${state%%:*}.png -size 20x20 xc:none -fill "${state#*:}" \
     -draw 'circle 10,10 10,1' -fill white -font "$SANS_BOLD" -pointsize 14 -gravity center -annotate +0+0 '?'
 done
-# The courses' pictures: what each teaches (a book, a seal, crossed
-# swords), large for their information tooltip and one per button state
-# for their row (the row reads the course's own before its skill's).
+# The courses' pictures: what each teaches (a book, the scales of the
+# law, crossed swords; a seal drawn so small reads as a red potion),
+# large for their information tooltip and one per button state for their
+# row (the row reads the course's own before its skill's).
 course_icon() {
   png "$1" -size 64x64 xc:none -fill "$2" -stroke '#2c3e58' -strokewidth 2 -draw 'roundrectangle 1,1 62,62 8,8' \
     -draw "translate 6,6 scale 0.81,0.81 $(ah_symbol "$3")"
 }
-for course in letters:book law:seal fencing:swords; do
+for course in letters:book law:scales fencing:swords; do
   course_icon $AH_LEVEL/gui/icons/skill_courses/cathedral/${course%%:*}_big.png '#a8c4e8' "${course#*:}"
   for state in normal:'#a8c4e8' active:'#c4d8f4' selected:'#88a4c8' disabled:'#b0b0b0'; do
     course_icon $AH_LEVEL/gui/icons/skill_courses/cathedral/${course%%:*}_${state%%:*}.png "${state#*:}" "${course#*:}"
