@@ -183,9 +183,11 @@ home_piece bed 2 bed -size 320x260 xc:none -fill '#6a3a1a' -draw 'rectangle 0,0 
   -fill '#6a3a1a' -draw 'rectangle 0,220 319,240'
 home_piece table 1 table -size 220x120 xc:none -fill '#9a6a3a' -draw 'rectangle 0,0 219,18' \
   -draw 'rectangle 16,18 32,119' -draw 'rectangle 188,18 204,119'
-home_piece table 2 table -size 240x130 xc:none -fill '#6a4020' -draw 'roundrectangle 0,0 239,24 8,8' \
-  -draw 'rectangle 20,24 40,129' -draw 'rectangle 200,24 220,129' -fill '#f0f0e8' -draw 'polygon 40,0 200,0 190,-6 50,-6' \
-  -fill '#c03030' -draw 'circle 120,-2 120,-10'
+# The oak table's runner and apple lie on its top, inside the picture:
+# drawn above its edge they were cut to a one-row white seam.
+home_piece table 2 table -size 240x150 xc:none -fill '#6a4020' -draw 'roundrectangle 0,20 239,44 8,8' \
+  -draw 'rectangle 20,44 40,149' -draw 'rectangle 200,44 220,149' -fill '#f0f0e8' -draw 'polygon 56,20 184,20 192,34 48,34' \
+  -fill '#c03030' -draw 'circle 168,12 168,4'
 home_piece lamp 1 lamp -size 70x160 xc:none -fill '#505050' -draw 'rectangle 31,40 38,150' -draw 'rectangle 12,150 58,159' \
   -fill '#f0d890' -draw 'polygon 10,44 60,44 48,0 22,0'
 home_piece lamp 2 lamp -size 80x170 xc:none -fill '#8a6a20' -draw 'rectangle 35,60 44,160' -draw 'ellipse 40,164 30,6 0,360' \
@@ -194,7 +196,7 @@ home_piece lamp 2 lamp -size 80x170 xc:none -fill '#8a6a20' -draw 'rectangle 35,
   echo '<root><home>'
   echo '  <decor><set1><room position="0; 0" deep_level="0"/></set1></decor>'
   echo '  <bed><set1><bed position="120; 430" deep_level="10"/></set1><set2><bed position="120; 340" deep_level="10"/></set2></bed>'
-  echo '  <table><set1><table position="620; 520" deep_level="12"/></set1><set2><table position="610; 510" deep_level="12"/></set2></table>'
+  echo '  <table><set1><table position="620; 520" deep_level="12"/></set1><set2><table position="610; 490" deep_level="12"/></set2></table>'
   echo '  <lamp><set1><lamp position="1000; 420" deep_level="14"/></set1><set2><lamp position="995; 410" deep_level="14"/></set2></lamp>'
   echo '</home></root>'
 } | text $AH_LEVEL/character/home/layer_positions.xml
