@@ -409,10 +409,14 @@ fragment level <<'XML'
       <clock inventory="true"><actions actions="change_skills; remove_from_inventory"><change_skills name="morale" value="6"/><remove_from_inventory name="lavka_clock"/></actions></clock>
     </lavka>
   </goods>
+  <!-- A potion drunk from the bag raises the hero by the first group that
+       lists its name, the first layer's "alchim": the Market's potions
+       keep that group's values, so that what their records (and the bag's
+       tooltip) say is what drinking them gives. -->
   <super_market groups="alchim; lavka_market; lavka_chudes">
     <lavka_market items="green_potion; red_potion">
       <green_potion price="12" morale="3" time_units="1" magic_units="2"/>
-      <red_potion price="18" morale="1" time_units="3" magic_units="0"/>
+      <red_potion price="18" morale="1" time_units="3" magic_units="40"/>
     </lavka_market>
     <lavka_chudes items="blue_potion; star_dust">
       <blue_potion price="25" morale="2" time_units="0" magic_units="5"/>
