@@ -283,11 +283,11 @@ fragment texts <<XML
     <phrase_2 text="The town will long remember its helper."/>
   </outro></cutscenes>
   <gui><awards-control title="Quest complete!" description="Choose your award:">
-    <tooltip spend_money="%count% coins" max_morale_money="Full morale" max_mana_money="Full mana"
-      max_max_morale_mane_money="Full morale and mana" add_inventory_item="%count% x %name%"/>
+    <tooltip spend_money="%count% coins" max_morale_money="Full morale" max_mana_money="Full magic"
+      max_max_morale_mane_money="Full morale and magic" add_inventory_item="%count% x %name%"/>
   </awards-control></gui>
   <interface exit="Leave"/>
-  <common goods_skills_morale_desc="Morale +%value%" goods_skills_magic_units_desc="Mana +%value%"/>
+  <common goods_skills_morale_desc="Morale +%value%" goods_skills_magic_units_desc="Magic +%value%"/>
 </root>
 XML
 
