@@ -1,7 +1,7 @@
 // The second layer's texts as a player reads them, composed by the real
 // controls from the packed archives: a text that fills in the hero's name
 // reads well before the hero has one too (the character is named only at
-// the home's first visit).
+// the home's first visit), and the game's words are its own everywhere.
 
 #include "ash_hollow_content/AshHollowContentLayer.h"
 
@@ -13,7 +13,12 @@
 
 #include <gtest/gtest.h>
 
+#include <pugixml.hpp>
+
 #include <cwctype>
+#include <functional>
+#include <regex>
+#include <vector>
 
 namespace {
 
@@ -51,6 +56,52 @@ TEST_F(AshHollowContentTextsTest, TheJournalsStatisticsLineReadsWellWithAndWitho
         EXPECT_TRUE(std::iswalnum(text.front())) << testing::PrintToString(text);
         for (const wchar_t* gap : {L"  ", L" ,", L",,", L" .", L", ."})
             EXPECT_EQ(text.find(gap), std::wstring::npos) << testing::PrintToString(text);
+    }
+}
+
+// Every text of the packed language document, by the path the skin answers
+// it by: "root/a/b/@name" for an attribute, "root/a/b" for an element's text.
+std::vector<std::string> text_paths(paklib::PakInterface& pak, const std::string& file)
+{
+    std::vector<std::string> paths;
+    paklib::PakOpenFile* opened = pak.Open(file.c_str(), "rb");
+    if (!opened)
+        return paths;
+    pak.Seek(opened, 0, SEEK_END);
+    std::string bytes(static_cast<std::size_t>(pak.Tell(opened)), '\0');
+    pak.Seek(opened, 0, SEEK_SET);
+    pak.Read(bytes.data(), 1, static_cast<int>(bytes.size()), opened);
+    pak.Close(opened);
+    pugi::xml_document document;
+    if (!document.load_buffer(bytes.data(), bytes.size()))
+        return paths;
+    const std::function<void(const pugi::xml_node&, const std::string&)> walk = [&](const pugi::xml_node& node,
+                                                                                 const std::string& path) {
+        for (const pugi::xml_attribute& attribute : node.attributes())
+            paths.push_back(path + "/@" + attribute.name());
+        if (node.text() && !std::string(node.child_value()).empty())
+            paths.push_back(path);
+        for (const pugi::xml_node& child : node.children())
+            if (child.type() == pugi::node_element)
+                walk(child, path + "/" + child.name());
+    };
+    walk(document.document_element(), document.document_element().name());
+    return paths;
+}
+
+// The game calls the hero's power magic: the bars, the spells, the shops
+// and the home's window say so, so no text a player reads says "mana" (a
+// "%mana%" placeholder is filled in, not read).
+TEST_F(AshHollowContentTextsTest, NoTextAPlayerReadsSaysMana)
+{
+    ASSERT_NE(pak_, nullptr);
+    const std::vector<std::string> paths = text_paths(*pak_, orvel::kiln::Skin::text_file());
+    ASSERT_GT(paths.size(), 500u) << "the language document " << orvel::kiln::Skin::text_file();
+    static const std::wregex placeholder(L"%[A-Za-z_]+%");
+    static const std::wregex mana(L"\\bmana\\b", std::regex::icase);
+    for (const std::string& path : paths) {
+        const std::wstring read = std::regex_replace(orvel::kiln::Skin::instance()->text(path), placeholder, L"");
+        EXPECT_FALSE(std::regex_search(read, mana)) << path << ": " << testing::PrintToString(read);
     }
 }
 
