@@ -85,8 +85,8 @@ TEST_F(AshHollowContentItemsTest, EveryPotionGivesWhatItsRecordAndItsBagTooltipS
             hero.params.time_units = hero.params.max_time_units;
             hero.params.ate_today = false;
             // As the market's tab names what it puts into the bag.
-            const auto potion =
-                boost::make_shared<ah::SuperMarketInventoryItemSceneObject>(group + "_" + record->name, record->name);
+            const auto potion = boost::make_shared<ah::SuperMarketInventoryItemSceneObject>(
+                group + "_" + record->name, record->name);
             scene.inventory->add_item(potion, false);
             float shown_morale = 0.0f;
             float shown_magic = 0.0f;
@@ -131,15 +131,16 @@ TEST_F(AshHollowContentItemsTest, APurchaseInAShopTicksOnlyTasksNamingThatShop)
                 town_->update(0.01f);
                 scene.hero->params.money = 1000.0f;
                 scene.current_building = building_name;
-                const auto screen = boost::dynamic_pointer_cast<ah::AHMainBuildingScreenControl>(
-                    factory.create_tab_screen(building->screen_name, building->screen_group, scene, *building));
+                const auto screen =
+                    boost::dynamic_pointer_cast<ah::AHMainBuildingScreenControl>(factory.create_tab_screen(
+                        building->screen_name, building->screen_group, scene, *building));
                 ASSERT_TRUE(screen);
                 shown_->control().attach(screen.get());
                 run();
                 screen->scroll().select_tab(tab_name);
                 run();
-                const auto tab =
-                    boost::dynamic_pointer_cast<ah::SuperMarketScrollTreeControl>(screen->scroll().find_tab(tab_name));
+                const auto tab = boost::dynamic_pointer_cast<ah::SuperMarketScrollTreeControl>(
+                    screen->scroll().find_tab(tab_name));
                 ASSERT_TRUE(tab && !tab->buttons().empty()) << "the tab sells nothing";
 
                 std::vector<std::pair<boost::shared_ptr<sv::BaseTaskSceneObject>, bool>> before;
@@ -194,8 +195,10 @@ std::array<bool, 256> silhouette(Kiln::MemoryImage& image)
     std::array<bool, 256> cells{};
     for (int cy = 0; cy < 16; ++cy)
         for (int cx = 0; cx < 16; ++cx) {
-            const int x0 = left + inner_width * cx / 16, x1 = std::max(left + inner_width * (cx + 1) / 16, x0 + 1);
-            const int y0 = top + inner_height * cy / 16, y1 = std::max(top + inner_height * (cy + 1) / 16, y0 + 1);
+            const int x0 = left + inner_width * cx / 16,
+                      x1 = std::max(left + inner_width * (cx + 1) / 16, x0 + 1);
+            const int y0 = top + inner_height * cy / 16,
+                      y1 = std::max(top + inner_height * (cy + 1) / 16, y0 + 1);
             int set = 0;
             for (int y = y0; y < y1; ++y)
                 for (int x = x0; x < x1; ++x)
@@ -235,8 +238,9 @@ TEST_F(AshHollowContentItemsTest, EveryCourseIconIsAPictureDistinctFromEveryPoti
             }
     ASSERT_GE(potions.size(), 3u) << "the markets' potions";
     std::vector<std::string> courses;
-    orvel::split_list(courses, orvel::kiln::KilnPropertyHolder("root/scenes/main/skill_courses/cathedral", "main")
-                                   .value("skill_courses", std::string()));
+    orvel::split_list(courses,
+                      orvel::kiln::KilnPropertyHolder("root/scenes/main/skill_courses/cathedral", "main")
+                          .value("skill_courses", std::string()));
     ASSERT_FALSE(courses.empty()) << "the college teaches nothing";
     for (const std::string& course : courses)
         for (const char* state : {"_normal", "_big"}) {

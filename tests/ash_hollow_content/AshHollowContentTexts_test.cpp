@@ -75,16 +75,16 @@ std::vector<std::string> text_paths(paklib::PakInterface& pak, const std::string
     pugi::xml_document document;
     if (!document.load_buffer(bytes.data(), bytes.size()))
         return paths;
-    const std::function<void(const pugi::xml_node&, const std::string&)> walk = [&](const pugi::xml_node& node,
-                                                                                 const std::string& path) {
-        for (const pugi::xml_attribute& attribute : node.attributes())
-            paths.push_back(path + "/@" + attribute.name());
-        if (node.text() && !std::string(node.child_value()).empty())
-            paths.push_back(path);
-        for (const pugi::xml_node& child : node.children())
-            if (child.type() == pugi::node_element)
-                walk(child, path + "/" + child.name());
-    };
+    const std::function<void(const pugi::xml_node&, const std::string&)> walk =
+        [&](const pugi::xml_node& node, const std::string& path) {
+            for (const pugi::xml_attribute& attribute : node.attributes())
+                paths.push_back(path + "/@" + attribute.name());
+            if (node.text() && !std::string(node.child_value()).empty())
+                paths.push_back(path);
+            for (const pugi::xml_node& child : node.children())
+                if (child.type() == pugi::node_element)
+                    walk(child, path + "/" + child.name());
+        };
     walk(document.document_element(), document.document_element().name());
     return paths;
 }
@@ -100,7 +100,8 @@ TEST_F(AshHollowContentTextsTest, NoTextAPlayerReadsSaysMana)
     static const std::wregex placeholder(L"%[A-Za-z_]+%");
     static const std::wregex mana(L"\\bmana\\b", std::regex::icase);
     for (const std::string& path : paths) {
-        const std::wstring read = std::regex_replace(orvel::kiln::Skin::instance()->text(path), placeholder, L"");
+        const std::wstring read =
+            std::regex_replace(orvel::kiln::Skin::instance()->text(path), placeholder, L"");
         EXPECT_FALSE(std::regex_search(read, mana)) << path << ": " << testing::PrintToString(read);
     }
 }
