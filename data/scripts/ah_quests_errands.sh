@@ -190,7 +190,7 @@ fragment texts <<XML
 <root>
   <common spend_money="%money% coins to spend"/>
   <tasks relax_taverna="Drink a cup of spice tea at the Tavern" buy_furniture_lamp2="Buy an Oil lamp at the Furniture shop"
-    buy_vehicle="Buy a %name% or a finer ride at the %group_name%" buy_super_market_item="Buy a potion or star dust at the Market or the Wonder shop"/>
+    buy_vehicle="Buy a %name% or a finer ride at the %group_name%" buy_super_market_item="Buy a potion at the Market or the Wonder shop"/>
   <tasks_short buy_furniture_lamp2="Buy an Oil lamp" buy_vehicle="Buy a %name% or better"/>
   <subjects teacher="the teacher"/>
   <subject_names teacher="the teacher"/>
@@ -203,7 +203,7 @@ fragment texts <<XML
     <quest_4 text="A good clerk should read well. Take the letters course here, learn the teleport in the Magic tower and try it once, buy a book at the Library, then come back and tell me.">
       <answers accept="I will study." later="Not now."/>
     </quest_4>
-    <quest_5 text="The arena wants a new face! Learn a duel spell, win a duel here, then see a comedy at the Theatre and treat yourself to a potion from the Market or the Wonder shop.">
+    <quest_5 text="The arena wants a new face! Learn a duel spell, win a duel here, then see a comedy at the Theatre and buy a potion at the Market or the Wonder shop.">
       <answers accept="I am ready." later="Not now."/>
     </quest_5>
     <quest_6 text="You have earned a home worth living in. Buy a lamp here, a cat at the Menagerie, the pony at the Stable and a new shirt at the Atelier, then sleep a night at home.">
