@@ -554,6 +554,21 @@ TEST_P(AshHollowContentScreensTest, TheSpellsBooksButtonCaptionIsCentredOnItsPic
                                              << size.width << " wide";
 }
 
+// The use-spell page's frame is rounded: its picture is clear beyond the
+// frame's corners, so that no square of paper stands out past the frame
+// over the book.
+TEST_P(AshHollowContentScreensTest, TheSpellPagesCornersAreClearBeyondItsFrame)
+{
+    ASSERT_TRUE(town_ && town_->scene && scene().scene_resources);
+    const auto page = boost::dynamic_pointer_cast<Kiln::MemoryImage>(
+        scene().scene_resources->image("gui/windows/spells_book/paper"));
+    ASSERT_TRUE(page);
+    const int right = page->GetWidth() - 1;
+    const int bottom = page->GetHeight() - 1;
+    for (const auto& [x, y] : {std::pair{0, 0}, std::pair{right, 0}, std::pair{0, bottom}, std::pair{right, bottom}})
+        EXPECT_EQ(page->GetBits()[y * page->GetWidth() + x] >> 24, 0u) << "corner " << x << ", " << y;
+}
+
 // The spells book's tooltip over each spell it lists, every spell of the
 // book's group learned: each finds the design of its lines.
 TEST_P(AshHollowContentScreensTest, TheSpellsBooksTooltipOverEachSpellFindsItsDesign)
