@@ -201,7 +201,7 @@ fragment properties "$LAST" <<XML
   <game_screens>
     <game>$(building_info_design)</game>
     $(stats_panels)
-    <inventory index_offset="42; 38"><close-mask path="" position="0; 0"/></inventory>
+    <inventory index_offset="42; 38"><close-mask path="gui/interface/inventory_close" position="0; 0"/></inventory>
     $(shop_tooltips)
     <spells><button>$(spot_image progress gui/buttons/ah_row_progress 84 62)</button></spells>
   </game_screens>

@@ -239,8 +239,11 @@ award() {
 }
 award money '#f0d060' "$(ah_symbol coin)"
 award max_morale '#f0a0a0' "$(ah_symbol heart)"
-award max_mana '#a0b8f0' "$(ah_symbol spark)"
-award max_morale_mana '#d0a0f0' "scale 0.6,0.6 $(ah_symbol heart) translate 40,40 $(ah_symbol spark)"
+# Magic is the HUD's star (its bar's icon, ah_town_hud.sh) wherever it
+# shows, drawn here on the awards' 64 square.
+MAGIC_STAR="fill '#5080f0' stroke '#1c2a6a' stroke-width 2 polygon 32,2 39,25 60,28 41,39 47,62 32,47 17,62 23,39 4,28 25,25"
+award max_mana '#c8d8f8' "$MAGIC_STAR"
+award max_morale_mana '#d0a0f0' "scale 0.6,0.6 $(ah_symbol heart) translate 40,40 $MAGIC_STAR"
 award apple_pie '#e8c088' "$(ah_symbol pie)"
 award ink_potion '#8890d0' "$(ah_symbol potion)"
 award clerk_seal '#e0c8a0' "$(ah_symbol seal)"
@@ -266,7 +269,13 @@ png $LEVEL/gui/interface/inventory.png -size 560x420 gradient:'#f0e4c4'-'#d8c494
   \( -size 560x420 xc:none -fill white -draw 'roundrectangle 0,0 559,419 18,18' \) -alpha off -compose CopyOpacity -composite -compose Over \
   -fill none -stroke '#5a3a1c' -strokewidth 4 -draw 'roundrectangle 2,2 557,417 18,18' \
   -stroke '#a08050' -strokewidth 2 -draw 'roundrectangle 30,70 530,340 10,10' \
-  -stroke none -fill '#5a3a1c' -font "$SERIF_BOLD" -pointsize 26 -gravity north -annotate +0+20 'Inventory'
+  -stroke none -fill '#5a3a1c' -font "$SERIF_BOLD" -pointsize 26 -gravity north -annotate +0+20 'Inventory' \
+  -gravity northwest -fill '#c86048' -stroke '#5a3a1c' -strokewidth 3 -draw 'circle 526,34 526,16' \
+  -stroke '#fff4e0' -strokewidth 4 -draw 'line 519,27 533,41' -draw 'line 533,27 519,41'
+# The close mark's mask: its opaque black pixels are where a press closes
+# the bag, the mark's disc on the picture above (the screen places the mask
+# over it, at the picture's place plus 506, 14).
+png $LEVEL/gui/interface/inventory_close.png -size 40x40 xc:none -fill black -stroke none -draw 'circle 20,20 20,1'
 
 # --- The marks over the buildings. The task marks (the level's, over the
 # first layer's) are drawn from their corner in the middle of the 50 x 50

@@ -122,7 +122,7 @@ fragment properties <<XML
         <menu position="552; 38" dimensions="160; 44">$BUTTON_BACK$BUTTON_TEXT</menu>
       </hos_panel>
       <inventory position="0; 0" dimensions="1280; 800" index_offset="42; 38" items_rect_pos="400; 270"
-        items_rect_dim="480; 250" items_columns="6" tooltip_info_rt_pos="900; 270" back_position="360; 190" close_mask_position="0; 0"/>
+        items_rect_dim="480; 250" items_columns="6" tooltip_info_rt_pos="900; 270" back_position="360; 190" close_mask_position="866; 204"/>
     </game_screens>
     <hint-control start_offset="48; 48" scale="1.0"/>
     <gather-items-control>

@@ -190,8 +190,10 @@ for spell in global/vezun global/pir global/fanatizm global/obrazec duel/stone d
     done
   done
 done
-png $AH_LEVEL/gui/windows/spells_book/paper.png -size 380x500 xc:'#f4e8c8' \
-  -fill none -stroke '#a08050' -strokewidth 3 -draw 'roundrectangle 2,2 377,497 12,12' \
+# The page's corners outside its rounded frame are clear: the book shows
+# through them, and no square of paper sticks out past the frame.
+png $AH_LEVEL/gui/windows/spells_book/paper.png -size 380x500 xc:none \
+  -fill '#f4e8c8' -stroke '#a08050' -strokewidth 3 -draw 'roundrectangle 2,2 377,497 12,12' -fill none \
   -stroke '#c0a070' -strokewidth 1 -draw 'rectangle 30,60 350,360'
 
 # The hero's vanishing and coming back where the teleport or the way home

@@ -44,13 +44,15 @@ font() {
 }
 
 # push_button <tag> <x> <y> <w> <h>: a text button on the first layer's
-# button pictures, as the skin's other buttons.
+# button pictures, as the skin's other buttons: its caption centred on the
+# picture.
 push_button() {
-  local tag=$1 x=$2 y=$3 w=$4 h=$5
+  local tag=$1 x=$2 y=$3 w=$4 h=$5 spot
   echo "<$tag position=\"$x; $y\" dimensions=\"$w; $h\">"
   spot_states back gui/buttons/button 0 0 | sed 's/button_disabled/button_normal/'
-  spot_place text 14 12
-  spot_place title 14 12
+  for spot in text title; do
+    spot_place $spot $((w / 2)) $((h / 2)) | sed 's|/>$| h_align="center" v_align="center"/>|'
+  done
   echo "</$tag>"
 }
 

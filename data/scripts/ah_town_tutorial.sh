@@ -33,7 +33,7 @@ AH_TUTORIAL=(
   "spell-book-activated 880 630 0 Your spell book holds the spells you learned."
   "use-spell-activated 880 630 0 Choose a spell and draw it to cast it."
   "stats-activated 880 630 0 Here you see how well you are doing."
-  "awards-activated 880 630 0 You won an award! Look at all you won in the tasks screen."
+  "awards-activated 880 630 0 You won an award! Pick one: coins go to your purse, things you win into your bag."
   "hidden-quest-appeared 440 300 0 A mark over a building shows where someone needs you."
   "building-job-church 440 300 0 Your job waits for you: go and work it."
   "building-job-crypt 440 300 0 Your job waits for you: go and work it."

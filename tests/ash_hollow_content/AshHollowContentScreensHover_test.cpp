@@ -16,6 +16,7 @@
 #include "kiln/fonts/DrawnText.h"
 #include "game/gui/resources/GameResourcesFontLoader.h"
 #include "game/gui/resources/GameResourcesImageLoader.h"
+#include "game/gui/spots/ButtonWithSpots.h"
 #include "properties/PropertyManager.h"
 #include "sun_vale/catalogues/PerformancesSceneObject.h"
 
@@ -510,6 +511,62 @@ TEST_P(AshHollowContentScreensTest, EveryIconIsAPictureNotAWordInASquare)
         const auto ink = std::count(bits, bits + size, 0xff101010u);
         EXPECT_EQ(ink, 0) << "a word in a square (pixels of the stand-ins' ink)";
     }
+}
+
+// The spells book's OK button carries its caption in the middle of its
+// picture, as every other text button of the layer: the caption's ink
+// (what the button draws over its picture alone) is centred on it.
+TEST_P(AshHollowContentScreensTest, TheSpellsBooksButtonCaptionIsCentredOnItsPicture)
+{
+    ASSERT_TRUE(town_ && town_->scene && scene().spells);
+    const boost::shared_ptr<orvel::kiln::Control> made = scene().spells->create_screen_control(&scene(), "global");
+    auto* book = dynamic_cast<ah::AHSpellsBookControl*>(made.get());
+    ASSERT_TRUE(book) << "not the layer's spells book";
+    shown_->control().attach(made.get());
+    run();
+    orvel::kiln_game::gui::ButtonWithSpots& button = book->exit_button();
+    const auto size = button.dimensions();
+    ASSERT_GT(button.spot_count(), 1u);
+    ASSERT_TRUE(size.width > 0 && size.height > 0);
+    const auto draw = [&](bool whole) {
+        auto canvas = boost::make_shared<Kiln::MemoryImage>();
+        canvas->Create(size.width, size.height);
+        Kiln::Graphics graphics(canvas.get());
+        if (whole)
+            button.on_draw(&graphics);
+        else
+            button.spot(0)->draw(&graphics, orvel::kiln_game::gui::ButtonWithSpots::State::normal);
+        return canvas;
+    };
+    const auto whole = draw(true);
+    const auto picture = draw(false);
+    int left = size.width;
+    int right = -1;
+    for (int y = 0; y < size.height; ++y)
+        for (int x = 0; x < size.width; ++x)
+            if (whole->GetBits()[y * size.width + x] != picture->GetBits()[y * size.width + x]) {
+                left = std::min(left, x);
+                right = std::max(right, x);
+            }
+    made->detach();
+    ASSERT_GE(right, left) << "no caption drawn";
+    EXPECT_NEAR(left + right, size.width, 8) << "caption from " << left << " to " << right << " on a picture "
+                                             << size.width << " wide";
+}
+
+// The use-spell page's frame is rounded: its picture is clear beyond the
+// frame's corners, so that no square of paper stands out past the frame
+// over the book.
+TEST_P(AshHollowContentScreensTest, TheSpellPagesCornersAreClearBeyondItsFrame)
+{
+    ASSERT_TRUE(town_ && town_->scene && scene().scene_resources);
+    const auto page = boost::dynamic_pointer_cast<Kiln::MemoryImage>(
+        scene().scene_resources->image("gui/windows/spells_book/paper"));
+    ASSERT_TRUE(page);
+    const int right = page->GetWidth() - 1;
+    const int bottom = page->GetHeight() - 1;
+    for (const auto& [x, y] : {std::pair{0, 0}, std::pair{right, 0}, std::pair{0, bottom}, std::pair{right, bottom}})
+        EXPECT_EQ(page->GetBits()[y * page->GetWidth() + x] >> 24, 0u) << "corner " << x << ", " << y;
 }
 
 // The spells book's tooltip over each spell it lists, every spell of the

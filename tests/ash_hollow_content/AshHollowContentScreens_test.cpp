@@ -20,6 +20,7 @@
 #include "sun_vale/catalogues/ClothingsSceneObject.h"
 #include "sun_vale/characters/SubjectImage.h"
 #include "sun_vale/hero/HeroSceneObject.h"
+#include "sun_vale/scene/ScenePaths.h"
 #include "sun_vale/tasks/QuestsSceneObject.h"
 
 using namespace ah_content_test;
@@ -345,6 +346,49 @@ TEST_P(AshHollowContentScreensTest, TheBagsCountStandsOnItsItemsPicture)
     EXPECT_GE(at.y, cell.y);
     EXPECT_LE(at.x + 8, cell.x + picture->GetWidth());
     EXPECT_LE(at.y + 14, cell.y + picture->GetHeight());
+}
+
+// The bag's way out besides a press beside it is its close mark: the mask's
+// closing pixels stand wholly on the bag's picture, clear of the items'
+// grid, and over a mark drawn on the picture, so that the player sees where
+// to press.
+TEST_P(AshHollowContentScreensTest, TheBagsCloseMarkIsDrawnWhereItsMaskCloses)
+{
+    ASSERT_TRUE(town_ && town_->scene && scene().inventory && scene().scene_resources);
+    const auto bag = boost::dynamic_pointer_cast<ah::AHInventoryScreenControl>(
+        boost::shared_ptr<sv::InventoryScreenControl>(scene().inventory->create_screen_control()));
+    ASSERT_TRUE(bag);
+    orvel::kiln::KilnPropertyHolder design(sv::game_screen_path("inventory"), "common_property_manager_id");
+    const auto back_at = design.value("back_position", orvel::math::Point2<int>(0, 0));
+    const auto items_at = design.value("items_rect_pos", orvel::math::Point2<int>(0, 0));
+    const auto items_size = design.value("items_rect_dim", orvel::math::Dimensions2<int>(0, 0));
+    const auto back = boost::dynamic_pointer_cast<Kiln::MemoryImage>(
+        scene().scene_resources->image("gui/interface/inventory"));
+    ASSERT_TRUE(back);
+    std::size_t closing = 0;
+    std::size_t marked = 0;
+    for (int y = back_at.y; y < back_at.y + back->GetHeight(); ++y)
+        for (int x = back_at.x; x < back_at.x + back->GetWidth(); ++x) {
+            if (!bag->close_mask_hit({x, y}))
+                continue;
+            ++closing;
+            EXPECT_FALSE(x >= items_at.x && x < items_at.x + items_size.width && y >= items_at.y &&
+                         y < items_at.y + items_size.height)
+                << x << ", " << y << " closes inside the items' grid";
+            // The mark (its disc, rim and cross), not the paper's cream.
+            const std::uint32_t pixel = back->GetBits()[(y - back_at.y) * back->GetWidth() + (x - back_at.x)];
+            const int red = int(pixel >> 16 & 0xff);
+            const int green = int(pixel >> 8 & 0xff);
+            const bool paper = red >= 0xd0 && red <= 0xf4 && green <= 0xe8 && red - green >= 8 && red - green <= 24;
+            if (!paper)
+                ++marked;
+        }
+    ASSERT_GT(closing, 400u) << "no close mark the player can hit";
+    EXPECT_GE(marked * 10, closing * 9) << "the mask closes where no mark is drawn";
+    // Nothing beside the picture counts: the mask ends on it.
+    for (int x = back_at.x - 60; x < back_at.x + back->GetWidth() + 60; ++x)
+        for (const int y : {back_at.y - 1, back_at.y + back->GetHeight()})
+            EXPECT_FALSE(bag->close_mask_hit({x, y})) << x << ", " << y;
 }
 
 // The journal lists a set's tasks one line under another between its tabs
