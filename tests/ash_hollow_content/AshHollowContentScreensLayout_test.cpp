@@ -9,18 +9,13 @@
 
 #include "ash_hollow_content/AshHollowContentScreensFixture.h"
 
-#include "ash_hollow/hud/AHInterfaceControl.h"
-#include "ash_hollow/hud/AHInterfaceMenuAndButtonsControl.h"
-#include "ash_hollow/hud/AHInterfaceSceneObject.h"
 #include "ash_hollow/hud/TutorialScreenControl.h"
 #include "ash_hollow/hud/TutorialSpot.h"
-#include "ash_hollow/scene/AHMessagesSceneObject.h"
 #include "ash_hollow/screens/jobs/JobsScrollTreeControl.h"
 #include "ash_hollow/screens/schools/SchoolScrollTreeControl.h"
 #include "ash_hollow/screens/shops/FoodsScrollTreeControl.h"
 #include "ash_hollow/screens/OperationImpossibleTextControl.h"
 #include "orvel_kiln_gui/common/GuiApp.h"
-#include "kiln/fonts/DrawnText.h"
 #include "orvel_kiln_gui/widgets/BasicButton.h"
 #include "orvel_kiln_gui/widgets/Tooltip.h"
 #include "sun_vale/catalogues/FoodsSceneObject.h"
