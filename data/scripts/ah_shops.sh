@@ -296,6 +296,9 @@ go_sleep_style() {
   echo "<$1><text normal_font=\"title_24\" active_font=\"title_24\" selected_font=\"title_24\" disabled_font=\"title_24\" normal_color=\"244; 236; 210; 255\" active_color=\"255; 250; 220; 255\" selected_color=\"230; 220; 190; 255\" disabled_color=\"200; 200; 200; 255\"/></$1>"
 }
 
+# An item's card opens left of the scroll beside the item pointed at, but
+# never above y 196: the room's title (up to y 180) stays readable whatever
+# the card's width.
 fragment properties <<XML
 <root><common><arrive_controllers>
   <interior_scroll start_speed="1500" delta_speed="4000"/><interior_content start_speed="1500" delta_speed="4000"/>
@@ -304,7 +307,7 @@ fragment properties <<XML
 <tooltips><tooltip frame_image="gui/windows/tooltip_frame"><border left="6" top="6" right="6" bottom="6"/>
   <padding left="10" top="8" right="10" bottom="8"/></tooltip></tooltips></common>
 <gui>
-<game_screens tooltip_info_rt_pos="788; 100" tooltip_zone_min_y="90" tooltip_zone_max_y="570"
+<game_screens tooltip_info_rt_pos="788; 100" tooltip_zone_min_y="196" tooltip_zone_max_y="570"
               requirements_position="40; 220">
   <operation_impossible text_offset="0; 0"><text position="640; 660" h_align="center" v_align="center"
     time_to_hide="3"/><background left_image="gui/interface/plate_left" center_image="gui/interface/plate_center"
@@ -490,7 +493,7 @@ fragment texts <<'XML'
   <common price_text="Price: %price% coins" not_enough_money="You do not have enough money"
     not_enough_time_units="You do not have enough time" already_exist="You have it already"
     read_only_mode="This shop is closed now" tab_selector_title="Where to?"
-    buy_foods="Eat" buy_goods="Buy" buy_clothing="Buy" buy_performances="Watch" buy_pets="Buy" buy_vehicles="Buy"
+    buy_foods="Order" buy_goods="Buy" buy_clothing="Buy" buy_performances="Watch" buy_pets="Buy" buy_vehicles="Buy"
     some_furnitures_needed="You need some furniture first" tasty="Tasty" relaxy="Relaxing"
     performance_desc="Morale +%morale%" performance_desc_mana="Morale +%morale%" performance_viewed="What a show! You feel better."
     vehicle_fun_factor="Fun: %fun_factor%" vehicle_speed="Speed: %speed%"/>

@@ -79,7 +79,7 @@ fragment properties screens <<XML
   <interface>$(ah_hint_button menu_and_buttons)$(ah_hint_button menu_and_buttons_wide)</interface>
   <game_screens>
     <operation_impossible text_offset="0; 0">
-      <text position="400; 640" h_align="center" max_width="560" time_to_hide="4"/>
+      <text position="400; 600" h_align="center" max_width="560" time_to_hide="4"/>
       <background left_image="gui/windows/message_plate_left" right_image="gui/windows/message_plate_right"
                   center_image="gui/windows/message_plate_center"/>
     </operation_impossible>

@@ -11,23 +11,27 @@
 # Rows: step, balloon's left, top, flipped (mirrored, its tail then at the
 # other side), text. The balloons are 380 wide and at most 130 high. Those
 # that come with a window (the journal, the spells book, the home's window,
-# the awards) stand at the bottom right, clear of the windows' titles; those
-# of a building's counters end above the floating message's plate (around
-# 400, 640), which a purchase or a lesson shows at the same time.
+# the awards) stand at the bottom right, clear of the windows' titles. Those
+# that a building shows (its welcome, a counter's tip, what a purchase, a
+# lesson or a shift brings) stand at the left below the room's title: the
+# items' cards open right of x 440 beside the scroll, the job box a job
+# opens is centred and starts lower (y 274 in both windows; the balloon of
+# that job is two lines), and the floating message's plate a purchase
+# shows at the same time sits lower still (around 400, 600).
 AH_TUTORIAL=(
   "map-activated 440 300 0 Welcome to Ash Hollow! Click a building to walk there and go in. Your home is at the top left; the Town hall gives work. Click this note to close it."
   "home-activated 880 630 0 This is your home. Sleep here to end the day and get your strength back."
-  "building-activated-cityhall 440 120 0 The Town hall hands out jobs. Take one, then work it to earn money."
-  "building-activated-cathedral 440 120 0 The College teaches courses: enrol in one, then study it here to raise a skill."
-  "cathedral-visited 440 120 0 Every lesson makes you a little wiser."
+  "building-activated-cityhall 20 192 0 The Town hall hands out jobs. Take one, then work it to earn money."
+  "building-activated-cathedral 20 192 0 The College teaches courses: enrol in one, then study it here to raise a skill."
+  "cathedral-visited 20 192 0 Every lesson makes you a little wiser."
   "tab-selector-activated 440 560 0 A building may offer several counters: pick one of the tabs."
-  "first-job 440 470 0 Pick an item of the list to see what it costs and what it gives."
-  "need-to-eat 440 470 0 A hungry hero works badly: buy something to eat."
-  "work-tab-activated 440 470 0 Here you work the job you took: each shift costs time and pays money."
-  "job-2x-appeared 440 470 0 You are an expert at your job now: the 2 shifts button works two shifts in one go."
-  "food-bought 440 470 0 Well fed! Food lifts your morale."
-  "job-obtained-not-cityhall 440 470 0 You took a job: you work it in the building that offers it."
-  "course-obtained 440 470 0 Each lesson takes a course further; a finished course raises what it teaches."
+  "first-job 20 192 0 Pick an item of the list to see what it costs and what it gives."
+  "need-to-eat 20 192 0 A hungry hero works badly: buy something to eat."
+  "work-tab-activated 20 192 0 Here you work the job you took: each shift costs time and pays money."
+  "job-2x-appeared 20 192 0 You are an expert at your job now: the 2 shifts button works two shifts in one go."
+  "food-bought 20 192 0 Refreshed! Its bonus holds while the hourglass at the top runs."
+  "job-obtained-not-cityhall 20 192 0 You took a job: you work it in the building that offers it."
+  "course-obtained 20 192 0 Each lesson takes a course further; a finished course raises what it teaches."
   "hos-activated 440 120 0 Find the hidden things in the picture; the hint shows one when you are stuck."
   "draw-first-spell 880 630 0 Draw the figure of the spell with the mouse to cast it."
   "spell-book-activated 880 630 0 Your spell book holds the spells you learned."
@@ -38,12 +42,12 @@ AH_TUTORIAL=(
   "building-job-church 440 300 0 Your job waits for you: go and work it."
   "building-job-crypt 440 300 0 Your job waits for you: go and work it."
   "quests-available 440 300 0 Someone in town has a quest for you."
-  "spell-learned 440 300 0 You learned a spell! Open the spell book at the bottom to cast it."
-  "first-potion-bought 440 300 0 You are low: drink a potion from your inventory."
+  "spell-learned 20 192 0 You learned a spell! Open the spell book at the bottom to cast it."
+  "first-potion-bought 20 192 0 You are low: drink a potion from your inventory."
   "task-list 440 300 0 Your tasks are listed in the tasks screen: finish them to move on."
   "helper 440 300 0 Click the current task at the top to learn how to finish it."
-  "first-course-complete 440 300 0 You finished your first course!"
-  "job-maked 440 300 0 Good work! Keep an eye on your time and your morale."
+  "first-course-complete 20 192 0 You finished your first course!"
+  "job-maked 20 192 0 Good work! Keep an eye on your time and your morale."
   "about-building 440 300 0 Click a building to go in."
 )
 

@@ -1,0 +1,400 @@
+// Inside the second layer's buildings nothing a player needs is covered, in
+// both window modes: the tutorial's balloons a building shows stand clear of
+// the room's title, of every item's card, of the scroll, of the job box a
+// job at another building opens and of the floating message; the cards
+// stand clear of the title and hold their lines; the floating message stands
+// clear of the HUD's tooltips. Also here: the tavern's button says what a
+// player does with each thing it sells, and a task a lesson meets is ticked
+// right after the lesson.
+
+#include "ash_hollow_content/AshHollowContentScreensFixture.h"
+
+#include "ash_hollow/hud/TutorialScreenControl.h"
+#include "ash_hollow/hud/TutorialSpot.h"
+#include "ash_hollow/screens/jobs/JobsScrollTreeControl.h"
+#include "ash_hollow/screens/schools/SchoolScrollTreeControl.h"
+#include "ash_hollow/screens/shops/FoodsScrollTreeControl.h"
+#include "ash_hollow/screens/OperationImpossibleTextControl.h"
+#include "orvel_kiln_gui/common/GuiApp.h"
+#include "orvel_kiln_gui/widgets/BasicButton.h"
+#include "orvel_kiln_gui/widgets/Tooltip.h"
+#include "sun_vale/catalogues/FoodsSceneObject.h"
+#include "sun_vale/catalogues/JobsSceneObject.h"
+#include "sun_vale/catalogues/SkillCoursesSceneObject.h"
+#include "sun_vale/tasks/kinds/SkillValueTaskSceneObject.h"
+
+using namespace ah_content_test;
+
+namespace {
+
+using Box = orvel::math::Box2<int>;
+using Point = orvel::math::Point2<int>;
+
+Box box_of(const orvel::kiln::Control& control)
+{
+    const Point at = control.absolute_position();
+    const orvel::math::Dimensions2<int> size = control.dimensions();
+    return {at.x, at.y, at.x + size.width, at.y + size.height};
+}
+
+bool overlap(const Box& a, const Box& b)
+{
+    return a.width() > 0 && a.height() > 0 && b.width() > 0 && b.height() > 0 && a.x1 < b.x2 && b.x1 < a.x2 &&
+           a.y1 < b.y2 && b.y1 < a.y2;
+}
+
+bool inside(const Box& inner, const Box& outer)
+{
+    return inner.x1 >= outer.x1 && inner.y1 >= outer.y1 && inner.x2 <= outer.x2 && inner.y2 <= outer.y2;
+}
+
+std::string text_of(const Box& box)
+{
+    return "(" + std::to_string(box.x1) + ", " + std::to_string(box.y1) + ")-(" + std::to_string(box.x2) + ", " +
+           std::to_string(box.y2) + ")";
+}
+
+// The plate of a room's title, in its picture (ah_shops.sh, room).
+const Box room_title{120, 100, 470, 180};
+
+// The first control of the tree of the given type.
+template <class T> T* find_in(Kiln::Widget* widget)
+{
+    if (!widget || !widget->IsVisible())
+        return nullptr;
+    if (auto* found = dynamic_cast<T*>(orvel::kiln::Control::control_of(widget)))
+        return found;
+    for (Kiln::Widget* child : widget->Children())
+        if (T* found = find_in<T>(child))
+            return found;
+    return nullptr;
+}
+
+// The centres of the visible controls of the tree with a size (the items'
+// buttons among them), within the window.
+void centres(Kiln::Widget* widget, const orvel::math::Dimensions2<int>& window, std::vector<Point>& points)
+{
+    if (!widget || !widget->IsVisible())
+        return;
+    if (orvel::kiln::Control* control = orvel::kiln::Control::control_of(widget)) {
+        const Box box = box_of(*control);
+        const Point centre((box.x1 + box.x2) / 2, (box.y1 + box.y2) / 2);
+        if (box.width() > 0 && box.height() > 0 && centre.x >= 0 && centre.y >= 0 && centre.x < window.width &&
+            centre.y < window.height)
+            points.push_back(centre);
+    }
+    for (Kiln::Widget* child : widget->Children())
+        centres(child, window, points);
+}
+
+// Every control of the card's tree lies within the card.
+void expect_lines_inside(orvel::kiln::Control& card, const std::string& where)
+{
+    const Box frame = box_of(card);
+    std::vector<orvel::kiln::Control*> open{&card};
+    while (!open.empty()) {
+        orvel::kiln::Control* control = open.back();
+        open.pop_back();
+        if (control != &card && control->widget()->IsVisible())
+            EXPECT_TRUE(inside(box_of(*control), frame))
+                << where << ": a line " << text_of(box_of(*control)) << " leaves its card " << text_of(frame);
+        for (Kiln::Widget* child : control->widget()->Children())
+            if (orvel::kiln::Control* inner = orvel::kiln::Control::control_of(child))
+                open.push_back(inner);
+    }
+}
+
+// The steps of the tutorial that a building shows: its welcome and a
+// counter's tips, what a purchase, a lesson, a job or a shift brings, and
+// the steps the tutorial asks for itself wherever the hero is.
+const char* const building_steps[] = {
+    "building-activated-cityhall", "building-activated-cathedral", "cathedral-visited", "first-job",
+    "need-to-eat",                 "work-tab-activated",           "job-2x-appeared",   "food-bought",
+    "job-obtained-not-cityhall",   "course-obtained",              "spell-learned",     "first-potion-bought",
+    "first-course-complete",       "job-maked"};
+
+// The messages a building's counters float (a purchase, a lesson, a job,
+// a refusal).
+const char* const floated_messages[] = {"root/common/@tasty", "root/common/@relaxy", "root/common/@new_job",
+                                        "root/common/@skill_course_complete", "root/common/@not_enough_money",
+                                        "root/common/@already_learned"};
+
+} // namespace
+
+// A building's screen with one of its tabs chosen, attached over the town.
+boost::shared_ptr<ah::AHMainBuildingScreenControl> open_tab(ah::AHScene& town, ah::AHBuildingScreensFactory& factory,
+                                                            sv::BuildingSceneObject& building,
+                                                            const std::string& tab)
+{
+    town.current_building = building.name();
+    const auto screen = boost::dynamic_pointer_cast<ah::AHMainBuildingScreenControl>(
+        factory.create_tab_screen(building.screen_name, building.screen_group, town, building));
+    if (screen && screen->scroll().tabs().count(tab))
+        screen->scroll().select_tab(tab);
+    return screen;
+}
+
+TEST_P(AshHollowContentScreensTest, NothingAPlayerNeedsInABuildingIsCovered)
+{
+    ASSERT_TRUE(town_ && town_->scene);
+    ah::AHScene& town = scene();
+    ASSERT_TRUE(town.hero && town.spells && town.jobs);
+    Kiln::WidgetManager* widgets = widget_manager();
+    const orvel::math::Dimensions2<int> window(GetParam(), 768);
+    const Box whole{0, 0, window.width, window.height};
+    const auto frames = [&](int count) {
+        for (int i = 0; i < count; ++i) {
+            town_->update(0.01f);
+            system_->calculate();
+            widgets->UpdateFrame();
+        }
+    };
+    const auto hover = [&](const Point& point) {
+        widgets->OnMouseMove(point.x, point.y);
+        system_->calculate();
+        widgets->UpdateFrame();
+        widgets->OnMouseHover(point.x, point.y);
+        system_->calculate();
+        widgets->UpdateFrame();
+    };
+    // A spell known, so that the HUD shows its spells button.
+    if (const auto spell = town.spells->item_at("global", 0))
+        town.spells->learn_progress["global"][spell->name] = spell->learn_units;
+
+    // The balloons of the steps, as the tutorial's overlay places them.
+    std::map<std::string, Box> balloons;
+    {
+        auto overlay = boost::make_shared<ah::TutorialScreenControl>(town, resources_);
+        shown_->control().attach(overlay.get());
+        for (const char* step : building_steps) {
+            // Closed first: a step opened over another keeps the spots of
+            // the same names as they were.
+            overlay->close();
+            overlay->open_action(step);
+            const auto balloon = overlay->spots().find("balloon");
+            if (balloon == overlay->spots().end() || !balloon->second) {
+                ADD_FAILURE() << step << ": no balloon";
+                continue;
+            }
+            balloons[step] = box_of(*balloon->second);
+            EXPECT_TRUE(inside(balloons[step], whole))
+                << step << ": its balloon " << text_of(balloons[step]) << " leaves the window";
+        }
+        overlay->close();
+        overlay->detach();
+    }
+    ASSERT_FALSE(balloons.empty());
+
+    // The floating message's plate for each message a counter shows.
+    std::map<std::string, Box> plates;
+    // The scene's own control, made as the messages object makes it, now
+    // that the scene's pictures are loaded.
+    ah::OperationImpossibleTextControl plate_control(&town, "root/gui/game_screens/operation_impossible",
+                                                     "common_property_manager_id");
+    const Point plate_centre =
+        orvel::kiln::KilnPropertyHolder("root/gui/game_screens/operation_impossible/text", "common_property_manager_id")
+            .value<Point>("position", {0, 0});
+    for (const char* path : floated_messages) {
+        plate_control.show_text(orvel::kiln::Skin::instance()->text(path));
+        const boost::shared_ptr<Kiln::MemoryImage>& plate = plate_control.plate_image();
+        if (!plate) {
+            ADD_FAILURE() << path << ": no plate";
+            continue;
+        }
+        const Point at = plate_control.absolute_position();
+        const int x = at.x + plate_centre.x - plate->GetWidth() / 2;
+        const int y = at.y + plate_centre.y - plate->GetHeight() / 2;
+        plates[path] = {x, y, x + plate->GetWidth(), y + plate->GetHeight()};
+    }
+
+    // The HUD's tooltips over the buttons a player points at in a building
+    // while a message floats: made as the HUD makes them, placed as the
+    // screen system places a tooltip by the pointer resting on the button
+    // where the HUD's design puts it (its bottom at the pointer, centred,
+    // moved by the tooltip's offset).
+    std::map<std::string, Box> hud_tooltips;
+    const std::string bar = "root/gui/interface/menu_and_buttons";
+    const Point bar_at =
+        orvel::kiln::KilnPropertyHolder(bar, "common_property_manager_id").value<Point>("position", {0, 0});
+    for (const std::string name : {"spells", "tasks"}) {
+        orvel::kiln::KilnPropertyHolder design(bar + "/" + name, "common_property_manager_id");
+        const auto tooltip =
+            sv::create_tooltip(orvel::kiln::Skin::instance()->text("root/interface/tooltips/@" + name), 1024, town);
+        ASSERT_TRUE(tooltip);
+        tooltip->set_offset(design.value("tooltip_offset", orvel::math::Vector2<int>(0, 0)));
+        const Point button_at = design.value<Point>("position", {0, 0});
+        const auto size = design.value<orvel::math::Dimensions2<int>>("dimensions", {0, 0});
+        const Point centre{bar_at.x + button_at.x + size.width / 2, bar_at.y + button_at.y + size.height / 2};
+        const orvel::math::Dimensions2<int> extent = tooltip->dimensions();
+        Point place{std::clamp(centre.x - extent.width / 2, 0, window.width - extent.width),
+                    std::max(centre.y + 2 - extent.height, 0)};
+        tooltip->correct_position(place);
+        hud_tooltips[name] = {place.x, place.y, place.x + extent.width, place.y + extent.height};
+    }
+    for (const auto& [path, plate] : plates)
+        for (const auto& [name, tooltip] : hud_tooltips)
+            EXPECT_FALSE(overlap(plate, tooltip)) << "the message " << path << " " << text_of(plate)
+                                                  << " under the HUD's " << name << " tooltip " << text_of(tooltip);
+
+    // Every building's tab: its title, the card of each item a player
+    // points at and its scroll.
+    ah::AHBuildingScreensFactory factory;
+    std::size_t cards = 0;
+    for (const auto& entry : town.buildings) {
+        const boost::shared_ptr<sv::BuildingSceneObject> building = entry.second.lock();
+        if (!building || building->screen_name.empty())
+            continue;
+        std::vector<std::string> tabs;
+        orvel::split_list(tabs, building->screen_name);
+        for (const std::string& tab : tabs) {
+            const std::string where = entry.first + "'s " + tab;
+            SCOPED_TRACE(where);
+            const auto screen = open_tab(town, factory, *building, tab);
+            ASSERT_TRUE(screen);
+            shown_->control().attach(screen.get());
+            frames(100);
+            const Box scroll = box_of(screen->scroll());
+            // The room's title: the plate its picture paints there, the
+            // picture drawn as the whole game area.
+            const Point area = orvel::kiln::app_game_area_offset();
+            const Box title{room_title.x1 - area.x, room_title.y1 - area.y, room_title.x2 - area.x,
+                            room_title.y2 - area.y};
+            for (const auto& [step, balloon] : balloons) {
+                EXPECT_FALSE(overlap(balloon, title))
+                    << step << ": its balloon " << text_of(balloon) << " over the title " << text_of(title);
+                EXPECT_FALSE(overlap(balloon, scroll))
+                    << step << ": its balloon " << text_of(balloon) << " over the scroll " << text_of(scroll);
+            }
+            std::vector<Point> points;
+            centres(screen->scroll().widget(), window, points);
+            for (const Point& point : points) {
+                hover(point);
+                orvel::kiln::Tooltip* card = find_in<orvel::kiln::Tooltip>(screen->widget());
+                if (!card)
+                    continue;
+                ++cards;
+                const Box at = box_of(*card);
+                EXPECT_FALSE(overlap(at, title)) << "a card " << text_of(at) << " over the title " << text_of(title);
+                expect_lines_inside(*card, where);
+                for (const auto& [step, balloon] : balloons)
+                    EXPECT_FALSE(overlap(balloon, at))
+                        << step << ": its balloon " << text_of(balloon) << " over a card " << text_of(at);
+                for (const auto& [path, plate] : plates)
+                    EXPECT_FALSE(overlap(plate, at))
+                        << "the message " << path << " " << text_of(plate) << " over a card " << text_of(at);
+            }
+            widgets->OnMouseMove(window.width - 1, window.height - 1);
+            frames(1);
+            screen->detach();
+        }
+    }
+    EXPECT_GE(cards, 10u) << "too few cards shown";
+
+    // The job box a job at another building opens, over the town hall's
+    // jobs.
+    const std::string job_before = town.hero->params.job;
+    const auto hall = town.buildings.find("cityhall");
+    ASSERT_TRUE(hall != town.buildings.end() && hall->second.lock());
+    const auto screen = open_tab(town, factory, *hall->second.lock(), "jobs");
+    ASSERT_TRUE(screen);
+    shown_->control().attach(screen.get());
+    frames(100);
+    auto* jobs = dynamic_cast<ah::JobsScrollTreeControl*>(screen->scroll().find_tab("jobs").get());
+    ASSERT_TRUE(jobs);
+    std::string elsewhere;
+    for (const std::string& name : town.jobs->job_names)
+        if (const auto job = town.jobs->find_job(name); job && job->building != "cityhall" && elsewhere.empty())
+            elsewhere = name;
+    ASSERT_FALSE(elsewhere.empty()) << "every job is the town hall's";
+    jobs->on_select(elsewhere);
+    ASSERT_TRUE(jobs->help_box()) << "no job box";
+    const Box box = box_of(*jobs->help_box());
+    EXPECT_TRUE(inside(box, whole)) << "the job box " << text_of(box) << " leaves the window";
+    // The step the same choice shows with it.
+    const Box balloon = balloons["job-obtained-not-cityhall"];
+    EXPECT_FALSE(overlap(balloon, box)) << "its balloon " << text_of(balloon) << " over the job box " << text_of(box);
+    if (auto* yes = find_in<orvel::kiln::BasicButton>(jobs->help_box()->widget()))
+        EXPECT_FALSE(overlap(balloon, box_of(*yes))) << "its balloon over the job box's button";
+    screen->detach();
+    town.hero->params.job = job_before;
+}
+
+// The tavern's button, one caption for all it sells, names what a player
+// does with each: a meal is eaten, a drink (a relaxation) is not.
+TEST_P(AshHollowContentScreensTest, TheTavernsButtonSaysWhatAPlayerDoesWithEachThing)
+{
+    ASSERT_TRUE(town_ && town_->scene);
+    ah::AHScene& town = scene();
+    ASSERT_TRUE(town.foods);
+    const std::wstring caption = orvel::kiln::Skin::instance()->text("root/common/@buy_foods");
+    ASSERT_FALSE(caption.empty() || caption.rfind(L"root/", 0) == 0) << "no caption";
+    // Words that fit only one kind: a meal's, a drink's.
+    const std::map<bool, std::set<std::wstring>> unfit{{false, {L"Eat", L"Eat it", L"Dine"}},
+                                                       {true, {L"Drink", L"Sip"}}};
+    std::set<bool> kinds;
+    for (unsigned i = 0; i < town.foods->group_item_count("taverna"); ++i)
+        if (const auto food = town.foods->item_at("taverna", i)) {
+            kinds.insert(food->food);
+            EXPECT_FALSE(unfit.at(food->food).count(caption))
+                << "the button says \"" << std::string(caption.begin(), caption.end()) << "\" for the "
+                << (food->food ? "meal " : "drink ") << food->name;
+        }
+    EXPECT_EQ(kinds.size(), 2u) << "the tavern sells no meal or no drink";
+}
+
+// The teacher's task asks for more intellect than the hero has; the college's
+// course raises it: one lesson that finishes the course meets the task, and
+// the task is ticked in the frame after the lesson, inside the college.
+TEST_P(AshHollowContentScreensTest, ALessonThatMeetsASkillTaskTicksItRightAway)
+{
+    ASSERT_TRUE(town_ && town_->scene);
+    ah::AHScene& town = scene();
+    ASSERT_TRUE(town.tasks && town.hero && town.skill_courses);
+    std::string set;
+    boost::shared_ptr<sv::SkillValueTaskSceneObject> task;
+    for (int n = 1; n < 20 && !task; ++n) {
+        set = "set_" + std::to_string(n);
+        town.tasks->activate_task_set(set);
+        town_->update(0.01f);
+        for (const auto& current : town.tasks->current_tasks())
+            if (auto found = boost::dynamic_pointer_cast<sv::SkillValueTaskSceneObject>(current))
+                task = found;
+    }
+    ASSERT_TRUE(task) << "no task set asks for a skill";
+    SCOPED_TRACE(set);
+    const float before = town.hero->skill_value(task->skill_name());
+    ASSERT_LT(before, task->value()) << "met before any lesson";
+    EXPECT_FALSE(task->is_complete());
+
+    // The college's course that raises the skill, taken to its end.
+    const auto college = town.buildings.find("cathedral");
+    ASSERT_TRUE(college != town.buildings.end() && college->second.lock());
+    ah::AHBuildingScreensFactory factory;
+    const auto screen = open_tab(town, factory, *college->second.lock(), "skill_courses");
+    ASSERT_TRUE(screen);
+    shown_->control().attach(screen.get());
+    run();
+    auto* school = dynamic_cast<ah::SchoolScrollTreeControl*>(screen->scroll().find_tab("skill_courses").get());
+    ASSERT_TRUE(school);
+    std::string course;
+    float promised = 0;
+    for (unsigned i = 0; i < town.skill_courses->group_item_count("cathedral") && course.empty(); ++i)
+        if (const auto item = town.skill_courses->item_at("cathedral", i)) {
+            const auto raises = item->improved_skills.find(task->skill_name());
+            if (raises != item->improved_skills.end() && item->learn_units <= 1.0f) {
+                course = item->name;
+                promised = raises->second.value;
+            }
+        }
+    ASSERT_FALSE(course.empty()) << "no one-lesson course raises " << task->skill_name();
+    SCOPED_TRACE(course);
+    town.hero->params.money = 1000;
+    school->on_select(course);
+    school->on_buy_item(course);
+    EXPECT_FLOAT_EQ(town.hero->skill_value(task->skill_name()), before + promised)
+        << "the lesson raised the skill by another amount than its card tells";
+    run();
+    EXPECT_TRUE(task->is_complete()) << "not ticked after the lesson: " << task->skill_name() << " "
+                                     << town.hero->skill_value(task->skill_name()) << " of " << task->value();
+    screen->detach();
+}
