@@ -72,13 +72,16 @@ building_info_design() {
   echo "</building_info>"
 }
 
-# Where each building's tooltip stands: above its picture, or beside it
-# where the picture is near the window's top.
+# Where each building's tooltip stands: its top just under the picture
+# (the offset from the picture's middle is half the picture's 110 and 2
+# more), on the street, so that it hides neither the picture nor the task
+# mark at the picture's top right corner; the last row's ends above the
+# button board.
 building_tooltips() {
   local name
   for name in dom cityhall cathedral castle taverna zoopark mebel lavka konushnya teatr atelie lavka_chudes \
     stadion biblioteka sad morf; do
-    echo "<$name offset=\"0; -12\" align=\"bottom\"/>"
+    echo "<$name offset=\"0; 57\" align=\"top\"/>"
   done
 }
 

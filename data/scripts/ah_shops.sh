@@ -172,7 +172,9 @@ item_icons clothings/girl_set '#80c0c0' shirt_1 shirt_2 hat_1
 # building screen stands the hero's picture on it (its feet, centred), as
 # the atelier does while the clothes are tried on. The room has no camera:
 # the screen turns the scene's y over, so the point stands at -y, itself
-# turned over so that the picture drawn through it stands upright.
+# turned over so that the picture drawn through it stands upright. The
+# atelier's hero stands right of the HUD's task list (the window's bottom
+# left, up to x 330) and above its button board (from y 704).
 room() { # room <building> <English name> <wall colour> <floor colour> [<hero x> <hero y>]
   local name=$1 label=$2 wall=$3 floor=$4 hero_x=${5:-} hero_y=${6:-}
   local folder=$AH/data_en/game/levels/main/buildings/interiors
@@ -202,7 +204,7 @@ room mebel 'Furniture' '#c8a888' '#9a7a58'
 room lavka 'Market' '#e0c870' '#9a7a58'
 room konushnya 'Stable' '#b08858' '#b09860'
 room teatr 'Theatre' '#d87890' '#804050'
-room atelie 'Atelier' '#80c0c0' '#8a7a68' 300 720
+room atelie 'Atelier' '#80c0c0' '#8a7a68' 560 700
 room lavka_chudes 'Wonder shop' '#c0d060' '#7a7050'
 room stadion 'Arena' '#e07060' '#c0a070'
 

@@ -123,13 +123,22 @@ ah_bar() {
   echo "<$name position=\"$x; 4\" dimensions=\"56; 46\" progress_image=\"gui/interface/bars/$picture\" progress_frame_image=\"gui/interface/bars/frame_$picture\" progress_pos=\"0; 23\" progress_bar_offset=\"30; 0\" max_value=\"0\" icon_pos=\"14; 23\" tooltip_offset=\"440; 52\" tooltip_zone_position=\"0; 0\" tooltip_zone_dimensions=\"56; 46\" draw_tooltip_zone=\"false\" max_value_line_color=\"255; 240; 160; 255\" left_oriented=\"false\"><max_text><text position=\"4; -7\"/></max_text></$name>"
 }
 
+# ah_mini_window <node> <y> <height>: a mini window at the left edge. They
+# stand in the town's bottom-left corner, below the last row of buildings
+# (whose pictures end at 622) and left of the button board, so that the task
+# list, stacked up from the window's bottom, covers no building and no task
+# mark; the atelier stands its hero right of it. A task line wraps within
+# the window: the text's width, its place and the window's side margins
+# (first_pos's x) add up to at most the window's 330; with the small font
+# and tight lines the longest task set (six tasks, some of two lines)
+# still fits the window's height.
 ah_mini_window() {
   local name=$1 y=$2 h=$3
-  echo "<$name position=\"0; $y\" dimensions=\"330; $h\" back_color=\"40; 34; 28; 200\" first_pos=\"12; 10\" line_offset=\"6\"><task position=\"22; 0\" max_width=\"290\"/><task_complete position=\"22; 0\" max_width=\"290\"/><check_box position=\"0; -8\"/><complete position=\"22; 0\"/><skill_name position=\"0; 0\"/><skill_value position=\"200; 0\"/></$name>"
+  echo "<$name position=\"0; $y\" dimensions=\"330; $h\" back_color=\"40; 34; 28; 200\" first_pos=\"12; 10\" line_offset=\"3\"><task position=\"22; 0\" max_width=\"284\"/><task_complete position=\"22; 0\" max_width=\"284\"/><check_box position=\"0; -8\"/><complete position=\"22; 0\"/><skill_name position=\"0; 0\"/><skill_value position=\"200; 0\"/></$name>"
 }
 
 # ah_with_wide: the interface node on stdin with each child also under its
-# "_wide" name.
+# "_wide" name; a child's attribute "wide-<name>" is the twin's <name>.
 ah_with_wide() {
   python3 -c '
 import sys, copy
@@ -138,11 +147,17 @@ node = ET.fromstring(sys.stdin.read())
 for child in list(node):
     twin = copy.deepcopy(child)
     twin.tag = child.tag + "_wide"
+    for key in [key for key in child.attrib if key.startswith("wide-")]:
+        twin.attrib[key[5:]] = twin.attrib.pop(key)
+        del child.attrib[key]
     node.append(twin)
 sys.stdout.write(ET.tostring(node, encoding="unicode"))
 '
 }
 
+# ah_interface_common <node>: the layout. The money's tooltip stands from
+# the window's middle, so the narrow window's offset is the wide one's
+# less half the difference of their widths: both stand it under the paper.
 ah_interface_common() {
   local name=$1
   cat <<XML
@@ -151,7 +166,7 @@ ah_interface_common() {
   <money_icon position="6; 8" dimensions="32; 32"/>
   <back_image position="340; 704" dimensions="600; 64"/>
   <quest_days position="1100; 60"/>
-  <money position="60; 4" dimensions="160; 40" tooltip_offset="-500; 46">
+  <money position="60; 4" dimensions="160; 40" tooltip_offset="-372; 46" wide-tooltip_offset="-500; 46">
     $(ah_text_positions text "0; 6")
     $(ah_text_positions text_blink "0; 6")
     <tooltip><back position="0; 0"/>$(ah_text_positions text "10; 8")</tooltip>
@@ -176,9 +191,9 @@ ah_interface_common() {
     <exit position="404; 12" dimensions="88; 40">$(ah_button_image back $B/wide)$(ah_text_positions text "18; 10")</exit>
     <hint position="420; 4" dimensions="56; 56"/>
     <hero_name><text position="220; 22"/></hero_name>
-    $(ah_mini_window stat_mini_window 420 270)
-    $(ah_mini_window tasks_mini_window 420 270)
-    $(ah_mini_window task_progress_mini_window 420 270)
+    $(ah_mini_window stat_mini_window 628 136)
+    $(ah_mini_window tasks_mini_window 628 136)
+    $(ah_mini_window task_progress_mini_window 628 136)
   </menu_and_buttons>
 </$name>
 XML
@@ -200,7 +215,7 @@ ah_interface_lang() {
     <exit>$(ah_text_looks text main_16 "240; 230; 210; 255" "255; 250; 200; 255")</exit>
     <hero_name><text font="title_24" color="240; 230; 210; 255"/></hero_name>
     <stat_mini_window><skill_name font="main_16" color="240; 230; 210; 255"/><skill_value font="main_16" color="240; 230; 210; 255"/></stat_mini_window>
-    <tasks_mini_window><task font="main_16" color="240; 230; 210; 255"/><task_complete font="main_16" color="170; 160; 150; 255"/></tasks_mini_window>
+    <tasks_mini_window><task font="small_12" color="240; 230; 210; 255"/><task_complete font="small_12" color="170; 160; 150; 255"/></tasks_mini_window>
     <task_progress_mini_window><task font="main_16" color="240; 230; 210; 255"/></task_progress_mini_window>
   </menu_and_buttons>
 </$name>

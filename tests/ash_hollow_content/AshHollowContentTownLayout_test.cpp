@@ -1,0 +1,320 @@
+// The town's HUD and titles laid over what a player needs, in both window
+// modes, from the packed content: the task list slid in at the bottom left
+// (each task set of the content listed in turn) covers no building's
+// clickable picture and no task mark in the town, nor the hero standing in
+// the atelier's room; its lines stand within its width; a building's hover
+// title leaves the building's task mark in view; and the HUD's tooltips
+// stand wholly inside the window. What the narrow window cuts at its right
+// (the fifth column, the bars) is left out: that layout is the wide one's.
+
+#include "ash_hollow_content/AshHollowContentScreensFixture.h"
+
+#include "a3d/Animation.h"
+#include "a3d/AnimationRender.h"
+#include "a3d/Math3D.h"
+#include "ash_hollow/hud/AHInterfaceControl.h"
+#include "ash_hollow/hud/AHInterfaceMenuAndButtonsControl.h"
+#include "ash_hollow/hud/AHInterfaceMiniWindows.h"
+#include "ash_hollow/hud/AHInterfaceSceneObject.h"
+#include "ash_hollow/hud/panels/InterfaceMoneyControl.h"
+#include "ash_hollow/hud/panels/InterfaceStatBar.h"
+#include "ash_hollow/hud/panels/InterfaceStatValueControl.h"
+#include "ash_hollow/hud/panels/InterfaceTimeUnitsStatValueControl.h"
+#include "ash_hollow/hud/panels/MoneyControl.h"
+#include "ash_hollow/tasks/AHTasksMarkersRenderable.h"
+#include "game/gui/renderables/ImageRenderable.h"
+#include "orvel_kiln_gui/common/GuiApp.h"
+#include "sun_vale/characters/SubjectImage.h"
+#include "sun_vale/hero/HeroSceneObject.h"
+#include "sun_vale/hud/SpotsPanelRenderable.h"
+#include "sun_vale/map/BuildingIconPositions.h"
+#include "sun_vale/scene/ImageSceneObjectRenderable.h"
+
+#include <cmath>
+
+using namespace ah_content_test;
+
+namespace {
+
+struct Box
+{
+    std::string name;
+    int x = 0;
+    int y = 0;
+    int width = 0;
+    int height = 0;
+
+    int right() const { return x + width; }
+    int bottom() const { return y + height; }
+    bool empty() const { return width <= 0 || height <= 0; }
+    bool meets(const Box& other) const
+    {
+        return !empty() && !other.empty() && x < other.right() && other.x < right() && y < other.bottom() &&
+               other.y < bottom();
+    }
+    bool within(const Box& area) const
+    {
+        return x >= area.x && y >= area.y && right() <= area.right() && bottom() <= area.bottom();
+    }
+};
+
+std::ostream& operator<<(std::ostream& out, const Box& box)
+{
+    return out << box.name << " (" << box.x << ", " << box.y << ", " << box.width << " x " << box.height
+               << ")";
+}
+
+// The content's task sets, "set_1" on, as the task factory names them.
+std::vector<std::string> task_sets()
+{
+    std::vector<std::string> sets;
+    for (int set = 1;; ++set) {
+        const std::string name = "set_" + std::to_string(set);
+        if (orvel::kiln::KilnPropertyHolder(sv::tasks_path("main") + "/" + name + "/tasks", "main")
+                .value("tasks", std::string())
+                .empty())
+            return sets;
+        sets.push_back(name);
+    }
+}
+
+class TownLayout
+{
+public:
+    TownLayout(ah::AHScene& town, int window_width)
+        : town_(town), window_{"the window", 0, 0, window_width, 768}
+    {
+        marks_.watch(town_);
+    }
+
+    const Box& window() const { return window_; }
+
+    // Every building's clickable picture in the window.
+    std::vector<Box> buildings() const
+    {
+        std::vector<Box> found;
+        for (const auto& [name, weak] : town_.buildings)
+            if (const auto building = weak.lock())
+                if (const auto picture = building->renderable()) {
+                    const Box box{name, building->position().x, building->position().y,
+                                  picture->dimensions().width, picture->dimensions().height};
+                    if (box.within(window_))
+                        found.push_back(box);
+                }
+        return found;
+    }
+
+    // The building's task mark, as the markers draw it over the mark.
+    Box mark(const std::string& building)
+    {
+        orvel::math::Point2<float> at;
+        if (!marks_.find(building, at))
+            return {"no mark of " + building};
+        const int size = ah::AHTasksMarkersRenderable::marker_size;
+        return {building + "'s mark", static_cast<int>(std::lround(at.x)),
+                static_cast<int>(std::lround(at.y)), size, size};
+    }
+
+private:
+    ah::AHScene& town_;
+    Box window_;
+    sv::BuildingIconPositions marks_{"TownLayout"};
+};
+
+// The HUD as the town's game screen makes it once the window's mode is
+// set (the town's own was made before the fixture chose the window's width,
+// so it read no design): the scene's interface object as its owner.
+boost::shared_ptr<ah::AHInterfaceControl> window_hud(ah::AHScene& town)
+{
+    auto* owner = dynamic_cast<ah::AHInterfaceSceneObject*>(town.interface.get());
+    return owner ? boost::make_shared<ah::AHInterfaceControl>(owner)
+                 : boost::shared_ptr<ah::AHInterfaceControl>();
+}
+
+} // namespace
+
+TEST_P(AshHollowContentScreensTest, TheTownsTaskListCoversNoBuildingMarkNorTheHeroInTheAtelier)
+{
+    ASSERT_TRUE(town_ && town_->scene);
+    ah::AHScene& town = scene();
+    const boost::shared_ptr<ah::AHInterfaceControl> made = window_hud(town);
+    ASSERT_TRUE(made && made->menu && made->menu->tasks_window);
+    ah::AHInterfaceControl& hud = *made;
+    ah::AHInterfaceControl::MenuAndButtonsControl& menu = *hud.menu;
+    ah::TasksMiniWindowControl& list = *menu.tasks_window;
+    shown_->control().attach(&hud);
+    const auto hud_frame = [&hud] { hud.update(0.01f); };
+    TownLayout layout(town, GetParam());
+
+    // What the list must leave in view: every building's picture and mark,
+    // and the hero as the atelier's clothing tab stands him in its room.
+    std::vector<Box> needed = layout.buildings();
+    EXPECT_GE(needed.size(), GetParam() > 1024 ? 15u : 12u) << "the town's buildings in the window";
+    for (const Box& building : std::vector<Box>(needed))
+        needed.push_back(layout.mark(building.name));
+    {
+        const auto atelier = town.buildings.find("atelie");
+        ASSERT_NE(atelier, town.buildings.end());
+        const boost::shared_ptr<sv::BuildingSceneObject> building = atelier->second.lock();
+        ASSERT_TRUE(building);
+        town.current_building = "atelie";
+        ah::AHBuildingScreensFactory factory;
+        const auto screen = boost::dynamic_pointer_cast<ah::AHMainBuildingScreenControl>(
+            factory.create_tab_screen(building->screen_name, building->screen_group, town, *building));
+        ASSERT_TRUE(screen && screen->interior() && screen->interior()->animation());
+        shown_->control().attach(screen.get());
+        run();
+        ASSERT_TRUE(town.hero && town.hero->image) << "no hero's picture";
+        const boost::shared_ptr<Kiln::Image> hero = town.hero->image->create_image();
+        ASSERT_TRUE(hero && hero->GetWidth() > 0);
+        const int width = static_cast<int>(hero->GetWidth());
+        const int height = static_cast<int>(hero->GetHeight());
+        const orvel::math::Matrix4 place = ah::AHMainBuildingScreenControl::hero_matrix(
+            {-(width / 2), -height}, orvel::kiln::app_game_area_offset(),
+            screen->interior()->animation()->object_transformation("character_node",
+                                                                   screen->interior()->time()));
+        const orvel::math::Vec3 top_left = place.transform_point({0, 0, 0});
+        const orvel::math::Vec3 bottom_right =
+            place.transform_point({static_cast<float>(width), static_cast<float>(height), 0});
+        const Box hero_box{"the hero in the atelier", static_cast<int>(std::min(top_left.x, bottom_right.x)),
+                           static_cast<int>(std::min(top_left.y, bottom_right.y)),
+                           static_cast<int>(std::fabs(bottom_right.x - top_left.x)),
+                           static_cast<int>(std::fabs(bottom_right.y - top_left.y))};
+        EXPECT_TRUE(hero_box.within(layout.window())) << hero_box;
+        needed.push_back(hero_box);
+        screen->detach();
+        town.current_building.clear();
+    }
+
+    std::size_t listed = 0;
+    for (const std::string& set : task_sets()) {
+        SCOPED_TRACE(set);
+        town.tasks->activate_task_set(set);
+        menu.windows_mover.hide("tasks_mini_window");
+        run(hud_frame);
+        menu.show_tasks_mini_window();
+        run(hud_frame);
+        ASSERT_TRUE(menu.windows_mover.is_shown("tasks_mini_window")) << "the list did not slide in";
+        if (list.lines.empty())
+            continue;
+        listed += list.lines.size();
+        const orvel::math::Point2<int> corner = list.absolute_position();
+        const Box drawn{"the task list", corner.x, corner.y + list.dimensions().height - list.content_height,
+                        list.content_width, list.content_height};
+        EXPECT_TRUE(drawn.within(layout.window())) << drawn;
+        // Each line (its check box, text and crossing) stands within the
+        // list's width, clear of its right margin.
+        for (const auto& line : list.lines) {
+            orvel::math::Point2<int> right;
+            line->spots_bottom_right(right);
+            EXPECT_LE(line->position().x + right.x, list.dimensions().width - list.first_pos.x)
+                << "a line runs past the list's edge";
+            EXPECT_LE(line->position().y + right.y, list.dimensions().height) << "a line below the list";
+        }
+        for (const Box& box : needed)
+            EXPECT_FALSE(drawn.meets(box)) << drawn << " covers " << box;
+    }
+    EXPECT_GE(listed, 10u) << "the content's sets listed too few tasks";
+    hud.detach();
+}
+
+TEST_P(AshHollowContentScreensTest, ABuildingsHoverTitleLeavesItsTaskMarkInView)
+{
+    ASSERT_TRUE(town_ && town_->scene);
+    ah::AHScene& town = scene();
+    TownLayout layout(town, GetParam());
+    std::size_t titles = 0;
+    for (const std::string& set : task_sets()) {
+        SCOPED_TRACE(set);
+        town.tasks->activate_task_set(set);
+        run();
+        for (const Box& building : layout.buildings()) {
+            SCOPED_TRACE(building.name);
+            const boost::shared_ptr<sv::BuildingSceneObject> object = town.buildings[building.name].lock();
+            ASSERT_TRUE(object);
+            object->on_over();
+            const auto* title =
+                dynamic_cast<sv::ImageSceneObjectRenderable*>(object->tooltip_renderable.get());
+            ASSERT_TRUE(title) << "no hover title";
+            const Box drawn{"the hover title", title->position().x, title->position().y,
+                            title->dimensions().width, title->dimensions().height};
+            const Box mark = layout.mark(building.name);
+            EXPECT_FALSE(drawn.meets(mark)) << drawn << " hides " << mark;
+            EXPECT_TRUE(drawn.within(layout.window())) << drawn;
+            object->on_leave();
+            ++titles;
+        }
+    }
+    EXPECT_GE(titles, 24u);
+}
+
+TEST_P(AshHollowContentScreensTest, TheHudsTooltipsStandInsideTheWindow)
+{
+    ASSERT_TRUE(town_ && town_->scene);
+    ah::AHScene& town = scene();
+    const boost::shared_ptr<ah::AHInterfaceControl> made = window_hud(town);
+    ASSERT_TRUE(made);
+    ah::AHInterfaceControl& hud = *made;
+    shown_->control().attach(&hud);
+    const auto hud_frame = [&hud] { hud.update(0.01f); };
+    Kiln::WidgetManager* widgets = widget_manager();
+    const Box window{"the window", 0, 0, GetParam(), 768};
+    // A long text for each: the magic and morale at three digits, the
+    // time's day at its longest.
+    town.hero->params.magic_units = 100;
+    town.hero->params.morale = 100;
+
+    struct Hovered
+    {
+        const char* name;
+        orvel::kiln::Control* control;
+        std::function<Box()> tooltip;
+    };
+    const auto bar_tooltip = [](ah::InterfaceStatBar* bar) {
+        return [bar]() -> Box {
+            const auto& shown = bar->tooltip_renderable();
+            if (!shown)
+                return {};
+            orvel::math::Point2<int> top_left;
+            orvel::math::Point2<int> bottom_right;
+            shown->panel.spots_top_left(top_left);
+            shown->panel.spots_bottom_right(bottom_right);
+            const orvel::math::Point2<int> at = shown->panel.position();
+            return {"the tooltip", at.x + top_left.x, at.y + top_left.y, bottom_right.x - top_left.x,
+                    bottom_right.y - top_left.y};
+        };
+    };
+    std::vector<Hovered> cases{{"the magic bar", hud.magic_bar.get(), bar_tooltip(hud.magic_bar.get())},
+                               {"the morale bar", hud.morale_bar.get(), bar_tooltip(hud.morale_bar.get())},
+                               {"the time bar", hud.time_bar.get(), bar_tooltip(hud.time_bar.get())},
+                               {"the money", hud.money.get(), [&hud]() -> Box {
+                                    const ah::MoneyControl& money = hud.money->money();
+                                    if (!money.tooltip || !money.tooltip_image)
+                                        return {};
+                                    const orvel::math::Point2<int> at = money.tooltip->position();
+                                    return {"the tooltip", at.x, at.y,
+                                            static_cast<int>(money.tooltip_image->GetWidth()),
+                                            static_cast<int>(money.tooltip_image->GetHeight())};
+                                }}};
+    std::size_t shown = 0;
+    for (const Hovered& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(c.control);
+        const orvel::math::Point2<int> corner = c.control->absolute_position();
+        const orvel::math::Point2<int> centre(corner.x + c.control->dimensions().width / 2,
+                                              corner.y + c.control->dimensions().height / 2);
+        // The narrow window cuts the bars at its right: nothing to hover.
+        if (centre.x >= window.width)
+            continue;
+        widgets->OnMouseMove(centre.x, centre.y);
+        run(hud_frame);
+        const Box tooltip = c.tooltip();
+        EXPECT_FALSE(tooltip.empty()) << "no tooltip at " << centre.x << ", " << centre.y;
+        EXPECT_TRUE(tooltip.within(window)) << tooltip;
+        shown += tooltip.empty() ? 0 : 1;
+        widgets->OnMouseMove(window.width / 2, window.height / 2);
+        run(hud_frame);
+    }
+    EXPECT_GE(shown, GetParam() > 1024 ? 4u : 1u);
+    hud.detach();
+}
