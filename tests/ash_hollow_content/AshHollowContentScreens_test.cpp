@@ -17,6 +17,7 @@
 #include "ash_hollow/screens/building/CharacterHead.h"
 #include "a3d/Animation.h"
 #include "a3d/AnimationRender.h"
+#include "a3d/Object.h"
 #include "ash_hollow/screens/clothing/ClothingsScrollTreeControl.h"
 #include "game/gui/resources/GameResourcesImageLoader.h"
 #include "sun_vale/catalogues/ClothingsSceneObject.h"
@@ -370,11 +371,18 @@ TEST_P(AshHollowContentScreensTest, TheGardensBedsAndFruitStandClearOfTheScroll)
     ASSERT_TRUE(screen->interior() && screen->interior()->animation());
     orvel::kiln::a3d::Animation& room = *screen->interior()->animation();
     const float time = screen->interior()->time();
+    // The room fills the window from its corner (its pixels' centres on
+    // whole numbers), so its rectangles are the screen's.
     const orvel::kiln::a3d::Animation::Rect whole = room.dimensions(time, "room");
-    EXPECT_EQ(whole.left, 0.0f);
-    EXPECT_EQ(whole.top, 0.0f);
+    EXPECT_NEAR(whole.left, 0.0f, 0.5f);
+    EXPECT_NEAR(whole.top, 0.0f, 0.5f);
     for (const char* name : {"bed_1", "bed_2", "apple", "cherry", "pear", "plum"}) {
         SCOPED_TRACE(name);
+        // The fruit shows only while the quest asks for it: measured shown.
+        std::vector<boost::shared_ptr<orvel::kiln::a3d::Object>> found;
+        room.find_objects(name, found);
+        for (const auto& object : found)
+            object->visibility = 1.0f;
         const orvel::kiln::a3d::Animation::Rect r = room.dimensions(time, name);
         ASSERT_GT(r.right, r.left) << "not in the room";
         EXPECT_GE(r.left, 0.0f);
