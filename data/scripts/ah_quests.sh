@@ -113,13 +113,15 @@ fragment level <<XML
       </gardener>
     </characters>
   </quests>
+  <!-- The placeholder panel of a mini-game names it ("MiniGame: " and the
+       name): the name reads as a title, as far as an XML name can. -->
   <mini_games>
-    <fruit_sorting>
+    <Fruit-sorting>
       <on_complete actions="set_mark; activate_character">
         <set_mark name="fruit_sorted"/>
         <activate_character name="gardener" activate="false" final="true"/>
       </on_complete>
-    </fruit_sorting>
+    </Fruit-sorting>
   </mini_games>
   <dialogs>
     <librarian_thanks pages_count="1" deny_skip="0.3">
@@ -158,7 +160,7 @@ fragment level <<XML
       <page_1 spots="question" can_skip="false" input_transparancy="non_transparent">
         <question position="560; 220" dimensions="0; 0" pointer_offset="-10; -10" flip_vertical="false" tooltip_base="root/common/dialogs/baloon" text_key="root/dialogs/quests/gardener_sorting/@text" min_width="260" max_width="380" die_on_page="1" lines_offset="6" answers="sort; later" actions="show"><show show_time="0.2" alpha="1"/>
           <actions>
-            <sort actions="current_dialog_next_page; start_mini_game"><start_mini_game name="fruit_sorting"/></sort>
+            <sort actions="current_dialog_next_page; start_mini_game"><start_mini_game name="Fruit-sorting"/></sort>
             <later actions="current_dialog_next_page"/>
           </actions>
         </question>

@@ -99,8 +99,11 @@ png $ROOMS/sad_room.png -size ${PLAN_W}x${PLAN_H} gradient:'#a8d8f8'-'#e8f4f8' \
   -fill '#58a840' -draw "rectangle 0,430 $ROOM_W,$ROOM_H" -fill '#6a4424' \
   -draw 'rectangle 150,230 180,450' -draw 'rectangle 480,200 514,440' -draw 'rectangle 830,240 860,450' \
   -fill '#3a8a30' -draw 'circle 165,200 165,90' -draw 'circle 497,170 497,50' -draw 'circle 845,210 845,100' \
-  -fill '#d8c8a0' -draw 'rectangle 0,380 1024,392' -draw 'rectangle 0,410 1024,420' \
-  -fill '#a07040' -draw 'rectangle 560,560 660,620' -draw 'rectangle 700,570 790,625' $STRETCH
+  -fill '#d8c8a0' -draw 'rectangle 0,380 1024,392' -draw 'rectangle 0,410 1024,420' $STRETCH
+# The garden's two beds, objects of their own over the grass (so that their
+# place on the screen can be measured).
+item $ROOMS/bed.png 160 60 -fill '#a07040' -draw 'rectangle 1,1 158,58' -stroke '#805830' \
+  -draw 'line 8,15 151,15' -draw 'line 8,30 151,30' -draw 'line 8,45 151,45'
 
 # room <name> <room picture> (<object> <texture> <x> <y>)...: the interior, the
 # room first and its things over it, each at its picture's own size and at
@@ -131,7 +134,9 @@ room() {
 # The library's reading room as every visit shows it, and the same room with
 # the things of the first set's search lying about; the archive of the
 # second quest's search; the garden, whose fruit shows only while there is
-# fruit to gather.
+# fruit to gather. The garden's beds and fruit lie left of x 530 and above
+# the HUD's button board (y 704): the building's paper scroll covers the
+# screen from x 540 in the 1024-wide window (796 in the wide one).
 room biblioteka biblioteka_room.png
 room biblioteka_hos biblioteka_room.png \
   book_1 book_red.png 72 168 book_2 book_blue.png 806 348 book_3 book_green.png 470 400 \
@@ -139,9 +144,9 @@ room biblioteka_hos biblioteka_room.png \
 room biblioteka_archive archive_room.png \
   page_1 page.png 120 96 page_2 page.png 840 300 page_3 page.png 120 470 page_4 page.png 700 470 \
   inkpot inkpot.png 360 356 lamp lamp.png 600 336 seal seal.png 200 500
-room sad sad_room.png \
-  apple '~apple.png' 90 600 apple_blink - 90 600 cherry '~cherry.png' 400 470 cherry_blink - 400 470 \
-  pear '~pear.png' 240 520 pear_blink - 240 520 plum '~plum.png' 470 600 plum_blink - 470 600
+room sad sad_room.png bed_1 bed.png 32 538 bed_2 bed.png 208 576 \
+  apple '~apple.png' 168 480 apple_blink - 168 480 cherry '~cherry.png' 376 538 cherry_blink - 376 538 \
+  pear '~pear.png' 272 480 pear_blink - 272 480 plum '~plum.png' 360 595 plum_blink - 360 595
 
 # The sparkle over a thing to gather (placed at its corner by the game).
 GATHER=$LEVEL/gui/gather

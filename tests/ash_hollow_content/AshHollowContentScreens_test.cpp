@@ -15,6 +15,9 @@
 #include "ash_hollow/menu/HeroOutfitBuilder.h"
 #include "ash_hollow/scene/SceneObjectLookup.h"
 #include "ash_hollow/screens/building/CharacterHead.h"
+#include "a3d/Animation.h"
+#include "a3d/AnimationRender.h"
+#include "a3d/Object.h"
 #include "ash_hollow/screens/clothing/ClothingsScrollTreeControl.h"
 #include "game/gui/resources/GameResourcesImageLoader.h"
 #include "sun_vale/catalogues/ClothingsSceneObject.h"
@@ -389,6 +392,54 @@ TEST_P(AshHollowContentScreensTest, TheBagsCloseMarkIsDrawnWhereItsMaskCloses)
     for (int x = back_at.x - 60; x < back_at.x + back->GetWidth() + 60; ++x)
         for (const int y : {back_at.y - 1, back_at.y + back->GetHeight()})
             EXPECT_FALSE(bag->close_mask_hit({x, y})) << x << ", " << y;
+}
+
+// The garden's beds and the fruit its quest has the player gather lie in
+// the room where the player sees and reaches them: inside the window and
+// clear of the paper scroll that stands over the room's right part, in
+// both window modes.
+TEST_P(AshHollowContentScreensTest, TheGardensBedsAndFruitStandClearOfTheScroll)
+{
+    const boost::shared_ptr<sv::BuildingSceneObject> garden = scene().buildings.at("sad").lock();
+    ASSERT_TRUE(garden);
+    scene().current_building = "sad";
+    ah::AHBuildingScreensFactory factory;
+    const auto screen = boost::dynamic_pointer_cast<ah::AHMainBuildingScreenControl>(
+        factory.create_tab_screen(garden->screen_name, garden->screen_group, scene(), *garden));
+    ASSERT_TRUE(screen);
+    shown_->control().attach(screen.get());
+    run();
+    ASSERT_TRUE(screen->scroll().visible()) << "the garden shows no scroll";
+    const orvel::math::Point2<int> at = screen->scroll().absolute_position();
+    const orvel::math::Dimensions2<int> size = screen->scroll().dimensions();
+    ASSERT_TRUE(screen->interior() && screen->interior()->animation());
+    orvel::kiln::a3d::Animation& room = *screen->interior()->animation();
+    const float time = screen->interior()->time();
+    // The room fills the window from its corner (its pixels' centres on
+    // whole numbers), so its rectangles are the screen's.
+    const orvel::kiln::a3d::Animation::Rect whole = room.dimensions(time, "room");
+    EXPECT_NEAR(whole.left, 0.0f, 0.5f);
+    EXPECT_NEAR(whole.top, 0.0f, 0.5f);
+    for (const char* name : {"bed_1", "bed_2", "apple", "cherry", "pear", "plum"}) {
+        SCOPED_TRACE(name);
+        // The fruit shows only while the quest asks for it: measured shown.
+        std::vector<boost::shared_ptr<orvel::kiln::a3d::Object>> found;
+        room.find_objects(name, found);
+        for (const auto& object : found)
+            object->visibility = 1.0f;
+        const orvel::kiln::a3d::Animation::Rect r = room.dimensions(time, name);
+        ASSERT_GT(r.right, r.left) << "not in the room";
+        EXPECT_GE(r.left, 0.0f);
+        EXPECT_GE(r.top, 0.0f);
+        EXPECT_LE(r.right, float(GetParam()));
+        EXPECT_LE(r.bottom, 768.0f);
+        const bool apart = r.right <= float(at.x) || r.left >= float(at.x + size.width) ||
+                           r.bottom <= float(at.y) || r.top >= float(at.y + size.height);
+        EXPECT_TRUE(apart) << "(" << r.left << ", " << r.top << ")-(" << r.right << ", " << r.bottom
+                           << ") under the scroll at (" << at.x << ", " << at.y << ") " << size.width << " x "
+                           << size.height;
+    }
+    screen->detach();
 }
 
 // The journal lists a set's tasks one line under another between its tabs

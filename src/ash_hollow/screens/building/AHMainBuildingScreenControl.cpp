@@ -312,10 +312,12 @@ void AHMainBuildingScreenControl::on_update(float seconds)
     d.tab_selector_mover.on_update(seconds);
     // The info tooltip tells of an item of the scroll's page: it goes with
     // the scroll (hidden, or sliding out for the room's people or the tab
-    // selector) rather than stay over the room with nothing it belongs to.
+    // selector) rather than stay over the room with nothing it belongs to,
+    // and a dialog opened over the screen takes it at once: the dialog takes
+    // the cursor, so no move would tell the page that it left.
     if (d.helps->info_tooltip() &&
         (!d.scroll->visible() || d.interior_scroll_mover.is_hiding("scroll_control") ||
-         d.interior_scroll_mover.is_hidden("scroll_control")))
+         d.interior_scroll_mover.is_hidden("scroll_control") || (d.scene && d.scene->dialogs().has_dialog())))
         d.helps->set_tooltip_info(nullptr, {0, 0});
     if (d.characters)
         d.characters->update_fades(seconds, d.quests_mode,

@@ -2,6 +2,7 @@
 
 #include "ash_hollow/scene/AHScene.h"
 #include "ash_hollow/screens/shops/ScrollControl.h"
+#include "ash_hollow/screens/shops/ShopKit.h"
 #include "game/gui/spots/ButtonWithSpots.h"
 #include "kiln/widgets/Widget.h"
 #include "orvel/Profiler.h"
@@ -201,11 +202,25 @@ orvel::kiln::HandleResult FoodsScrollTreeControl::handle(const orvel::kiln::even
     bool over_button = false;
     for (const auto& [name, data] : buttons_)
         over_button = over_button || event.handled() == orvel::kiln::control_id(data->button.get());
+    // The zone lies over the room: a move another control took (a dialog
+    // over the room, a thing to gather) is not the player pointing at the
+    // page, so it takes the selected food's tooltip away instead.
     if (over_button)
         shown = show_item_tooltip(button_at(at));
-    else if (scroll_control && scroll_control->tooltip_zone().contains(at.x, at.y))
+    else if (event.handled() == 0 && scroll_control && scroll_control->tooltip_zone().contains(at.x, at.y))
         shown = show_selected_item_tooltip();
+    if (!shown)
+        hide_tooltip_();
     return result.set(shown);
+}
+
+void FoodsScrollTreeControl::hide_tooltip_()
+{
+    if (!tooltip_button_)
+        return;
+    tooltip_button_ = nullptr;
+    hide_previews_();
+    clear_shop_tooltip(*this);
 }
 
 bool FoodsScrollTreeControl::show_selected_item_tooltip()

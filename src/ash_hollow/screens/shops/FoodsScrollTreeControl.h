@@ -2,7 +2,8 @@
 // The "foods" tab of a building: one button per enabled food of one
 // catalogue group, the chosen food remembered per group by the catalogue,
 // an information tooltip rendered once into an image for the hovered (or,
-// inside the window's tooltip zone, the selected) food, and the purchase:
+// inside the window's tooltip zone, the selected) food, taken away when the
+// cursor points at neither or another control took the move, and the purchase:
 // money checked against the discounted price, a time shortfall starting a
 // new day, morale capped at its maximum, the fed flag, "money_spent" then
 // "food_eaten" (or "relaxed"), the food's bonus with the tutorial's
@@ -36,6 +37,7 @@ class SpotsPanel;
 namespace orvel::kiln_game::ash_hollow {
 
 class AHScene;
+class TooltipContentControl;
 
 class FoodsScrollTreeControl : public ScrollTreeControl
 {
@@ -76,6 +78,9 @@ private:
     sun_vale::FoodsSceneObject::FoodPtr find_food_(const std::string& name) const;
     float price_of_(const Food& item) const;
     void hide_previews_();
+    // Takes the shown tooltip and its previews away (nothing while none is
+    // shown), so that the next hover builds it again.
+    void hide_tooltip_();
 
     AHScene* scene_ = nullptr;
     std::string group_name_;
@@ -95,6 +100,9 @@ private:
     };
     std::vector<OrderedButton> button_order_;
     ButtonData* tooltip_button_ = nullptr;
+    // The content handed to the screen for tooltip_button_; the screen is
+    // its only owner, so it expires once the screen takes the tooltip away.
+    boost::weak_ptr<TooltipContentControl> shown_content_;
     std::unique_ptr<orvel::kiln::KilnPropertyHolder> properties_;
     ScrollItemKey selection_;
     bool price_valid_ = false;

@@ -111,7 +111,9 @@ bool FoodsScrollTreeControl::show_item_tooltip(ButtonData* data)
         hide_previews_();
         return false;
     }
-    if (data == tooltip_button_)
+    // The screen may have taken the tooltip away meanwhile (a dialog over
+    // it, the scroll leaving): then the same food builds it again.
+    if (data == tooltip_button_ && !shown_content_.expired())
         return true;
     hide_previews_();
     tooltip_button_ = data;
@@ -154,6 +156,7 @@ bool FoodsScrollTreeControl::show_item_tooltip(ButtonData* data)
     content->add_control({0, 0}, image);
     if (BuildingScreenHost* screen = host())
         screen->set_tooltip_info(content, data->button->position());
+    shown_content_ = content;
     show_morale_preview(*scene_, *item);
     return true;
 }

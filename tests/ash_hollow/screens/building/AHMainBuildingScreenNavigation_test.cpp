@@ -20,6 +20,8 @@
 #include "ash_hollow/screens/minigames/BaseMiniGameControl.h"
 #include "ash_hollow/screens/minigames/MiniGameHost.h"
 #include "game/core/SetCursorAction.h"
+#include "game/gui/dialogs/DialogManager.h"
+#include "game/logic/SceneDialogs.h"
 #include "ash_hollow/screens/shops/ScrollControl.h"
 #include "ash_hollow/screens/shops/ScrollTabControl.h"
 #include "sun_vale/hero/HeroSceneObject.h"
@@ -104,11 +106,13 @@ TEST(AHMainBuildingScreenNavigation, TheInfoTooltipAndTheHelpsGoWhenAnotherTabIs
 
 // The info tooltip of a page's item goes with the scroll: when the scroll
 // slides out (for the room's people or the tab selector) or is hidden, not
-// while it stands.
-TEST(AHMainBuildingScreenNavigation, TheInfoTooltipGoesWithTheScroll)
+// while it stands; and a dialog opened over the screen takes it at once,
+// with no move of the cursor to tell the page.
+TEST(AHMainBuildingScreenNavigation, TheInfoTooltipGoesWithTheScrollOrUnderADialog)
 {
-    for (const bool slide : {true, false}) {
-        SCOPED_TRACE(slide ? "slid out" : "hidden");
+    enum How { slide, hide, dialog };
+    for (const How how : {slide, hide, dialog}) {
+        SCOPED_TRACE(how == slide ? "slid out" : how == hide ? "hidden" : "a dialog");
         ash_hollow_test::BuildingTown place;
         Screen screen(place.town.scene.get(), "taverna");
         screen.add_tab("jobs", boost::make_shared<ah::ScrollTabControl>(), true);
@@ -116,10 +120,15 @@ TEST(AHMainBuildingScreenNavigation, TheInfoTooltipGoesWithTheScroll)
         screen.set_tooltip_info(boost::make_shared<ah::TooltipContentControl>(), {0, 200});
         screen.on_update(0.01f);
         ASSERT_TRUE(screen.helps().info_tooltip()) << "the scroll stands";
-        if (slide)
+        if (how == slide) {
             screen.interior_scroll_mover().hide("scroll_control");
-        else
+        } else if (how == hide) {
             screen.scroll().set_visible(false);
+        } else {
+            sv::push_scene_dialog(place.town.scene->dialogs(), place.town.scene, "gardener");
+            place.town.scene->dialogs().update(0.01f);
+            ASSERT_TRUE(place.town.scene->dialogs().has_dialog());
+        }
         screen.on_update(0.01f);
         EXPECT_FALSE(screen.helps().info_tooltip());
     }

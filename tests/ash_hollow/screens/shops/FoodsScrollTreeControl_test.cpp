@@ -240,6 +240,55 @@ TEST(FoodTooltip, FollowsTheCursorOverAButtonOrInTheTooltipZone)
     }
 }
 
+// One shop through a run of moves: the tooltip goes when the cursor points
+// at neither a button nor the zone, and when another control took the move
+// (a dialog opened over the room the zone lies on); the screen taking it
+// away itself does not keep the same food from showing it again.
+TEST(FoodTooltip, GoesWhenTheCursorLeavesOrAnotherControlTakesTheMove)
+{
+    struct Step
+    {
+        const char* over; // the button that marked the move handled, "" none, "dialog" another control
+        orvel::math::Point2<int> cursor;
+        const char* shown; // the food whose tooltip is shown after the move, or ""
+    };
+    const Step steps[] = {
+        {"cards", {60, 108}, "cards"},
+        {"", {300, 300}, ""},
+        {"", {160, 10}, "soup"},
+        {"dialog", {160, 10}, ""},
+        {"", {160, 20}, "soup"},
+        {"cards", {60, 108}, "cards"},
+        {"dialog", {60, 108}, ""},
+    };
+    FoodShop shop;
+    orvel::kiln::Control dialog;
+    for (const Step& s : steps) {
+        orvel::kiln::Input input;
+        input.set_cursor_position(s.cursor.x, s.cursor.y);
+        const orvel::kiln::PositionEvent move(input, {0, 0});
+        if (std::string(s.over) == "dialog")
+            move.set_handled(orvel::kiln::control_id(&dialog));
+        else if (*s.over)
+            move.set_handled(orvel::kiln::control_id(shop.shop->buttons().at(s.over)->button.get()));
+        shop.shop->handle(move);
+        SCOPED_TRACE(std::string(s.over) + " " + std::to_string(s.cursor.x) + "," + std::to_string(s.cursor.y));
+        EXPECT_EQ(bool(shop.host.tooltip), *s.shown != 0);
+        if (*s.shown)
+            EXPECT_EQ(shop.host.anchor, shop.shop->buttons().at(s.shown)->button->position());
+    }
+    // The screen took it away (a dialog, the scroll leaving): the zone
+    // shows the selected food's again.
+    orvel::kiln::Input input;
+    input.set_cursor_position(160, 10);
+    shop.shop->handle(orvel::kiln::PositionEvent(input, {0, 0}));
+    ASSERT_TRUE(shop.host.tooltip);
+    shop.host.tooltip.reset();
+    input.set_cursor_position(161, 10);
+    shop.shop->handle(orvel::kiln::PositionEvent(input, {0, 0}));
+    EXPECT_TRUE(shop.host.tooltip) << "the same food's tooltip not shown again";
+}
+
 TEST(FoodTooltip, DrawsTheBigIconBelowTheTitleOnce)
 {
     struct Case
