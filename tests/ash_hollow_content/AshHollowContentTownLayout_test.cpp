@@ -36,7 +36,7 @@ using namespace ah_content_test;
 
 namespace {
 
-struct Box
+struct NamedBox
 {
     std::string name;
     int x = 0;
@@ -47,18 +47,18 @@ struct Box
     int right() const { return x + width; }
     int bottom() const { return y + height; }
     bool empty() const { return width <= 0 || height <= 0; }
-    bool meets(const Box& other) const
+    bool meets(const NamedBox& other) const
     {
         return !empty() && !other.empty() && x < other.right() && other.x < right() && y < other.bottom() &&
                other.y < bottom();
     }
-    bool within(const Box& area) const
+    bool within(const NamedBox& area) const
     {
         return x >= area.x && y >= area.y && right() <= area.right() && bottom() <= area.bottom();
     }
 };
 
-std::ostream& operator<<(std::ostream& out, const Box& box)
+std::ostream& operator<<(std::ostream& out, const NamedBox& box)
 {
     return out << box.name << " (" << box.x << ", " << box.y << ", " << box.width << " x " << box.height
                << ")";
@@ -87,16 +87,16 @@ public:
         marks_.watch(town_);
     }
 
-    const Box& window() const { return window_; }
+    const NamedBox& window() const { return window_; }
 
     // Every building's clickable picture in the window.
-    std::vector<Box> buildings() const
+    std::vector<NamedBox> buildings() const
     {
-        std::vector<Box> found;
+        std::vector<NamedBox> found;
         for (const auto& [name, weak] : town_.buildings)
             if (const auto building = weak.lock())
                 if (const auto picture = building->renderable()) {
-                    const Box box{name, building->position().x, building->position().y,
+                    const NamedBox box{name, building->position().x, building->position().y,
                                   picture->dimensions().width, picture->dimensions().height};
                     if (box.within(window_))
                         found.push_back(box);
@@ -105,7 +105,7 @@ public:
     }
 
     // The building's task mark, as the markers draw it over the mark.
-    Box mark(const std::string& building)
+    NamedBox mark(const std::string& building)
     {
         orvel::math::Point2<float> at;
         if (!marks_.find(building, at))
@@ -117,7 +117,7 @@ public:
 
 private:
     ah::AHScene& town_;
-    Box window_;
+    NamedBox window_;
     sv::BuildingIconPositions marks_{"TownLayout"};
 };
 
@@ -148,9 +148,9 @@ TEST_P(AshHollowContentScreensTest, TheTownsTaskListCoversNoBuildingMarkNorTheHe
 
     // What the list must leave in view: every building's picture and mark,
     // and the hero as the atelier's clothing tab stands him in its room.
-    std::vector<Box> needed = layout.buildings();
+    std::vector<NamedBox> needed = layout.buildings();
     EXPECT_GE(needed.size(), GetParam() > 1024 ? 15u : 12u) << "the town's buildings in the window";
-    for (const Box& building : std::vector<Box>(needed))
+    for (const NamedBox& building : std::vector<NamedBox>(needed))
         needed.push_back(layout.mark(building.name));
     {
         const auto atelier = town.buildings.find("atelie");
@@ -176,7 +176,7 @@ TEST_P(AshHollowContentScreensTest, TheTownsTaskListCoversNoBuildingMarkNorTheHe
         const orvel::math::Vec3 top_left = place.transform_point({0, 0, 0});
         const orvel::math::Vec3 bottom_right =
             place.transform_point({static_cast<float>(width), static_cast<float>(height), 0});
-        const Box hero_box{"the hero in the atelier", static_cast<int>(std::min(top_left.x, bottom_right.x)),
+        const NamedBox hero_box{"the hero in the atelier", static_cast<int>(std::min(top_left.x, bottom_right.x)),
                            static_cast<int>(std::min(top_left.y, bottom_right.y)),
                            static_cast<int>(std::fabs(bottom_right.x - top_left.x)),
                            static_cast<int>(std::fabs(bottom_right.y - top_left.y))};
@@ -199,7 +199,7 @@ TEST_P(AshHollowContentScreensTest, TheTownsTaskListCoversNoBuildingMarkNorTheHe
             continue;
         listed += list.lines.size();
         const orvel::math::Point2<int> corner = list.absolute_position();
-        const Box drawn{"the task list", corner.x, corner.y + list.dimensions().height - list.content_height,
+        const NamedBox drawn{"the task list", corner.x, corner.y + list.dimensions().height - list.content_height,
                         list.content_width, list.content_height};
         EXPECT_TRUE(drawn.within(layout.window())) << drawn;
         // Each line (its check box, text and crossing) stands within the
@@ -211,7 +211,7 @@ TEST_P(AshHollowContentScreensTest, TheTownsTaskListCoversNoBuildingMarkNorTheHe
                 << "a line runs past the list's edge";
             EXPECT_LE(line->position().y + right.y, list.dimensions().height) << "a line below the list";
         }
-        for (const Box& box : needed)
+        for (const NamedBox& box : needed)
             EXPECT_FALSE(drawn.meets(box)) << drawn << " covers " << box;
     }
     EXPECT_GE(listed, 10u) << "the content's sets listed too few tasks";
@@ -228,7 +228,7 @@ TEST_P(AshHollowContentScreensTest, ABuildingsHoverTitleLeavesItsTaskMarkInView)
         SCOPED_TRACE(set);
         town.tasks->activate_task_set(set);
         run();
-        for (const Box& building : layout.buildings()) {
+        for (const NamedBox& building : layout.buildings()) {
             SCOPED_TRACE(building.name);
             const boost::shared_ptr<sv::BuildingSceneObject> object = town.buildings[building.name].lock();
             ASSERT_TRUE(object);
@@ -236,9 +236,9 @@ TEST_P(AshHollowContentScreensTest, ABuildingsHoverTitleLeavesItsTaskMarkInView)
             const auto* title =
                 dynamic_cast<sv::ImageSceneObjectRenderable*>(object->tooltip_renderable.get());
             ASSERT_TRUE(title) << "no hover title";
-            const Box drawn{"the hover title", title->position().x, title->position().y,
+            const NamedBox drawn{"the hover title", title->position().x, title->position().y,
                             title->dimensions().width, title->dimensions().height};
-            const Box mark = layout.mark(building.name);
+            const NamedBox mark = layout.mark(building.name);
             EXPECT_FALSE(drawn.meets(mark)) << drawn << " hides " << mark;
             EXPECT_TRUE(drawn.within(layout.window())) << drawn;
             object->on_leave();
@@ -258,7 +258,7 @@ TEST_P(AshHollowContentScreensTest, TheHudsTooltipsStandInsideTheWindow)
     shown_->control().attach(&hud);
     const auto hud_frame = [&hud] { hud.update(0.01f); };
     Kiln::WidgetManager* widgets = widget_manager();
-    const Box window{"the window", 0, 0, GetParam(), 768};
+    const NamedBox window{"the window", 0, 0, GetParam(), 768};
     // A long text for each: the magic and morale at three digits, the
     // time's day at its longest.
     town.hero->params.magic_units = 100;
@@ -268,10 +268,10 @@ TEST_P(AshHollowContentScreensTest, TheHudsTooltipsStandInsideTheWindow)
     {
         const char* name;
         orvel::kiln::Control* control;
-        std::function<Box()> tooltip;
+        std::function<NamedBox()> tooltip;
     };
     const auto bar_tooltip = [](ah::InterfaceStatBar* bar) {
-        return [bar]() -> Box {
+        return [bar]() -> NamedBox {
             const auto& shown = bar->tooltip_renderable();
             if (!shown)
                 return {};
@@ -287,7 +287,7 @@ TEST_P(AshHollowContentScreensTest, TheHudsTooltipsStandInsideTheWindow)
     std::vector<Hovered> cases{{"the magic bar", hud.magic_bar.get(), bar_tooltip(hud.magic_bar.get())},
                                {"the morale bar", hud.morale_bar.get(), bar_tooltip(hud.morale_bar.get())},
                                {"the time bar", hud.time_bar.get(), bar_tooltip(hud.time_bar.get())},
-                               {"the money", hud.money.get(), [&hud]() -> Box {
+                               {"the money", hud.money.get(), [&hud]() -> NamedBox {
                                     const ah::MoneyControl& money = hud.money->money();
                                     if (!money.tooltip || !money.tooltip_image)
                                         return {};
@@ -308,7 +308,7 @@ TEST_P(AshHollowContentScreensTest, TheHudsTooltipsStandInsideTheWindow)
             continue;
         widgets->OnMouseMove(centre.x, centre.y);
         run(hud_frame);
-        const Box tooltip = c.tooltip();
+        const NamedBox tooltip = c.tooltip();
         EXPECT_FALSE(tooltip.empty()) << "no tooltip at " << centre.x << ", " << centre.y;
         EXPECT_TRUE(tooltip.within(window)) << tooltip;
         shown += tooltip.empty() ? 0 : 1;
