@@ -230,7 +230,7 @@ credits_design() {
 MENU_LABEL=$(label_fonts_xml title_24 "$LIGHT" "$GLOW" "$GLOW" '236; 232; 224; 255')
 PAPER_LABEL=$(label_fonts_xml main_16 "$INK" '120; 60; 10; 255' '20; 14; 8; 255' "$GREY")
 # A disabled caption on its pale face: dimmer than the ink, yet readable.
-WAITING_LABEL=$(label_fonts_xml main_16 "$INK" '120; 60; 10; 255' '20; 14; 8; 255' '92; 84; 76; 255')
+WAITING_LABEL=$(label_fonts_xml main_16 "$INK" '120; 60; 10; 255' '20; 14; 8; 255' '72; 64; 56; 255')
 BUTTON_BACK=$(back_xml buttons/wide)
 PLAIN_BACK='normal_image="buttons/button_normal" active_image="buttons/button_active" selected_image="buttons/button_selected" disabled_image="buttons/button_normal"'
 
