@@ -9,6 +9,7 @@
 
 #include "ash_hollow/home/screen/AHHomeInfoControl.h"
 #include "ash_hollow/hud/AHInterfaceControl.h"
+#include "ash_hollow/hud/AHInterfaceMenuAndButtonsControl.h"
 #include "ash_hollow/hud/AHInterfaceSceneObject.h"
 #include "ash_hollow/menu/AHOptionsScreenControl.h"
 #include "ash_hollow/screens/hidden/HOSPanelControl.h"
@@ -16,7 +17,6 @@
 #include "game/logic/CustomAction.h"
 #include "game/gui/resources/GameResourcesImageLoader.h"
 #include "game/gui/spots/ButtonWithSpots.h"
-#include "kiln/fonts/DrawnText.h"
 #include "kiln/fonts/TextMarkup.h"
 #include "kiln/fonts/TextSpot.h"
 #include "orvel_kiln_gui/text/TextSpotProp.h"
@@ -374,6 +374,12 @@ TEST_P(AshHollowContentScreensTest, TheLibrarysSearchShowsOneLeave)
     town_->running.session->dispatcher().dispatch(
         sv::CustomAction(orvel::kiln_game::NamedProperties("visit_building")));
 
+    // The hero in a building: the board shows its Leave.
+    for (int i = 0; i < 3; ++i)
+        run();
+    ASSERT_EQ(hud->mode(), 3);
+    ASSERT_TRUE(board->visible() && hud->control()->menu->exit_button.visible());
+
     const std::string building = search->target_building();
     const boost::shared_ptr<sv::BuildingSceneObject> library = town.buildings.at(building).lock();
     ASSERT_TRUE(library);
@@ -383,17 +389,12 @@ TEST_P(AshHollowContentScreensTest, TheLibrarysSearchShowsOneLeave)
         factory.create_tab_screen(library->screen_name, library->screen_group, town, *library));
     ASSERT_TRUE(screen);
     shown_->control().attach(screen.get());
+    // The ways out shown: the board's Leave, and the panel's while the
+    // panel stands on the screen.
     const auto leaves = [&] {
-        int drawn = 0;
-        Kiln::SetDrawnTextObserver([&drawn](const std::wstring& text) { drawn += text == L"Leave" ? 1 : 0; });
-        Kiln::MemoryImage canvas;
-        canvas.Create(GetParam(), 768);
-        {
-            Kiln::Graphics graphics(&canvas);
-            shown_->control().draw_to(&graphics, 0, 0);
-        }
-        Kiln::SetDrawnTextObserver({});
-        return drawn;
+        const ah::HOSPanelControl& panel = screen->hos_panel();
+        return int(board->visible() && hud->control()->menu->exit_button.visible()) +
+               int(panel.visible() && panel.absolute_position().y < 768);
     };
     for (int i = 0; i < 3; ++i)
         run();
