@@ -133,12 +133,17 @@ card() {
 }
 button_pictures $GUI/buttons wide 200 48 "$EMBER" "$EMBER_DARK"
 
-label_box $GUI/profiles/background.png 800 580 "$PAPER_TOP" "" "$PAPER_BOTTOM"
+# The players window is wide enough for its four buttons in a row, clear of
+# its frame.
+label_box $GUI/profiles/background.png 880 580 "$PAPER_TOP" "" "$PAPER_BOTTOM"
 label_box $GUI/profiles/profiles.png 460 420 '#f8f0e2' "" '#e4d6c0'
 label_box $GUI/profiles/row_normal.png 400 70 '#fffaf0' "" '#efe2cc'
 png $GUI/profiles/row_frame.png -size 400x70 xc:none -fill none -stroke "$EMBER" -strokewidth 4 \
   -draw 'roundrectangle 2,2 397,67 8,8'
 label_box $GUI/message_box/confirm_back.png 520 220 "$PAPER_TOP" "" "$PAPER_BOTTOM"
+# The options' OK waits, disabled, until a setting changes: a pale face of
+# its own, on which its caption still reads.
+label_box $GUI/buttons/button_disabled.png 160 44 '#e4ded4' "" '#cec6ba'
 
 # The credits: the people of the town who made it, rolling up.
 png $GUI_EN/credits/credits_image.png -size 640x1100 xc:none \
@@ -221,8 +226,11 @@ credits_design() {
   echo "<credits$1 scroll_speed=\"60\" credits_image_x_offset=\"0\"><logo position=\"$(( $2 - 320 )); 20\"/></credits$1>"
 }
 
-MENU_LABEL=$(label_fonts_xml title_24 "$LIGHT" "$GLOW" "$GLOW" "$GREY")
+# A disabled ember button is grey: its caption stays light on it.
+MENU_LABEL=$(label_fonts_xml title_24 "$LIGHT" "$GLOW" "$GLOW" '236; 232; 224; 255')
 PAPER_LABEL=$(label_fonts_xml main_16 "$INK" '120; 60; 10; 255' '20; 14; 8; 255' "$GREY")
+# A disabled caption on its pale face: dimmer than the ink, yet readable.
+WAITING_LABEL=$(label_fonts_xml main_16 "$INK" '120; 60; 10; 255' '20; 14; 8; 255' '72; 64; 56; 255')
 BUTTON_BACK=$(back_xml buttons/wide)
 PLAIN_BACK='normal_image="buttons/button_normal" active_image="buttons/button_active" selected_image="buttons/button_selected" disabled_image="buttons/button_normal"'
 
@@ -234,7 +242,7 @@ PLAIN_BACK='normal_image="buttons/button_normal" active_image="buttons/button_ac
   <options>
     <title position="30; 16" dimensions="460; 40" rect_alignment_hor="center"/>
     <wide_screen_text position="40; 290" dimensions="300; 30"/><wide_screen position="400; 290" dimensions="28; 28"/>
-    <ok><text $(centred_text_xml 160 44)/></ok><cancel><text $(centred_text_xml 160 44)/></cancel>
+    <ok><back disabled_image="buttons/button_disabled"/><text $(centred_text_xml 160 44)/></ok><cancel><text $(centred_text_xml 160 44)/></cancel>
   </options>
   <select-character-set dimensions="600; 380">
     <background path="select_character_set/background"/>
@@ -281,7 +289,7 @@ PLAIN_BACK='normal_image="buttons/button_normal" active_image="buttons/button_ac
     </game_over_dialog>
   </message_box>
   <profiles subject_image_pos="850; 260" confirm_remove_profile_position="380; 274">
-    <background><back image="profiles/background" position="240; 60"/></background>
+    <background><back image="profiles/background" position="200; 60"/></background>
     <profiles position="270; 90" dimensions="460; 420" button_y_offset="76">
       <title><text position="24; 14"/></title>
       <panel position="16; 60" dimensions="410; 344"/>
@@ -296,10 +304,10 @@ PLAIN_BACK='normal_image="buttons/button_normal" active_image="buttons/button_ac
         <wage normal_position="230; 38" active_position="230; 38" selected_position="230; 38" disabled_position="230; 38"/>
       </common_skin></buttons>
     </profiles>
-    <select position="250; 560" dimensions="200; 48"><back $BUTTON_BACK/><text $(centred_text_xml 200 48)/></select>
-    <delete position="460; 560" dimensions="200; 48"><back $BUTTON_BACK/><text $(centred_text_xml 200 48)/></delete>
+    <select position="230; 560" dimensions="200; 48"><back $BUTTON_BACK/><text $(centred_text_xml 200 48)/></select>
+    <delete position="450; 560" dimensions="200; 48"><back $BUTTON_BACK/><text $(centred_text_xml 200 48)/></delete>
     <new position="670; 560" dimensions="200; 48"><back $BUTTON_BACK/><text $(centred_text_xml 200 48)/></new>
-    <cancel position="878; 562" dimensions="160; 44"><back $PLAIN_BACK/><text $(centred_text_xml 160 44)/></cancel>
+    <cancel position="890; 562" dimensions="160; 44"><back $PLAIN_BACK/><text $(centred_text_xml 160 44)/></cancel>
   </profiles>
   <intro>
 XML
@@ -329,7 +337,7 @@ XML
   menu_design_en ""
   menu_design_en _wide
   cat <<XML
-  <options><title font="title_24" color="60; 30; 10; 255" align="center"/><wide_screen_text font="main_16" color="$INK"/><ok><text $PAPER_LABEL/></ok><cancel><text $PAPER_LABEL/></cancel></options>
+  <options><title font="title_24" color="60; 30; 10; 255" align="center"/><wide_screen_text font="main_16" color="$INK"/><ok><text $WAITING_LABEL/></ok><cancel><text $PAPER_LABEL/></cancel></options>
   <select-character-set>
     <text font="title_24" color="60; 30; 10; 255" align="center"/>
     <male><text $PAPER_LABEL/><text-checked $(label_fonts_xml title_24 '160; 70; 20; 255' '160; 70; 20; 255' '160; 70; 20; 255' "$GREY")/></male>

@@ -30,6 +30,8 @@ box() {
   local name=$1 image=$2
   shift 2
   local x=60 button
+  # A lone button stands under the middle of the 480-wide picture.
+  [ $# -eq 1 ] && x=160
   echo "<$name>"
   echo "  <back_panel spots=\"image_1; text\"><image_1 image=\"$image\" position=\"0; 0\"/><text position=\"24; 24\" max_width=\"430\"/></back_panel>"
   echo "  <buttons>"

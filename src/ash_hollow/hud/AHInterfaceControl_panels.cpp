@@ -93,9 +93,12 @@ void AHInterfaceControl::apply_mode(int mode)
     } else {
         set_menu_buttons_visible(true);
         set_panels_visible(true);
-        menu->update_buttons_visibility();
         current_task->set_visible(mode != 2);
     }
+    // The hidden-object mode takes the board's exit away too: the search's
+    // panel has its own, and two "Leave" buttons would stand one above the
+    // other.
+    menu->update_buttons_visibility();
     exit_zones->set_enabled(mode == 3);
 }
 

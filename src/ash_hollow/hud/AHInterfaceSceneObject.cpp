@@ -173,7 +173,9 @@ void AHInterfaceSceneObject::update_mode()
         hud_->menu->show_tasks_mini_window();
         tasks_changed_ = false;
     }
-    const int target = visiting_building_ ? 3 : (hidden_object_mode ? 1 : 0);
+    // A search under way inside a building puts the HUD in its
+    // hidden-object mode: the search's panel then stands in for the board.
+    const int target = hidden_object_mode ? 1 : (visiting_building_ ? 3 : 0);
     if (target == mode_)
         return;
     mode_ = target;

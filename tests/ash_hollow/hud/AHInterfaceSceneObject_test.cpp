@@ -151,6 +151,28 @@ TEST_F(AHInterfaceTest, TheHiddenObjectModeHidesButtonsAndPanels)
     EXPECT_TRUE(object->magic_bar_visible());
 }
 
+// A search under way inside a building: the board's exit goes with the
+// board, since the search's panel has its own; it comes back with the
+// building's mode when the search ends.
+TEST_F(AHInterfaceTest, ASearchInABuildingTakesTheBoardsExitAway)
+{
+    town.custom("visit_building");
+    town.update();
+    ASSERT_EQ(object->mode(), 3);
+    ASSERT_TRUE(hud().menu->exit_button.visible());
+    object->hidden_object_mode = true;
+    town.update();
+    EXPECT_EQ(object->mode(), 1);
+    EXPECT_FALSE(hud().menu->exit_button.visible());
+    EXPECT_FALSE(hud().menu->menu_button.visible());
+    EXPECT_FALSE(exits_enabled());
+    object->hidden_object_mode = false;
+    town.update();
+    EXPECT_EQ(object->mode(), 3);
+    EXPECT_TRUE(hud().menu->exit_button.visible());
+    EXPECT_TRUE(exits_enabled());
+}
+
 TEST_F(AHInterfaceTest, LearningAndOwningShowTheirButtonsAndAreSaved)
 {
     town.send(sv::make_spell_learned_action("global", "light"));

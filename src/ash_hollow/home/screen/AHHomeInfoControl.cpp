@@ -230,6 +230,14 @@ float AHHomeInfoControl::total_mana() const
     return impl_->total_mana;
 }
 
+std::vector<boost::shared_ptr<orvel::kiln::TextSpot>> AHHomeInfoControl::text_spots() const
+{
+    std::vector<boost::shared_ptr<orvel::kiln::TextSpot>> spots{impl_->title->spot()};
+    for (const auto& text : impl_->value_texts)
+        spots.push_back(text->spot());
+    return spots;
+}
+
 std::vector<std::wstring> AHHomeInfoControl::value_texts() const
 {
     std::vector<std::wstring> shown;

@@ -8,10 +8,14 @@
 #include "orvel_kiln_gui/controls/Control.h"
 
 #include <boost/function.hpp>
+#include <boost/shared_ptr.hpp>
 
 #include <string>
 #include <vector>
 
+namespace orvel::kiln {
+class TextSpot;
+}
 namespace orvel::kiln_game::gui {
 class ButtonWithSpots;
 }
@@ -40,6 +44,9 @@ public:
     // The six value texts in their order: the two totals, then furniture
     // morale and mana, then pets morale and mana.
     std::vector<std::wstring> value_texts() const;
+    // The spots the window draws its texts in, the title first, then the
+    // value texts in the order above.
+    std::vector<boost::shared_ptr<orvel::kiln::TextSpot>> text_spots() const;
     gui::ButtonWithSpots& close_button();
     gui::ButtonWithSpots& sleep_button();
 

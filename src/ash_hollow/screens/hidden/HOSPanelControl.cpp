@@ -110,9 +110,12 @@ struct HOSPanelControl::Impl
             if (const auto hud = boost::dynamic_pointer_cast<AHInterfaceSceneObject>(scene->interface))
                 hud->hidden_object_mode = on;
     }
+    // The HUD gives its board's exit up for the panel's only while the
+    // search runs: a task not active yet keeps the panel below the screen,
+    // and the player must still find a way out.
     void follow_items(const sun_vale::HOSTaskSceneObject& task) const
     {
-        set_hidden_object_mode(task.found_items() != task.items());
+        set_hidden_object_mode(task.is_active() && task.found_items() != task.items());
     }
     void make_background();
     void make_hint_button();
@@ -388,6 +391,9 @@ orvel::kiln::HandleResult HOSPanelControl::handle(const orvel::kiln::events::Eve
 void HOSPanelControl::on_update(float seconds)
 {
     Impl& d = *impl_;
+    // A task may start only after the panel took it up.
+    if (const boost::shared_ptr<sun_vale::HOSTaskSceneObject> task = d.task.lock())
+        d.follow_items(*task);
     d.arranger.update(seconds);
     d.layers.update(seconds);
     if (!d.hint_button)
