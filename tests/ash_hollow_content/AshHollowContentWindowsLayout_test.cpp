@@ -15,6 +15,7 @@
 #include "ash_hollow/screens/hidden/HOSPanelControl.h"
 #include "game/gui/common/NamedProperties.h"
 #include "game/logic/CustomAction.h"
+#include "game/gui/resources/GameResourcesFontLoader.h"
 #include "game/gui/resources/GameResourcesImageLoader.h"
 #include "game/gui/spots/ButtonWithSpots.h"
 #include "kiln/fonts/TextMarkup.h"
