@@ -77,22 +77,20 @@ void ClothingViewControl::on_update(float seconds)
     const std::string name = scroll_tree_ ? scroll_tree_->try_on_name() : std::string();
     if (name != try_on_name_) {
         try_on_name_ = name;
-        ClothingColorsCache::Colors kept;
-        if (const ClothingColorsCache* cache = colors_cache_(); cache && !name.empty() && !owned_(name))
-            cache->colors(name, kept);
-        if (!kept.empty()) {
-            hue_slider_->set_value(sun_vale::SubjectColor::from_text(kept.front()).hue);
-        } else if (!name.empty()) {
-            // The shop has put the piece on in its own colours (an owned
-            // piece's, or the catalogue's that its list shows): the knob only
-            // shows them. Applying the knob's top would dye every piece red
-            // that the player has not coloured.
+        if (!name.empty() && owned_(name)) {
+            // The shop has put the owned piece on in its own colours: the
+            // knob only shows them.
             std::string part = name;
             strip_trailing_number(part);
             std::vector<sun_vale::PartColor> colors;
             if (sun_vale::SubjectImage* image = hero_image_())
                 image->part_colors(part, colors);
             hue_slider_->seed_value(colors.empty() ? 0.0f : colors.front().hue);
+        } else if (!name.empty()) {
+            ClothingColorsCache::Colors kept;
+            if (const ClothingColorsCache* cache = colors_cache_())
+                cache->colors(name, kept);
+            hue_slider_->set_value(kept.empty() ? 0.0f : sun_vale::SubjectColor::from_text(kept.front()).hue);
         }
     }
     hue_slider_->set_visible(!try_on_name_.empty());

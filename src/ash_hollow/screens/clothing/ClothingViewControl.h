@@ -4,9 +4,8 @@
 // item's part on the hero's picture. The colours chosen for an item are
 // kept in the game's ClothingColorsCache under the item's name (saved with
 // the game), so an item tried on again comes back in its last colour; an
-// owned item, and one never coloured, keeps the colours the shop puts on
-// (its own, or the catalogue's that the list shows), and the slider only
-// shows their hue.
+// owned item comes back in its own colours, which the shop puts on, and
+// the slider only shows their hue.
 // Recolouring an owned item keeps that part's new look (and the
 // wardrobe's colours of the item); a recoloured item
 // that is only tried on goes back with the rest when the last recorder of

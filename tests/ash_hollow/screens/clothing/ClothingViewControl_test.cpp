@@ -70,30 +70,16 @@ TEST(ClothingView, TheHueIsKeptPerItemThroughASavedGame)
     auto view = shop.make_view();
     view->on_update(0);
     EXPECT_FALSE(view->hue_slider().visible());
-    // A piece never coloured keeps the colours the shop put it on in (those
-    // its list shows, a blue's hue here); the knob shows their hue and
-    // applies nothing, where its top would turn the piece red.
-    const auto shirt_colors = [&] {
-        std::vector<sv::PartColor> colors;
-        shop.image->part_colors("shirt", colors);
-        return colors;
-    };
-    for (const char* piece : {"shirt_1", "shirt_2"}) {
-        SCOPED_TRACE(piece);
-        shop.shop->on_select(piece);
-        std::vector<sv::PartColor> put_on = shirt_colors();
-        ASSERT_FALSE(put_on.empty());
-        put_on.front().hsb_hue_shift = put_on.front().hue = 0.6f;
-        shop.image->set_part_colors("shirt", put_on);
-        view->on_update(0);
-        EXPECT_TRUE(view->hue_slider().visible());
-        EXPECT_EQ(shirt_colors(), put_on) << "coloured without the slider moved";
-        EXPECT_FLOAT_EQ(view->hue_slider().value(), 0.6f);
-        if (std::string(piece) == "shirt_1") {
-            view->hue_slider().set_value(0.3f);
-            EXPECT_FLOAT_EQ(shop.hue_of("shirt"), 0.3f);
-        }
-    }
+    shop.shop->on_select("shirt_1");
+    view->on_update(0);
+    EXPECT_TRUE(view->hue_slider().visible());
+    EXPECT_FLOAT_EQ(view->hue_slider().value(), 0);
+    view->hue_slider().set_value(0.3f);
+    EXPECT_FLOAT_EQ(shop.hue_of("shirt"), 0.3f);
+    shop.shop->on_select("shirt_2");
+    view->on_update(0);
+    EXPECT_FLOAT_EQ(view->hue_slider().value(), 0);
+    EXPECT_FLOAT_EQ(shop.hue_of("shirt"), 0);
     shop.shop->on_select("shirt_1");
     view->on_update(0);
     EXPECT_FLOAT_EQ(view->hue_slider().value(), 0.3f);
