@@ -49,8 +49,11 @@ ah_item_art() {
     hat | hat_1) echo "$s fill #6a4a30 ellipse 48,66 38,10 0,360 path 'M 28,64 L 32,26 Q 48,18 64,26 L 68,64 Z'
           fill #c04030 rectangle 30,52 66,60" ;;
     shirt | shirt_1 | shirt_2)
+      # A shirt's icon wears the cloth of the piece the hero gets
+      # (characters.sh: the linen shirt blue, the silk shirt red).
       local cloth='#e8e0c8'
-      [ $1 = shirt_2 ] && cloth='#7090e0'
+      [ $1 = shirt_1 ] && cloth='#4070c0'
+      [ $1 = shirt_2 ] && cloth='#c04040'
       echo "$s fill $cloth polygon 30,14 40,20 56,20 66,14 88,30 78,44 70,38 70,84 26,84 26,38 18,44 8,30
           fill none line 48,22 48,84" ;;
     *) return 1 ;;

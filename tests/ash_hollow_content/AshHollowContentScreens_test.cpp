@@ -26,6 +26,9 @@
 #include "sun_vale/scene/ScenePaths.h"
 #include "sun_vale/tasks/QuestsSceneObject.h"
 
+#include <cmath>
+#include <map>
+
 using namespace ah_content_test;
 
 namespace {
@@ -141,6 +144,76 @@ TEST_P(AshHollowContentScreensTest, TheGirlsAtelierSellsAHatSheWearsAndKeeps)
     ASSERT_TRUE(read_hero->image->part_colors("hat", kept));
     EXPECT_EQ(kept, colours);
     EXPECT_NE(wardrobe->item_index("atelie", "hat_1"), -1);
+}
+
+namespace {
+
+// The hue (0..1) that most of a picture's bright, strong pixels share, in
+// twentieths; -1 when it has none. The shop tiles and the ink are weaker.
+float dominant_hue(Kiln::Image* picture)
+{
+    auto* bits = dynamic_cast<Kiln::MemoryImage*>(picture);
+    if (!bits)
+        return -1.0f;
+    std::map<int, int> counts;
+    for (int i = 0; i < bits->GetWidth() * bits->GetHeight(); ++i) {
+        const std::uint32_t c = bits->GetBits()[i];
+        const float r = float(c >> 16 & 0xff) / 255, g = float(c >> 8 & 0xff) / 255, b = float(c & 0xff) / 255;
+        const float most = std::max({r, g, b}), least = std::min({r, g, b});
+        if ((c >> 24) < 200 || most < 0.5f || most - least < 0.5f * most)
+            continue;
+        float hue = most == r ? (g - b) / (most - least) : most == g ? 2 + (b - r) / (most - least)
+                                                                    : 4 + (r - g) / (most - least);
+        hue = std::fmod(hue / 6 + 1, 1.0f);
+        ++counts[int(hue * 20 + 0.5f) % 20];
+    }
+    const auto top = std::max_element(counts.begin(), counts.end(),
+                                       [](const auto& a, const auto& b) { return a.second < b.second; });
+    return top == counts.end() ? -1.0f : float(top->first) / 20;
+}
+
+} // namespace
+
+// A shirt tried on at the atelier shows on the hero in the colour its icon
+// in the list has: a player buys the colour shown.
+TEST_P(AshHollowContentScreensTest, EveryAteliersShirtIsWornInItsIconsColour)
+{
+    ASSERT_TRUE(town_ && town_->scene && scene().hero && scene().clothings);
+    auto image = boost::make_shared<sv::SubjectImage>();
+    const auto loader = orvel::kiln_game::gui::make_game_resources_image_loader(resources_);
+    ah::apply_default_clothing_set("girl_set", loader.get(), *image);
+    scene().set_hero_look({"girl_set", "girl_set"}, image);
+    scene().clothings->reload();
+    const boost::shared_ptr<sv::BuildingSceneObject> atelier = scene().buildings.at("atelie").lock();
+    ASSERT_TRUE(atelier);
+    scene().current_building = "atelie";
+    ah::AHBuildingScreensFactory factory;
+    auto screen = boost::dynamic_pointer_cast<ah::AHMainBuildingScreenControl>(
+        factory.create_tab_screen(atelier->screen_name, atelier->screen_group, scene(), *atelier));
+    ASSERT_TRUE(screen);
+    shown_->control().attach(screen.get());
+    run();
+    auto tab = boost::dynamic_pointer_cast<ah::ClothingsScrollTreeControl>(screen->scroll().find_tab("clothing"));
+    ASSERT_TRUE(tab);
+    screen->scroll().select_tab("clothing");
+    run();
+    for (const char* shirt : {"shirt_1", "shirt_2"}) {
+        SCOPED_TRACE(shirt);
+        ASSERT_TRUE(tab->item_buttons().count(shirt));
+        tab->on_select(shirt);
+        run();
+        const auto icon = scene().scene_resources->image(std::string("gui/icons/clothings/girl_set/") + shirt + "_normal");
+        ASSERT_TRUE(icon);
+        const float shown = dominant_hue(icon.get());
+        const float worn = dominant_hue(image->create_image().get());
+        ASSERT_GE(shown, 0.0f) << "the icon has no colour";
+        const float apart = std::fabs(shown - worn);
+        EXPECT_LE(std::min(apart, 1 - apart), 0.05f) << "icon hue " << shown << ", worn " << worn;
+    }
+    tab.reset();
+    screen->detach();
+    screen.reset();
+    run();
 }
 
 TEST_P(AshHollowContentScreensTest, TheMainMenuAndEveryWindowItOpensFindTheirDesigns)

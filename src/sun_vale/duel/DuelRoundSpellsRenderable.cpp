@@ -225,12 +225,22 @@ void DuelRoundSpellsRenderable::check_end()
     if (items.empty())
         return;
     const auto loser_damage = [this](const Item& item) { return item.is_damage && item.hero_side != won; };
-    const Item& first = items.front();
-    if (!loser_damage(first) || std::any_of(std::next(items.begin()), items.end(), loser_damage))
+    // The loser's last damage may share its start with effects listed
+    // before it (an exchange's attack and decoration start with its damage
+    // and may end with it): it counts as first among them, or the end would
+    // never be found and the effects after it would still play on a
+    // decided duel.
+    const float start = items.front().delay;
+    auto last = items.begin();
+    while (last != items.end() && last->delay == start && !loser_damage(*last))
+        ++last;
+    if (last == items.end() || last->delay != start || std::any_of(std::next(last), items.end(), loser_damage))
         return;
     end_shown = true;
-    items.erase(std::next(items.begin()), items.end());
-    float t = first.delay + length_of(first.animation);
+    items.remove_if([&](const Item& item) { return item.delay != start; });
+    float t = start;
+    for (const Item& item : items)
+        t = std::max(t, item.delay + length_of(item.animation));
     if (won) {
         Item defeat;
         defeat.animation = make_effect(opponent_defeat_path, true);

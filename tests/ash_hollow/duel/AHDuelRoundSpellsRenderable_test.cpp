@@ -171,3 +171,38 @@ TEST_F(AHDuelRoundTest, TheExchangesEffectsGetTheRivalsPicture)
                                         "opponent_boy_earth_attack", "hero_boy_earth_damage",
                                         "opponent_earth_decor"}));
 }
+
+// An exchange's attack, damage and decoration start together, and ice's
+// attack ends with its damage: a rival beaten by the hero's exchange must
+// not cast after it, nor a beaten hero's failed figure play after the
+// rival's hit.
+TEST_F(AHDuelRoundTest, ADecidedDuelEndsWithTheLosersLastDamage)
+{
+    const struct
+    {
+        bool won;
+        const char* cut;
+    } cases[] = {{true, "opponent_boy_earth_attack"}, {false, "hero_fail_attack"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.won ? "won" : "lost");
+        round = boost::make_shared<RecordingRound>(scene.get());
+        round->add_spell_items({}, {}, {{"ice", true}}, {{"earth", true}}, duel_record({{"earth", 2}}),
+                               duel_record({{"ice", 5}}), !c.won, false);
+        round->finished = true;
+        round->won = c.won;
+        bool cut_played = false;
+        float hero_damage = 0.0f;
+        for (int i = 0; i < 100 && !round->is_dead(); ++i) {
+            round->on_update(0.1f);
+            hero_damage += round->damage_to_hero();
+            for (const auto& line : round->timeline())
+                if (line.rfind(std::string(c.cut) + "@0.00", 0) == 0)
+                    cut_played = true;
+        }
+        EXPECT_TRUE(round->is_dead());
+        EXPECT_TRUE(round->end_shown);
+        EXPECT_FALSE(cut_played);
+        if (c.won)
+            EXPECT_EQ(hero_damage, 0.0f) << "the beaten rival's spell hit the hero";
+    }
+}
