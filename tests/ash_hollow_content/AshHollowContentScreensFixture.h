@@ -22,6 +22,7 @@
 #include "ash_hollow/screens/building/AHBuildingScreensFactory.h"
 #include "ash_hollow/screens/building/AHMainBuildingScreenControl.h"
 #include "ash_hollow/screens/building/AHMakeCharacterScreenControl.h"
+#include "ash_hollow/screens/clothing/ClothingsScrollTreeControl.h"
 #include "ash_hollow/screens/building/BuildingScreenMakers.h"
 #include "ash_hollow/screens/inventory/AHInventoryScreenControl.h"
 #include "ash_hollow/screens/shops/ScrollControl.h"
@@ -171,6 +172,33 @@ protected:
     }
 
     ah::AHScene& scene() { return *dynamic_cast<ah::AHScene*>(town_->scene.get()); }
+
+    // The atelier's screen shown on its clothing tab: what a player sees
+    // on choosing clothes. The test detaches the screen when done.
+    struct AtelierClothing
+    {
+        boost::shared_ptr<ah::AHMainBuildingScreenControl> screen;
+        boost::shared_ptr<ah::ClothingsScrollTreeControl> tab;
+    };
+    AtelierClothing open_atelier_clothing()
+    {
+        AtelierClothing shown;
+        const boost::shared_ptr<sv::BuildingSceneObject> atelier = scene().buildings.at("atelie").lock();
+        if (!atelier)
+            return shown;
+        scene().current_building = "atelie";
+        ah::AHBuildingScreensFactory factory;
+        shown.screen = boost::dynamic_pointer_cast<ah::AHMainBuildingScreenControl>(
+            factory.create_tab_screen(atelier->screen_name, atelier->screen_group, scene(), *atelier));
+        if (!shown.screen)
+            return shown;
+        shown_->control().attach(shown.screen.get());
+        run();
+        shown.tab = boost::dynamic_pointer_cast<ah::ClothingsScrollTreeControl>(shown.screen->scroll().find_tab("clothing"));
+        shown.screen->scroll().select_tab("clothing");
+        run();
+        return shown;
+    }
 
     // The screen system over the players' session, made once per test.
     ContentMenuSystem& menu_system()

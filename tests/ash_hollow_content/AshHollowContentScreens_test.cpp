@@ -87,19 +87,8 @@ TEST_P(AshHollowContentScreensTest, TheGirlsAtelierSellsAHatSheWearsAndKeeps)
     EXPECT_EQ(image->part_set("hat"), -1) << "a new game's heroine wears no hat";
     scene().hero->params.money = 100;
 
-    const boost::shared_ptr<sv::BuildingSceneObject> atelier = scene().buildings.at("atelie").lock();
-    ASSERT_TRUE(atelier);
-    scene().current_building = "atelie";
-    ah::AHBuildingScreensFactory factory;
-    auto screen = boost::dynamic_pointer_cast<ah::AHMainBuildingScreenControl>(
-        factory.create_tab_screen(atelier->screen_name, atelier->screen_group, scene(), *atelier));
-    ASSERT_TRUE(screen);
-    shown_->control().attach(screen.get());
-    run();
-    auto tab = boost::dynamic_pointer_cast<ah::ClothingsScrollTreeControl>(screen->scroll().find_tab("clothing"));
-    ASSERT_TRUE(tab);
-    screen->scroll().select_tab("clothing");
-    run();
+    auto [screen, tab] = open_atelier_clothing();
+    ASSERT_TRUE(screen && tab) << "no atelier with a clothing tab";
     ASSERT_TRUE(tab->item_buttons().count("hat_1")) << "the girl's atelier sells no hats";
     tab->on_select("hat_1");
     EXPECT_EQ(image->part_set("hat"), 0) << "not tried on";
@@ -184,19 +173,8 @@ TEST_P(AshHollowContentScreensTest, EveryAteliersShirtIsWornInItsIconsColour)
     ah::apply_default_clothing_set("girl_set", loader.get(), *image);
     scene().set_hero_look({"girl_set", "girl_set"}, image);
     scene().clothings->reload();
-    const boost::shared_ptr<sv::BuildingSceneObject> atelier = scene().buildings.at("atelie").lock();
-    ASSERT_TRUE(atelier);
-    scene().current_building = "atelie";
-    ah::AHBuildingScreensFactory factory;
-    auto screen = boost::dynamic_pointer_cast<ah::AHMainBuildingScreenControl>(
-        factory.create_tab_screen(atelier->screen_name, atelier->screen_group, scene(), *atelier));
-    ASSERT_TRUE(screen);
-    shown_->control().attach(screen.get());
-    run();
-    auto tab = boost::dynamic_pointer_cast<ah::ClothingsScrollTreeControl>(screen->scroll().find_tab("clothing"));
-    ASSERT_TRUE(tab);
-    screen->scroll().select_tab("clothing");
-    run();
+    auto [screen, tab] = open_atelier_clothing();
+    ASSERT_TRUE(screen && tab) << "no atelier with a clothing tab";
     for (const char* shirt : {"shirt_1", "shirt_2"}) {
         SCOPED_TRACE(shirt);
         ASSERT_TRUE(tab->item_buttons().count(shirt));
