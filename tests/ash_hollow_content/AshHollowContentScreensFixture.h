@@ -194,7 +194,8 @@ protected:
             return shown;
         shown_->control().attach(shown.screen.get());
         run();
-        shown.tab = boost::dynamic_pointer_cast<ah::ClothingsScrollTreeControl>(shown.screen->scroll().find_tab("clothing"));
+        shown.tab = boost::dynamic_pointer_cast<ah::ClothingsScrollTreeControl>(
+            shown.screen->scroll().find_tab("clothing"));
         shown.screen->scroll().select_tab("clothing");
         run();
         return shown;

@@ -121,7 +121,8 @@ TEST_P(AshHollowContentScreensTest, TheGirlsAtelierSellsAHatSheWearsAndKeeps)
     // A player's save read back, as the next start reads it.
     add_player(L"Hatter");
     sv::GameSession& session = *boost::dynamic_pointer_cast<sv::GameSession>(menu_system().session());
-    const auto back = boost::dynamic_pointer_cast<sv::Game>(session.load(session.users().load_user(L"Hatter")));
+    const auto back =
+        boost::dynamic_pointer_cast<sv::Game>(session.load(session.users().load_user(L"Hatter")));
     ASSERT_TRUE(back);
     ASSERT_EQ(back->scenes().size(), 1u);
     const auto* read = dynamic_cast<const orvel::kiln_game::logic::BaseScene*>(back->scenes().front().get());
@@ -147,17 +148,19 @@ float dominant_hue(Kiln::Image* picture)
     std::map<int, int> counts;
     for (int i = 0; i < bits->GetWidth() * bits->GetHeight(); ++i) {
         const std::uint32_t c = bits->GetBits()[i];
-        const float r = float(c >> 16 & 0xff) / 255, g = float(c >> 8 & 0xff) / 255, b = float(c & 0xff) / 255;
+        const float r = float(c >> 16 & 0xff) / 255, g = float(c >> 8 & 0xff) / 255,
+                    b = float(c & 0xff) / 255;
         const float most = std::max({r, g, b}), least = std::min({r, g, b});
         if ((c >> 24) < 200 || most < 0.5f || most - least < 0.5f * most)
             continue;
-        float hue = most == r ? (g - b) / (most - least) : most == g ? 2 + (b - r) / (most - least)
-                                                                    : 4 + (r - g) / (most - least);
+        float hue = most == r   ? (g - b) / (most - least)
+                    : most == g ? 2 + (b - r) / (most - least)
+                                : 4 + (r - g) / (most - least);
         hue = std::fmod(hue / 6 + 1, 1.0f);
         ++counts[int(hue * 20 + 0.5f) % 20];
     }
     const auto top = std::max_element(counts.begin(), counts.end(),
-                                       [](const auto& a, const auto& b) { return a.second < b.second; });
+                                      [](const auto& a, const auto& b) { return a.second < b.second; });
     return top == counts.end() ? -1.0f : float(top->first) / 20;
 }
 
@@ -180,7 +183,8 @@ TEST_P(AshHollowContentScreensTest, EveryAteliersShirtIsWornInItsIconsColour)
         ASSERT_TRUE(tab->item_buttons().count(shirt));
         tab->on_select(shirt);
         run();
-        const auto icon = scene().scene_resources->image(std::string("gui/icons/clothings/girl_set/") + shirt + "_normal");
+        const auto icon =
+            scene().scene_resources->image(std::string("gui/icons/clothings/girl_set/") + shirt + "_normal");
         ASSERT_TRUE(icon);
         const float shown = dominant_hue(icon.get());
         const float worn = dominant_hue(image->create_image().get());
@@ -433,7 +437,8 @@ TEST_P(AshHollowContentScreensTest, TheBagsCloseMarkIsDrawnWhereItsMaskCloses)
             const std::uint32_t pixel = back->GetBits()[(y - back_at.y) * back->GetWidth() + (x - back_at.x)];
             const int red = int(pixel >> 16 & 0xff);
             const int green = int(pixel >> 8 & 0xff);
-            const bool paper = red >= 0xd0 && red <= 0xf4 && green <= 0xe8 && red - green >= 8 && red - green <= 24;
+            const bool paper =
+                red >= 0xd0 && red <= 0xf4 && green <= 0xe8 && red - green >= 8 && red - green <= 24;
             if (!paper)
                 ++marked;
         }
@@ -580,7 +585,8 @@ TEST_P(AshHollowContentScreensTest, EveryQuestCharacterWearsAHeadOfItsSet)
     std::set<std::string> looks;
     for (const auto& [quest, record] : town.quests->quests())
         looks.insert(record->character);
-    std::vector<std::string> others(static_cast<std::size_t>(std::max(town.quests->character_subject_count(), 0)));
+    std::vector<std::string> others(
+        static_cast<std::size_t>(std::max(town.quests->character_subject_count(), 0)));
     town.quests->character_subjects(others.data(), others.size());
     looks.insert(others.begin(), others.end());
     ASSERT_FALSE(looks.empty());
