@@ -177,8 +177,8 @@ TEST(AHMainBuildingScreenInterior, TheHeroPictureMovesByItsOffsetThenTheGameArea
 
 // The sample content's atelier, as data/scripts made it: the hero stands in
 // the room while the clothes are tried on, upright, its feet centred at
-// (300, 720). Before, the room had no node and the hero was drawn off the
-// screen.
+// (560, 700), right of the task list in the bottom left corner. Before, the
+// room had no node and the hero was drawn off the screen.
 TEST(AHMainBuildingScreenInterior, TheSampleAtelierStandsTheHeroUprightOnTheFloor)
 {
     namespace math = orvel::math;
@@ -204,7 +204,7 @@ TEST(AHMainBuildingScreenInterior, TheSampleAtelierStandsTheHeroUprightOnTheFloo
     {
         float x, y, screen_x, screen_y;
     };
-    for (const Case c : {Case{0, 0, 280, 620}, Case{40, 100, 320, 720}, Case{20, 100, 300, 720}}) {
+    for (const Case c : {Case{0, 0, 540, 600}, Case{40, 100, 580, 700}, Case{20, 100, 560, 700}}) {
         const math::Vec3 p = m.transform_point({c.x, c.y, 0});
         EXPECT_FLOAT_EQ(p.x, c.screen_x) << c.x << "," << c.y;
         EXPECT_FLOAT_EQ(p.y, c.screen_y) << c.x << "," << c.y;
