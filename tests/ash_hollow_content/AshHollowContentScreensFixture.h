@@ -15,6 +15,7 @@
 #include "ash_hollow/home/SuperMarketInventoryItemSceneObject.h"
 #include "ash_hollow/menu/AHMainMenuScreen.h"
 #include "ash_hollow/menu/AHProfilesScreenControl.h"
+#include "ash_hollow/menu/HeroOutfitBuilder.h"
 #include "ash_hollow/scene/AHGame.h"
 #include "ash_hollow/scene/AHScene.h"
 #include "ash_hollow/scene/LayerScreenMakers.h"
@@ -29,6 +30,7 @@
 #include "ash_hollow/screens/TabSelectorControl.h"
 #include "ash_hollow/screens/tasks/AHTasksScreenControl.h"
 #include "game/core/User.h"
+#include "game/gui/resources/GameResourcesImageLoader.h"
 #include "game/gui/screens/AppSize.h"
 #include "game/gui/screens/GameScreenSystem.h"
 #include "game/gui/spots/MessageBoxControl.h"
@@ -45,6 +47,8 @@
 #include "orvel_kiln_gui/screens/Input.h"
 #include "orvel_kiln_gui/skin/Skin.h"
 #include "properties/KilnPropertyHolder.h"
+#include "sun_vale/catalogues/ClothingsSceneObject.h"
+#include "sun_vale/characters/SubjectImage.h"
 #include "sun_vale/app/NewOrContinueGameScreen.h"
 #include "sun_vale/catalogues/FurnituresSceneObject.h"
 #include "sun_vale/catalogues/SpellsSceneObject.h"
@@ -172,6 +176,18 @@ protected:
     }
 
     ah::AHScene& scene() { return *dynamic_cast<ah::AHScene*>(town_->scene.get()); }
+
+    // The heroine as a new game of the girl makes her, worn by the scene's
+    // hero; the image is the one the atelier's try-ons change.
+    boost::shared_ptr<sv::SubjectImage> dress_new_heroine()
+    {
+        auto image = boost::make_shared<sv::SubjectImage>();
+        const auto loader = orvel::kiln_game::gui::make_game_resources_image_loader(resources_);
+        ah::apply_default_clothing_set("girl_set", loader.get(), *image);
+        scene().set_hero_look({"girl_set", "girl_set"}, image);
+        scene().clothings->reload();
+        return image;
+    }
 
     // The atelier's screen shown on its clothing tab: what a player sees
     // on choosing clothes. The test detaches the screen when done.

@@ -12,14 +12,12 @@
 
 #include "ash_hollow_content/AshHollowContentScreensFixture.h"
 
-#include "ash_hollow/menu/HeroOutfitBuilder.h"
 #include "ash_hollow/scene/SceneObjectLookup.h"
 #include "ash_hollow/screens/building/CharacterHead.h"
 #include "a3d/Animation.h"
 #include "a3d/AnimationRender.h"
 #include "a3d/Object.h"
 #include "ash_hollow/screens/clothing/ClothingsScrollTreeControl.h"
-#include "game/gui/resources/GameResourcesImageLoader.h"
 #include "sun_vale/catalogues/ClothingsSceneObject.h"
 #include "sun_vale/characters/SubjectImage.h"
 #include "sun_vale/hero/HeroSceneObject.h"
@@ -78,12 +76,7 @@ TEST_P(AshHollowContentScreensTest, EveryBuildingScreenAndTabFindsItsDesigns)
 TEST_P(AshHollowContentScreensTest, TheGirlsAtelierSellsAHatSheWearsAndKeeps)
 {
     ASSERT_TRUE(town_ && town_->scene && scene().hero && scene().clothings);
-    // The heroine as a new game of the girl makes her.
-    auto image = boost::make_shared<sv::SubjectImage>();
-    const auto loader = orvel::kiln_game::gui::make_game_resources_image_loader(resources_);
-    ah::apply_default_clothing_set("girl_set", loader.get(), *image);
-    scene().set_hero_look({"girl_set", "girl_set"}, image);
-    scene().clothings->reload();
+    const auto image = dress_new_heroine();
     EXPECT_EQ(image->part_set("hat"), -1) << "a new game's heroine wears no hat";
     scene().hero->params.money = 100;
 
@@ -171,11 +164,7 @@ float dominant_hue(Kiln::Image* picture)
 TEST_P(AshHollowContentScreensTest, EveryAteliersShirtIsWornInItsIconsColour)
 {
     ASSERT_TRUE(town_ && town_->scene && scene().hero && scene().clothings);
-    auto image = boost::make_shared<sv::SubjectImage>();
-    const auto loader = orvel::kiln_game::gui::make_game_resources_image_loader(resources_);
-    ah::apply_default_clothing_set("girl_set", loader.get(), *image);
-    scene().set_hero_look({"girl_set", "girl_set"}, image);
-    scene().clothings->reload();
+    const auto image = dress_new_heroine();
     auto [screen, tab] = open_atelier_clothing();
     ASSERT_TRUE(screen && tab) << "no atelier with a clothing tab";
     for (const char* shirt : {"shirt_1", "shirt_2"}) {
