@@ -80,6 +80,10 @@ struct Reply
     bool stall = false;
     // Answer without reading the request first.
     bool skip_request = false;
+    // After reading the request, send nothing until the test calls
+    // `release()`: a client can then be watched while its transfer surely
+    // still runs, however fast the machine.
+    bool held = false;
 
     static Reply raw(const std::string& text)
     {
@@ -174,6 +178,8 @@ public:
         return parsed;
     }
     int connections() const { return connections_.load(); }
+    // Lets a held reply go out.
+    void release() { released_ = true; }
 
 private:
     // Waits up to 50 ms; true when the socket has something (or failed).
@@ -218,6 +224,8 @@ private:
             std::lock_guard<std::mutex> lock(lock_);
             requests_.push_back(request);
         }
+        while (reply.held && !released_ && !stop_)
+            Sleep(5);
         for (size_t i = 0; i < reply.parts.size() && !stop_; ++i) {
             if (i > 0 && reply.gap_ms > 0)
                 Sleep(static_cast<DWORD>(reply.gap_ms));
@@ -278,6 +286,7 @@ private:
     int port_ = 0;
     std::atomic<bool> stop_{false};
     std::atomic<int> connections_{0};
+    std::atomic<bool> released_{false};
     mutable std::mutex lock_;
     std::deque<Reply> replies_;
     std::vector<std::string> requests_;

@@ -439,11 +439,15 @@ TEST(HTTPTransferDemo, TheOwnerSeesOnlyRecordedResultsWhileRecording)
         app.demo().SetFileName(file);
         app.demo().SetRecording(true);
         HttpTestServer server;
-        server.add_reply(Reply::with_length("done"));
+        Reply reply = Reply::with_length("done");
+        reply.held = true;
+        server.add_reply(reply);
         HTTPTransfer::RestartTransferIds();
         HTTPTransfer transfer;
         transfer.SendRawRequest(server.url(), kRequest);
+        // The reply is held, so this update surely meets the thread running.
         transfer.UpdateStatus();
+        server.release();
         while (transfer.IsThreadRunning())
             Sleep(10);
         seen.push_back(transfer.GetResult());
