@@ -113,12 +113,7 @@ TEST_F(AshHollowContentItemsTest, APurchaseInAShopTicksOnlyTasksNamingThatShop)
     ASSERT_TRUE(scene.tasks && scene.hero && scene.super_market);
     ah::AHBuildingScreensFactory factory;
     std::size_t purchases = 0;
-    for (int set = 1;; ++set) {
-        const std::string set_name = "set_" + std::to_string(set);
-        if (orvel::kiln::KilnPropertyHolder(sv::tasks_path("main") + "/" + set_name + "/tasks", "main")
-                .value("tasks", std::string())
-                .empty())
-            break;
+    for (const std::string& set_name : ah_content_test::task_sets()) {
         for (const auto& [building_name, weak] : scene.buildings) {
             const boost::shared_ptr<sv::BuildingSceneObject> building = weak.lock();
             std::vector<std::string> tabs;

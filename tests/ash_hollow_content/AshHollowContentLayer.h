@@ -6,8 +6,13 @@
 
 #include "ash_hollow/app/AshHollowHooks.h"
 #include "ash_hollow/scene/AHGame.h"
+#include "properties/KilnPropertyHolder.h"
+#include "sun_vale/scene/ScenePaths.h"
 
 #include <boost/make_shared.hpp>
+
+#include <string>
+#include <vector>
 
 namespace ah_content_test {
 
@@ -23,6 +28,22 @@ inline sun_vale_test::ContentScreensLayer second_layer_screens()
         return made;
     };
     return layer;
+}
+
+// The content's main task sets, "set_1" on, as the task factory names them:
+// up to the first set that lists no task.
+inline std::vector<std::string> task_sets()
+{
+    std::vector<std::string> sets;
+    for (int set = 1;; ++set) {
+        const std::string name = "set_" + std::to_string(set);
+        if (orvel::kiln::KilnPropertyHolder(
+                orvel::kiln_game::sun_vale::tasks_path("main") + "/" + name + "/tasks", "main")
+                .value("tasks", std::string())
+                .empty())
+            return sets;
+        sets.push_back(name);
+    }
 }
 
 } // namespace ah_content_test

@@ -450,12 +450,7 @@ TEST_P(AshHollowContentScreensTest, EveryIconIsAPictureNotAWordInASquare)
         for (const std::string& tab : tabs)
             icons.insert("gui/interface/scroll/buttons/" + tab + "_normal");
     }
-    for (int set = 1;; ++set) {
-        const std::string name = "set_" + std::to_string(set);
-        if (orvel::kiln::KilnPropertyHolder(sv::tasks_path("main") + "/" + name + "/tasks", "main")
-                .value("tasks", std::string())
-                .empty())
-            break;
+    for (const std::string& name : task_sets()) {
         town.tasks->activate_task_set(name);
         town_->update(0.01f);
         for (const auto& task : town.tasks->current_tasks()) {

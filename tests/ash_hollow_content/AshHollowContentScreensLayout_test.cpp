@@ -352,13 +352,15 @@ TEST_P(AshHollowContentScreensTest, ALessonThatMeetsASkillTaskTicksItRightAway)
     ASSERT_TRUE(town.tasks && town.hero && town.skill_courses);
     std::string set;
     boost::shared_ptr<sv::SkillValueTaskSceneObject> task;
-    for (int n = 1; n < 20 && !task; ++n) {
-        set = "set_" + std::to_string(n);
+    for (const std::string& name : task_sets()) {
+        set = name;
         town.tasks->activate_task_set(set);
         town_->update(0.01f);
         for (const auto& current : town.tasks->current_tasks())
             if (auto found = boost::dynamic_pointer_cast<sv::SkillValueTaskSceneObject>(current))
                 task = found;
+        if (task)
+            break;
     }
     ASSERT_TRUE(task) << "no task set asks for a skill";
     SCOPED_TRACE(set);

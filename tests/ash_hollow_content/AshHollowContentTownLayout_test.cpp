@@ -64,20 +64,6 @@ std::ostream& operator<<(std::ostream& out, const NamedBox& box)
                << ")";
 }
 
-// The content's task sets, "set_1" on, as the task factory names them.
-std::vector<std::string> task_sets()
-{
-    std::vector<std::string> sets;
-    for (int set = 1;; ++set) {
-        const std::string name = "set_" + std::to_string(set);
-        if (orvel::kiln::KilnPropertyHolder(sv::tasks_path("main") + "/" + name + "/tasks", "main")
-                .value("tasks", std::string())
-                .empty())
-            return sets;
-        sets.push_back(name);
-    }
-}
-
 class TownLayout
 {
 public:
