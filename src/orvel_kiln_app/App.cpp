@@ -156,6 +156,11 @@ App::~App()
         m_impl->visual_holders->hide();
     mWidgetManager->RemoveAllChildren(true, true);
     save_user_config();
+    // The manifest's records hold what they loaded (the menu's fonts) until
+    // the framework goes, after the group manager's exit report: they let
+    // it go first, so that the report names only what something still uses.
+    if (mManifestManager)
+        mManifestManager->ReleaseAll();
     if (orvel::resources::GroupResourceManager* manager = group_resource_manager()) {
         manager->write_statistics();
         manager->save_state();

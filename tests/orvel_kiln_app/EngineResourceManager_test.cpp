@@ -13,6 +13,7 @@
 #include "orvel_kiln/ConfigValue.h"
 #include "orvel_kiln/CurrentLanguage.h"
 #include "orvel_kiln/StartupConfigValues.h"
+#include "orvel/LogCapture.h"
 #include "resources/GroupResourceManager.h"
 
 #include <gtest/gtest.h>
@@ -65,9 +66,11 @@ protected:
     }
     void TearDown() override
     {
-        app->mManifestManager.reset();
-        app->mSoundManager.reset();
-        app.reset();
+        if (app) {
+            app->mManifestManager.reset();
+            app->mSoundManager.reset();
+            app.reset();
+        }
         fs::remove_all(folder);
         fs::remove_all(fs::current_path() / "data" / "xq");
         orvel::kiln::set_current_language("");
@@ -184,6 +187,28 @@ TEST_F(EngineResourceManagerTest, LoadsThroughTheGroupManagerAndFontsReload)
     second.ReleaseGroup("");
     manager().ReleaseGroup("Level");
     font.reset();
+}
+
+} // namespace
+
+namespace {
+
+// The manifest's records keep the fonts they loaded: the application lets
+// them go before the group manager's exit report, which then names no font
+// as still used (the menu's font did at every exit).
+TEST_F(EngineResourceManagerTest, ExitReportNamesNoFontTheManifestLoaded)
+{
+    app->mResourceManager = std::make_unique<orvel::resources::GroupResourceManager>();
+    app->RegisterResourceLoaders();
+    fixtures::write_png((folder / "glyphs.png").string(), fixtures::pattern(12, 10, false), 6);
+    test_files::write_file(folder / "font.txt", "CreateLayer Main; LayerSetImage Main 'glyphs.png';"
+                                                "LayerSetImageMap Main ('a') ((0 0 6 10));");
+    manifest(R"(<Font id="F" path="font.txt"/>)");
+    ASSERT_TRUE(manager().LoadResources("Level")) << manager().ErrorText();
+    ASSERT_TRUE(manager().PeekFont("F"));
+    orvel::LogCapture exit_report("resources");
+    app.reset();
+    EXPECT_EQ(exit_report.count("still using"), 0u) << exit_report.text();
 }
 
 } // namespace

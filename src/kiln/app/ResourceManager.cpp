@@ -173,6 +173,14 @@ void ResourceManager::ReleaseGroup(const std::string& group)
     mLoadedGroups.erase(group);
 }
 
+void ResourceManager::ReleaseAll()
+{
+    for (ResMap* map : {&mImageMap, &mSoundMap, &mFontMap})
+        ReleaseGroupInMap(*map, std::string());
+    mLoadedGroups.clear();
+    mGroupLoadCounts.clear();
+}
+
 void ResourceManager::ReleaseGroupInMap(ResMap& map, const std::string& group)
 {
     for (auto& entry : map)

@@ -136,6 +136,11 @@ public:
     boost::shared_ptr<Image> PeekImage(const std::string& id) const;
     boost::shared_ptr<Font> PeekFont(const std::string& id) const;
 
+    // Lets the media of every record go (the records stay, and load again
+    // when asked): for an owner that must free them before the managers
+    // they came from stop.
+    void ReleaseAll();
+
     // Records of the group that are not program resources; all records
     // for an empty group name.
     int CountGroupResources(const std::string& group) const;
