@@ -3,7 +3,7 @@
 # (the menu bar's icons, hero name and mini windows, the current task's
 # bar, the HUD's tooltip frame, the bars' hover text, the closed buildings'
 # tooltip frame, the buildings' hover tooltips, the altar's
-# tooltip, the shops' tooltips, the spells book's tooltip, the colour
+# tooltip, the shops' tooltips (the wonder shop's potions too), the spells book's tooltip, the colour
 # customizer's set buttons, the building screen's message line, the duel's
 # damage delays, the clothing shop's tooltip, the peasants' tooltip, the
 # storm wind's place). Layout goes to the common skin, fonts and colours to the
@@ -170,6 +170,10 @@ designs_common() {
     <performance><tooltip center_bottom_pos="512; 500"><name position="0; 0"/><price_text position="0; 24"/><desc position="0; 44" max_width="300"/><mana_desc position="0; 64" max_width="300"/></tooltip></performance>
     <furnitures><tooltip center_top_pos="512; 500"><group_text position="0; 0"/><price_text position="0; 24"/><desc position="0; 44" max_width="300"/></tooltip></furnitures>
     <clothing><tooltip><title position="0; 0" max_width="300"/><improve_skill position="0; 24" max_width="300"/><defence position="0; 24" max_width="300"/></tooltip></clothing>
+    <!-- The wonder shop's potion: below both cards, clear of their buttons. -->
+    <super_market><tooltip center_bottom_pos="640; 640" requierements_offset_y="20"><title position="0; 0" max_width="320"/>
+      <price position="0; 26"/><info position="0; 46" max_width="320"/><requirements_text position="0; 70"/>
+      <required_furnitures position="24; 92" max_width="300"/><check_box position="0; 92"/></tooltip></super_market>
     <spells><button_complete>$(design_image_states complete gui/windows/galka 140 8)</button_complete></spells>
     <duel_2><effects><damage_after_attack_delay><hero_opponent fire="0" wind="0"/><opponent_hero fire="0" wind="0"/></damage_after_attack_delay></effects></duel_2>
   </game_screens>
@@ -218,6 +222,8 @@ designs_language() {
     <food><tooltip><name font="main_16" color="$DESIGN_TITLE"/><price_text font="small_12" color="$DESIGN_INK"/><desc font="small_12" color="$DESIGN_INK"/></tooltip></food>
     <furnitures><tooltip><group_text font="main_16" color="$DESIGN_TITLE"/><price_text font="small_12" color="$DESIGN_INK"/><desc font="small_12" color="$DESIGN_INK"/></tooltip></furnitures>
     <clothing><tooltip><title font="main_16" color="$DESIGN_TITLE"/><improve_skill font="small_12" color="$DESIGN_INK"/><defence font="small_12" color="$DESIGN_INK"/></tooltip></clothing>
+    <super_market><tooltip><title font="main_16" color="$DESIGN_TITLE"/><price font="small_12" color="$DESIGN_INK"/><info font="main_16" color="$DESIGN_INK"/>
+      <requirements_text font="small_12" color="$DESIGN_INK"/><required_furnitures font="small_12" color="$DESIGN_INK"/></tooltip></super_market>
   </game_screens>
   <spells_book><tooltip><title font="main_16" color="$DESIGN_TITLE"/><desc font="small_12" color="$DESIGN_INK"/>
     <need_mana font="small_12" color="$DESIGN_INK"/><need_mana_with_hint font="small_12" color="$DESIGN_INK"/></tooltip></spells_book>

@@ -192,7 +192,7 @@ dialogs_texts() {
             <go_sleep text="A good day! Go home and sleep: in the morning the whole town is open to you."/>
             <dont_forget_eat_today text="Do not forget to eat today: a hungry hero loses morale."/>
             <morale_desc text="This is your morale. A good mood helps you work and learn; food, rest and fun raise it."/>
-            <mana_desc text="Casting a spell takes magic, which the bar beside your time shows. A red potion from the wonder shop brings magic back."/>
+            <mana_desc text="Casting a spell takes magic, which the bar beside your time shows. A red potion from the wonder shop brings magic back: drink it at home, in the kitchen."/>
             <task_button_help_desc text="Your tasks are always one click away: this button opens them."/>
             <skill_course_enrolled text="You are enrolled! Every lesson you take brings the skill closer."/>
             <cant_work_low_morale text="Your morale is too low to work. Eat, rest or have some fun first."/>

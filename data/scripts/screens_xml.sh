@@ -461,7 +461,7 @@ screens_texts() {
               heal_river_task_help="Learn the healing light in the magic tower, then cast it over the town with the spells button."
               map_character_task_help="Someone waits for you in the streets: click him to hear what he asks."
               too_weak_for_duel="You are too tired to duel. Rest first."
-              very_few_mana_for_duel="You have too little magic for a duel."
+              very_few_mana_for_duel="You have too little magic for a duel: it takes 50. A red potion from the wonder shop brings magic back: drink it at home, in the kitchen."
               no_duel_opponent="Nobody is waiting for a duel here now."
               begin_special_duel="%opponent_name% waits for you. Duel now?"
               gather_gold="Catch the gold!" gather_gold_time_left="%time_left% s left"

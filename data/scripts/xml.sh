@@ -598,7 +598,7 @@ merge_designs xml_en/properties_en.xml designs_language
     <skill_names charm="Charm" intellect="Intellect" health="Health"/>
     <skill_courses_names letters="Letters" law="Law" fencing="Fencing"/>
     <goods_names rug="Rug" vase="Vase" clock="Clock"/>
-    <super_market_item_names green_potion="Green potion" red_potion="Red potion"/>
+    <super_market_item_names green_potion="Green potion: lifts your mood" red_potion="Red potion: brings magic back"/>
     <food_names bread="Bread" soup="Soup" pie="Pie"/>
     <tutorial><other_building_click visit_ratusha="Visit the town hall first: it has work for you."
                                     earn_money="Go to work first: your job waits for you." go_eat="You are hungry: go to the tavern first."

@@ -104,6 +104,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cwctype>
 #include <fstream>
 #include <regex>
 #include <optional>
@@ -780,6 +781,108 @@ TEST_F(SampleContentScreensTest, TheRedPotionBringsMagicBackAsTheTipSays)
     ASSERT_TRUE(home->kitchen_control());
     home->kitchen_control()->drink_potion("alchim", "red_potion");
     EXPECT_GE(hero().param("magic_units"), 50.0f) << "still too little magic for a duel";
+}
+
+
+// The wonder shop as a new player meets it: pointing at a potion's card
+// shows its tooltip, built from the shop's own designs (none is missing),
+// named by what the potion gives, and standing clear of the cards' buy
+// buttons; the arena's refusal for too little magic names the potion.
+TEST_F(SampleContentScreensTest, TheWonderShopsPotionsAreNamedByWhatTheyGive)
+{
+    ASSERT_TRUE(town_ && town_->scene && scene().super_market);
+    const boost::shared_ptr<orvel::kiln::LanguageText> texts = orvel::kiln::Skin::language_text();
+    texts->load(texts->file());
+    const std::set<std::string> before = screens_content_nodes();
+    auto market = boost::make_shared<sv::SuperMarketButtonsControl>("alchim", &scene());
+    shown_->control().attach(market.get());
+    ASSERT_EQ(market->item_controls().size(), scene().super_market->group_item_count("alchim"));
+    std::vector<std::pair<orvel::math::Point2<int>, orvel::math::Dimensions2<int>>> buttons;
+    for (const auto& item : market->item_controls()) {
+        std::vector<orvel::kiln_game::gui::ButtonWithSpots*> shown;
+        screens_shown_buttons(*item->widget(), shown);
+        EXPECT_EQ(shown.size(), 2u) << item->name() << ": buy one and buy seven";
+        for (auto* button : shown)
+            buttons.emplace_back(button->absolute_position(), button->dimensions());
+    }
+    for (const auto& item : market->item_controls()) {
+        SCOPED_TRACE(item->name());
+        const auto record = scene().super_market->find_item("alchim", item->name());
+        ASSERT_TRUE(record);
+        orvel::kiln::Input input;
+        const orvel::math::Point2<int> corner = item->absolute_position();
+        input.set_cursor_position(corner.x + 20, corner.y + 20);
+        orvel::kiln::PositionEvent over(input, {0, 0});
+        item->handle(over);
+        const auto tooltip = item->info_tooltip();
+        ASSERT_TRUE(tooltip) << "no tooltip over the card";
+        const auto at = tooltip->position();
+        const auto size = tooltip->dimensions();
+        EXPECT_TRUE(at.x >= 0 && at.y >= 0 && at.x + size.width <= screens_width &&
+                    at.y + size.height <= screens_height)
+            << "across the screen's edge";
+        for (const auto& [place, extent] : buttons)
+            EXPECT_FALSE(at.x < place.x + extent.width && place.x < at.x + size.width &&
+                         at.y < place.y + extent.height && place.y < at.y + size.height)
+                << "the tooltip covers a buy button at " << place.x << ", " << place.y;
+        std::wstring name = sv::screen_text("root/super_market_item_names/@" + item->name());
+        std::transform(name.begin(), name.end(), name.begin(), ::towlower);
+        const bool gives_magic = record->magic_units > record->morale;
+        EXPECT_NE(name.find(gives_magic ? L"magic" : L"mood"), std::wstring::npos)
+            << "the name does not say what the potion gives";
+    }
+    market->detach();
+    for (const std::string& node : screens_content_nodes())
+        EXPECT_TRUE(before.count(node)) << "no design for " << node;
+    EXPECT_FALSE(texts->modified()) << "a text it shows is missing";
+    std::wstring refusal = sv::screen_text("root/messages/@very_few_mana_for_duel");
+    std::transform(refusal.begin(), refusal.end(), refusal.begin(), ::towlower);
+    for (const wchar_t* where : {L"red potion", L"wonder shop", L"kitchen"})
+        EXPECT_NE(refusal.find(where), std::wstring::npos) << "the refusal does not say where magic comes from";
+}
+
+// A click where a gold item of the sample content is drawn catches it: the
+// hit test asks the item's own picture, drawn where the game draws it.
+TEST_F(SampleContentScreensTest, TheGoldGameCatchesAnItemWhereItIsDrawn)
+{
+    ASSERT_TRUE(town_ && town_->scene);
+    auto game = boost::make_shared<sv::GatherGoldInputHandler>("vezun");
+    scene().add_object(game);
+    for (int i = 0; i < 60 && (game->falling_items.empty() || !game->falling_items.front().animation); ++i)
+        town_->update(0.05f);
+    ASSERT_FALSE(game->falling_items.empty());
+    ASSERT_TRUE(game->icons());
+    // Only the first item is drawn, on a clear canvas, and so found.
+    game->falling_items.resize(1);
+    const sv::GatherGoldInputHandler::FallingItem item = game->falling_items.front();
+    Kiln::MemoryImage canvas;
+    canvas.Create(sv::window_width(), sv::window_height());
+    canvas.ClearBits();
+    {
+        Kiln::Graphics graphics(&canvas);
+        game->icons()->draw(&graphics);
+    }
+    long sum_x = 0, sum_y = 0, drawn = 0;
+    const std::uint32_t* bits = canvas.GetBits();
+    for (int y = 0; y < canvas.GetHeight(); ++y)
+        for (int x = 0; x < canvas.GetWidth(); ++x)
+            // The counter's dark box lies in the screen's corner, far from
+            // where items come up.
+            if ((bits[y * canvas.GetWidth() + x] >> 24) == 0xFF && x < 1000) {
+                sum_x += x;
+                sum_y += y;
+                ++drawn;
+            }
+    ASSERT_GT(drawn, 100) << "the item is not drawn";
+    const orvel::math::Point2<int> middle(static_cast<int>(sum_x / drawn), static_cast<int>(sum_y / drawn));
+    SCOPED_TRACE("drawn around " + std::to_string(middle.x) + ", " + std::to_string(middle.y) + " for " +
+                 std::to_string(item.x) + ", " + std::to_string(item.y));
+    const float money = hero().params.money;
+    game->move_to(middle, false);
+    game->on_mouse_down(false);
+    EXPECT_TRUE(game->falling_items.empty()) << "the click where it is drawn missed it";
+    EXPECT_FLOAT_EQ(hero().params.money, money + item.gold);
+    scene().remove_object(game.get());
 }
 
 
