@@ -109,6 +109,9 @@ struct IDirect3DDevice9 : IUnknown
                                                      IDirect3DSurface9** surface, HANDLE* shared) = 0;
     virtual HRESULT WINAPI UpdateTexture(IDirect3DBaseTexture9* source, IDirect3DBaseTexture9* dest) = 0;
     virtual HRESULT WINAPI GetRenderTargetData(IDirect3DSurface9* render_target, IDirect3DSurface9* dest) = 0;
+    // What the last present showed, into a lockable system-memory surface
+    // of the back buffer's size in A8R8G8B8 or X8R8G8B8.
+    virtual HRESULT WINAPI GetFrontBufferData(UINT swap_chain, IDirect3DSurface9* dest) = 0;
     virtual HRESULT WINAPI StretchRect(IDirect3DSurface9* source, const RECT* source_rect,
                                        IDirect3DSurface9* dest, const RECT* dest_rect,
                                        D3DTEXTUREFILTERTYPE filter) = 0;

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "orvel/ValueText.h"
+#include "properties/PhraseSpotHolders.h"
 #include "properties/Properties.h"
 #include "properties/PropertiesLog.h"
 #include "properties/Property.h"
@@ -18,6 +19,8 @@ namespace orvel::kiln {
 namespace {
 
 bool holders_enabled = false;
+// How many PhraseSpotHolders live (holders are made on the main thread only).
+int phrase_spot_scopes = 0;
 
 // The standing manager of the id: 1 common, 2 language, 0 another.
 int standing_of(const std::string& manager_id)
@@ -70,18 +73,26 @@ template <class A, class B> std::string pair_text(A a, B b)
 
 // The manager, after logging the path when it is a skin file's and neither
 // skin file has the node (a layout node may sit in either: a read moves it
-// over), which the holder is about to make empty. A holder without a path
-// names no design (a cut-scene's phrase spot takes its place from the
-// phrase file): nothing is missing.
+// over), which the holder is about to make empty. A phrase spot's holder
+// names no design (the spot takes its place from the phrase file): nothing
+// is missing. Any other holder without a path is logged, each time: the
+// empty node a phrase spot's holder made must not hide it.
 properties::PropertyManager* note_missing_design(properties::PropertyManager* manager, const std::string& manager_id,
                                                  const std::string& path)
 {
     const int standing = standing_of(manager_id);
-    if (!manager || !standing || path.empty() || manager->find_properties(path))
+    if (!manager || !standing)
         return manager;
-    properties::PropertyManager* other = common_or_lang_property_manager(standing != 1);
-    if (other && other->find_properties(path))
-        return manager;
+    if (path.empty()) {
+        if (phrase_spot_scopes > 0)
+            return manager;
+    } else {
+        if (manager->find_properties(path))
+            return manager;
+        properties::PropertyManager* other = common_or_lang_property_manager(standing != 1);
+        if (other && other->find_properties(path))
+            return manager;
+    }
     if (LogMessage m = properties::design_log().message(); m.stream)
         *m.stream << "missing design: " << path << std::endl;
     return manager;
@@ -93,6 +104,16 @@ properties::PropertyManager* find_property_manager(const std::string& id)
 {
     PropertyManagerSelecter* selecter = PropertyManagerSelecter::instance();
     return selecter ? selecter->property_manager(id) : nullptr;
+}
+
+PhraseSpotHolders::PhraseSpotHolders()
+{
+    ++phrase_spot_scopes;
+}
+
+PhraseSpotHolders::~PhraseSpotHolders()
+{
+    --phrase_spot_scopes;
 }
 
 KilnPropertyHolder::KilnPropertyHolder(const std::string& path, const std::string& manager_id)

@@ -94,6 +94,7 @@ public:
                   (w, h, f, m, q, d, s, sh))
     ORVEL_FORWARD(UpdateTexture, (IDirect3DBaseTexture9 * s, IDirect3DBaseTexture9* d), (s, d))
     ORVEL_FORWARD(GetRenderTargetData, (IDirect3DSurface9 * r, IDirect3DSurface9* d), (r, d))
+    ORVEL_FORWARD(GetFrontBufferData, (UINT c, IDirect3DSurface9 * d), (c, d))
     ORVEL_FORWARD(StretchRect,
                   (IDirect3DSurface9 * s, const RECT* sr, IDirect3DSurface9* d, const RECT* dr,
                    D3DTEXTUREFILTERTYPE f),

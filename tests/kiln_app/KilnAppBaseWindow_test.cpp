@@ -318,7 +318,7 @@ TEST_F(AppWindowTest, AFullScreenAreaNearTheDisplaysShapeShowsTheWholePicture)
     app->mWidgetManager->AddChild(&corner);
     const auto shown = [&](int x, int y) {
         int w = 0;
-        const std::vector<uint32_t> screen = device_test::read_back_rgb(*app->mD3DInterface, &w);
+        const std::vector<uint32_t> screen = device_test::read_shown_rgb(*app->mD3DInterface, &w);
         return screen[size_t(y * w + x)];
     };
     const int cx = presented.mWidth / 2, cy = presented.mHeight / 2;

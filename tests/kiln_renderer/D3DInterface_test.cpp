@@ -222,9 +222,9 @@ TEST_F(D3DInterfaceTest, APictureOverTheWholeClientIsShownWholeEveryFrame)
         ++host.draws;
     };
     const auto shown = [&](int x, int y) {
-        int w = 0, h = 0;
-        std::vector<uint32_t> screen = read_back(*d3d, w, h);
-        return screen[size_t(y * w + x)] & 0xFFFFFF;
+        int w = 0;
+        const std::vector<uint32_t> screen = device_test::read_shown_rgb(*d3d, &w);
+        return screen[size_t(y * w + x)];
     };
     fill(0, 0, 1024, 768, 0xFFFF0000);
     EXPECT_TRUE(d3d->Present());

@@ -4,9 +4,13 @@
 // folder of its own, with heap_probe preloaded, which then asks the
 // allocator what any program may ask of it (heap_probe.cpp). The same
 // probe in a program that does nothing (true) gives the C library's
-// defaults. Whatever the programs set in the allocator for the whole
-// process shows: a data limit must be usable to its end, as in that
-// program, and a large block freed must leave the resident memory.
+// defaults. What the programs may set in the allocator for the whole
+// process shows as that program's figures do not: a large reserve on
+// every growth of the heap (a data limit must be usable to its end), a
+// large block kept on the heap (freed, it must leave the resident memory),
+// one arena for all threads (a new thread's blocks must not lie on the
+// main heap) and a fixed threshold of blocks mapped on their own (it must
+// still slide up to a freed block's size).
 
 #include "TestFiles.h"
 #include "XvfbChild.h"
@@ -101,7 +105,7 @@ TEST_P(ProgramHeap, AfterAPlayTheAllocatorGivesAndTakesBackAsItsDefaultsDo)
 {
     std::map<std::string, long long> plain;
     ASSERT_EQ(probed_run(folder, {"/bin/true"}, plain), 0);
-    ASSERT_EQ(plain.size(), 3u) << "the probe wrote nothing in a program that does nothing";
+    ASSERT_EQ(plain.size(), 5u) << "the probe wrote nothing in a program that does nothing";
 
     // The program in a folder of its own beside its archives, as installed.
     const Program& program = GetParam();
@@ -128,6 +132,14 @@ TEST_P(ProgramHeap, AfterAPlayTheAllocatorGivesAndTakesBackAsItsDefaultsDo)
     ASSERT_TRUE(played.count("given_back_24m"));
     EXPECT_GE(plain["given_back_24m"], 24 * 1024 * 9 / 10);
     EXPECT_GE(played["given_back_24m"], 24 * 1024 * 9 / 10);
+    // A new thread's blocks lie on a heap of its own, not in one arena for all.
+    ASSERT_TRUE(played.count("thread_on_heap"));
+    EXPECT_EQ(plain["thread_on_heap"], 0);
+    EXPECT_EQ(played["thread_on_heap"], 0) << "one arena for all threads";
+    // The threshold of blocks mapped on their own slides up to a freed one's size.
+    ASSERT_TRUE(played.count("mapped_again"));
+    EXPECT_EQ(plain["mapped_again"], 0);
+    EXPECT_EQ(played["mapped_again"], 0) << "a fixed threshold of blocks mapped on their own (-1: none was mapped)";
 }
 
 INSTANTIATE_TEST_SUITE_P(BothPrograms, ProgramHeap, testing::ValuesIn(programs),

@@ -7,13 +7,25 @@
 //                         size + 48 MiB was still unused when blocks of that
 //                         size were first refused (-1: never refused);
 //   given_back_24m <KiB>  how far the resident size fell when a touched
-//                         24 MiB block was freed.
+//                         24 MiB block was freed;
+//   thread_on_heap <0|1>  whether a small block a new thread takes lies on
+//                         the main thread's heap (the data segment): by
+//                         default a thread takes its blocks from a heap of
+//                         its own, one arena for all threads puts them there;
+//   mapped_again <0|1|-1> whether a block that was given a mapping of its
+//                         own is given one again after it was freed: by
+//                         default the allocator raises its threshold to
+//                         such a freed block's size, a threshold set by the
+//                         program stays fixed (-1: no block up to 16 MiB
+//                         was mapped on its own, nothing to tell).
 // It uses only the C library, so it measures whatever allocator the program
 // runs on.
 
+#include <pthread.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -107,6 +119,76 @@ long given_back_kib(std::size_t block)
     return before < 0 || after < 0 ? -1 : before - after;
 }
 
+// The main thread's heap, the data segment's [heap] mapping: false when
+// there is none.
+bool heap_range(std::uintptr_t& begin, std::uintptr_t& end)
+{
+    std::FILE* maps = std::fopen("/proc/self/maps", "r");
+    if (!maps)
+        return false;
+    char line[512];
+    bool found = false;
+    while (!found && std::fgets(line, sizeof line, maps))
+        if (std::strstr(line, "[heap]")) {
+            unsigned long from = 0, to = 0;
+            found = std::sscanf(line, "%lx-%lx", &from, &to) == 2;
+            begin = from;
+            end = to;
+        }
+    std::fclose(maps);
+    return found;
+}
+
+bool on_heap(const void* block)
+{
+    std::uintptr_t begin = 0, end = 0;
+    const auto at = reinterpret_cast<std::uintptr_t>(block);
+    return heap_range(begin, end) && at >= begin && at < end;
+}
+
+void* thread_block(void* answer)
+{
+    void* block = std::malloc(200);
+    *static_cast<int*>(answer) = block && on_heap(block) ? 1 : 0;
+    std::free(block);
+    return nullptr;
+}
+
+// Whether a new thread's small block lies on the main heap; -1 when no
+// thread could be started.
+int thread_on_heap()
+{
+    int answer = -1;
+    pthread_t thread;
+    if (::pthread_create(&thread, nullptr, thread_block, &answer) != 0)
+        return -1;
+    ::pthread_join(thread, nullptr);
+    return answer;
+}
+
+// The smallest of a few sizes given a mapping of its own is freed and asked
+// for again: 1 when it is mapped again (the threshold stayed where it was),
+// 0 when it comes from the heap now, -1 when no size was mapped.
+int mapped_again()
+{
+    for (std::size_t block = 256 * 1024; block <= 16 * mib; block *= 4) {
+        void* first = std::malloc(block);
+        if (!first)
+            return -1;
+        const bool mapped = !on_heap(first);
+        std::free(first);
+        if (!mapped)
+            continue;
+        void* second = std::malloc(block);
+        if (!second)
+            return -1;
+        const bool again = !on_heap(second);
+        std::free(second);
+        return again ? 1 : 0;
+    }
+    return -1;
+}
+
 char out[4096];
 
 // Only the program probes: the programs it starts see neither variable.
@@ -122,15 +204,19 @@ __attribute__((destructor)) void probe_the_heap()
 {
     if (!out[0])
         return;
-    // The freed block first: blocks the limit cases free move the C
-    // library's sliding threshold of blocks it maps on their own.
+    // The threshold first, with the smallest block that shows it, then the
+    // freed block: blocks the limit cases free move the C library's sliding
+    // threshold of blocks it maps on their own.
+    const int again = mapped_again();
+    const int thread = thread_on_heap();
     const long back_24m = given_back_kib(24 * mib);
     const long unused_64k = unused_at_refusal_kib(64 * 1024);
     const long unused_1m = unused_at_refusal_kib(mib);
     std::FILE* file = std::fopen(out, "w");
     if (!file)
         return;
-    std::fprintf(file, "unused_64k %ld\nunused_1m %ld\ngiven_back_24m %ld\n", unused_64k, unused_1m, back_24m);
+    std::fprintf(file, "unused_64k %ld\nunused_1m %ld\ngiven_back_24m %ld\nthread_on_heap %d\nmapped_again %d\n",
+                 unused_64k, unused_1m, back_24m, thread, again);
     std::fclose(file);
 }
 

@@ -9,6 +9,7 @@
 
 #include "orvel/LogCapture.h"
 #include "properties/KilnPropertyManager.h"
+#include "properties/PhraseSpotHolders.h"
 #include "properties/Properties.h"
 #include "properties/Property.h"
 #include "properties/PropertyManager.h"
@@ -130,8 +131,8 @@ TEST_F(KilnHolderTest, UnknownManagerGivesDefaultsAndCreatesNothing)
 
 // A layout node that neither skin file has is a missing design: logged once
 // by its path on the "design" channel. One either file has, a node of a
-// manager that holds no designs, or a holder without a path (a cut-scene's
-// phrase, placed by its phrase file) is not.
+// manager that holds no designs, or a phrase spot's holder without a path
+// (placed by its phrase file) is not; any other holder without a path is.
 TEST_F(KilnHolderTest, AHolderOfANodeNeitherSkinFileHasLogsAMissingDesign)
 {
     common_property_manager()->create_properties("ui/common_only");
@@ -145,8 +146,9 @@ TEST_F(KilnHolderTest, AHolderOfANodeNeitherSkinFileHasLogsAMissingDesign)
         KilnPropertyHolder common_in_lang("ui/common_only", false);
         KilnPropertyHolder level("ui/level_node", std::string("level_manager"));
         KilnPropertyHolder unknown("ui/nowhere", std::string("no_such_manager"));
-        KilnPropertyHolder no_path_common("", true);
-        KilnPropertyHolder no_path_lang("", false);
+        const PhraseSpotHolders phrase_spots;
+        KilnPropertyHolder phrase_common("", true);
+        KilnPropertyHolder phrase_lang("", false);
     }
     EXPECT_EQ(log.count("missing design"), 0u) << log.text();
     KilnPropertyHolder missing("ui/missing", true);
@@ -154,7 +156,13 @@ TEST_F(KilnHolderTest, AHolderOfANodeNeitherSkinFileHasLogsAMissingDesign)
     KilnPropertyHolder missing_lang("ui/missing_lang", false);
     EXPECT_EQ(log.count("missing design: ui/missing\n"), 1u) << log.text();
     EXPECT_EQ(log.count("missing design: ui/missing_lang\n"), 1u) << log.text();
-    EXPECT_EQ(log.count("missing design"), 2u) << log.text();
+    // Any other holder without a path, though the phrase spots' holders
+    // left an empty node in both skin files.
+    KilnPropertyHolder no_path("", true);
+    KilnPropertyHolder no_path_lang("", false);
+    EXPECT_EQ(log.count("missing design: \n"), 2u) << "holders without a path, not a phrase spot's\n"
+                                                   << log.text();
+    EXPECT_EQ(log.count("missing design"), 4u) << log.text();
 }
 
 TEST_F(KilnHolderTest, ReadingMovesTheKeyFromTheOtherStandingManager)

@@ -5,6 +5,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <functional>
 #include <latch>
 #include <set>
 #include <thread>
@@ -18,6 +19,35 @@
 namespace {
 
 using namespace grm_test;
+
+// A thread of a test that ends on every path: when the test leaves early
+// (a failed ASSERT returns) `release` lets the thread go on and it is
+// joined, so that the failure fails its test and the program runs the
+// others, instead of a joinable thread ending the whole run.
+class EndedThread
+{
+public:
+    template <class Body>
+    EndedThread(std::function<void()> release, Body&& body)
+        : release_(std::move(release)), thread_(std::forward<Body>(body))
+    {
+    }
+    ~EndedThread()
+    {
+        if (!thread_.joinable())
+            return;
+        release_();
+        thread_.join();
+    }
+    EndedThread(const EndedThread&) = delete;
+    EndedThread& operator=(const EndedThread&) = delete;
+
+    void join() { thread_.join(); }
+
+private:
+    std::function<void()> release_;
+    std::thread thread_;
+};
 
 class GroupThreadsTest : public ::testing::Test
 {
@@ -137,7 +167,7 @@ TEST_F(GroupThreadsTest, TheWaitingThreadLoadsUrgentJobsBesideTheLoaders)
     // Jobs go in key order: the only loader is held inside the first.
     ASSERT_TRUE(gate->wait_arrival());
 
-    std::thread waiter([this] { manager.finish_wait(); });
+    EndedThread waiter([&gate] { gate->open(); }, [this] { manager.finish_wait(); });
     const bool quick_loaded = eventually([this] { return manager.is_cached(key("b_quick")); });
     EXPECT_TRUE(quick_loaded) << "the waiting thread left the urgent job to the held loader";
     gate->open();
@@ -271,10 +301,11 @@ TEST_F(GroupThreadsTest, FinishJobsWaitsUntilTheRulerHasQueuedWhatWasRequestedBe
     manager.request("town", 3);
     ASSERT_TRUE(manager.take_requests_changed()) << "the ruler takes the flag";
     std::atomic<bool> returned{false};
-    std::thread finisher([this, &returned] {
-        manager.finish_jobs();
-        returned = true;
-    });
+    EndedThread finisher([this] { manager.rebuild_background_jobs(); },
+                         [this, &returned] {
+                             manager.finish_jobs();
+                             returned = true;
+                         });
     // Either it returned at once, or it rests until another thread acts.
     ASSERT_TRUE(eventually([this, &returned] { return returned.load() || manager.finish_rests() != 0; }));
     EXPECT_FALSE(returned.load()) << "finish_jobs returned before the request's jobs were queued";
@@ -303,16 +334,17 @@ TEST_F(GroupThreadsTest, FinishingWaitsRestWhileAnotherThreadHoldsTheAwaitedLoad
         const std::string path = "held" + std::to_string(round++);
         const std::shared_ptr<Gate> gate = loader->gate(path);
         manager.get_group(path)->add_resource("fake", path, "");
-        std::thread holder([this, &path] { manager.load("fake", path, ""); });
+        EndedThread holder([&gate] { gate->open(); }, [this, &path] { manager.load("fake", path, ""); });
         ASSERT_TRUE(gate->wait_arrival());
         manager.wait_group(path);
         manager.begin_wait(nullptr);
         const uint64_t before = manager.finish_rests();
         std::atomic<bool> returned{false};
-        std::thread finisher([this, &c, &returned] {
-            (manager.*c.finish)();
-            returned = true;
-        });
+        EndedThread finisher([&gate] { gate->open(); },
+                             [this, &c, &returned] {
+                                 (manager.*c.finish)();
+                                 returned = true;
+                             });
         ASSERT_TRUE(
             eventually([this, &returned, before] { return returned.load() || manager.finish_rests() != before; }));
         EXPECT_FALSE(returned.load()) << "returned with the awaited load still held";

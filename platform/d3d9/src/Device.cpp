@@ -332,7 +332,14 @@ HRESULT WINAPI DeviceImpl::Present(const RECT* source, const RECT* dest, HWND de
         last_presented_rows_.assign(1, RowBand(0, int(back_buffer_->level().height)));
     if (core_->lost)
         return D3DERR_DEVICELOST;
-    present_to_window(source, dest, dest_window ? dest_window : window_, some_rows ? &rows : nullptr);
+    const HWND window = dest_window ? dest_window : window_;
+    const std::vector<RowBand>* sent = some_rows ? &rows : nullptr;
+    if (present_to_window(source, dest, window, sent)) {
+        shown_window_ = window;
+    } else {
+        shown_window_ = nullptr;
+        keep_shown_rows(sent);
+    }
     return D3D_OK;
 }
 

@@ -37,6 +37,7 @@ public:
                                              IDirect3DSurface9** surface, HANDLE* shared) override;
     HRESULT WINAPI UpdateTexture(IDirect3DBaseTexture9* source, IDirect3DBaseTexture9* dest) override;
     HRESULT WINAPI GetRenderTargetData(IDirect3DSurface9* render_target, IDirect3DSurface9* dest) override;
+    HRESULT WINAPI GetFrontBufferData(UINT swap_chain, IDirect3DSurface9* dest) override;
     HRESULT WINAPI StretchRect(IDirect3DSurface9* source, const RECT* source_rect, IDirect3DSurface9* dest,
                                const RECT* dest_rect, D3DTEXTUREFILTERTYPE filter) override;
     HRESULT WINAPI SetRenderTarget(DWORD index, IDirect3DSurface9* surface) override;
@@ -109,9 +110,15 @@ private:
     void release_bindings();
     bool make_raster_state(RasterState& st);
     HRESULT draw(D3DPRIMITIVETYPE type, UINT primitive_count, const uint8_t* data, size_t size, UINT stride);
-    // The rows given (all when null) of the back buffer, copied to the window.
-    void present_to_window(const RECT* source, const RECT* dest, HWND window,
+    // The rows given (all when null) of the back buffer, copied to the
+    // window; false when no window shows them (none, or the dummy video
+    // driver).
+    bool present_to_window(const RECT* source, const RECT* dest, HWND window,
                            const std::vector<RowBand>* rows);
+    // Where no window shows the frames, what one would show: the rows of
+    // the back buffer each present sent (all when null), the others kept
+    // from before, as a window keeps them.
+    void keep_shown_rows(const std::vector<RowBand>* rows);
 
     // Frames redrawn where they changed (Device_frame.cpp). A frame that
     // begins by clearing the whole back buffer is held back until Present;
@@ -357,6 +364,12 @@ private:
     // must.
     RECT back_picture_rect_ = {};
     bool back_picture_stale_ = true;
+    // The window the last present showed its frame in (null when none
+    // did), and otherwise the frame a window would show (keep_shown_rows).
+    HWND shown_window_ = nullptr;
+    std::vector<uint8_t> shown_bytes_;
+    UINT shown_width_ = 0, shown_height_ = 0, shown_bpp_ = 0;
+    D3DFORMAT shown_format_ = D3DFMT_UNKNOWN;
     // The window surface the last frame went to, and what was copied there.
     void* presented_surface_ = nullptr;
     int presented_width_ = 0, presented_height_ = 0;

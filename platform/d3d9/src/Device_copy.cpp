@@ -290,23 +290,106 @@ int SDLCALL count_exposures(void*, SDL_Event* event)
 
 } // namespace
 
-void DeviceImpl::present_to_window(const RECT* source, const RECT* dest, HWND window,
-                                   const std::vector<RowBand>* rows)
+namespace {
+
+// The SDL window that shows the window's frames; null where none does (no
+// window, or the dummy video driver).
+SDL_Window* showing_window(HWND window)
 {
     D3D9WindowLookup lookup = window_lookup();
     if (!lookup || !window || !SDL_WasInit(SDL_INIT_VIDEO))
-        return;
+        return nullptr;
     const char* driver = SDL_GetCurrentVideoDriver();
     if (!driver || std::strcmp(driver, "dummy") == 0)
-        return;
-    auto* sdl_window = static_cast<SDL_Window*>(lookup(window));
+        return nullptr;
+    return static_cast<SDL_Window*>(lookup(window));
+}
+
+} // namespace
+
+void DeviceImpl::keep_shown_rows(const std::vector<RowBand>* rows)
+{
+    Level& frame = back_buffer_->level();
+    const size_t row_bytes = size_t(frame.width) * frame.bpp;
+    const bool whole = !rows || shown_width_ != frame.width || shown_height_ != frame.height ||
+                       shown_bpp_ != frame.bpp || shown_format_ != frame.format;
+    if (whole) {
+        shown_width_ = frame.width;
+        shown_height_ = frame.height;
+        shown_bpp_ = frame.bpp;
+        shown_format_ = frame.format;
+        shown_bytes_.assign(row_bytes * frame.height, 0);
+    }
+    const std::vector<RowBand> all = {{0, int(frame.height)}};
+    for (const RowBand& band : whole ? all : *rows)
+        for (int y = std::max(band.first, 0); y < std::min(band.second, int(frame.height)); ++y)
+            std::memcpy(shown_bytes_.data() + size_t(y) * row_bytes, frame.row(UINT(y)), row_bytes);
+}
+
+HRESULT WINAPI DeviceImpl::GetFrontBufferData(UINT swap_chain, IDirect3DSurface9* dest)
+{
+    auto* dst = static_cast<SurfaceImpl*>(dest);
+    if (swap_chain != 0 || !dst || !dst->belongs_to(core_.get()) || !back_buffer_)
+        return D3DERR_INVALIDCALL;
+    Level& to = dst->level();
+    const Level& frame = back_buffer_->level();
+    if (dst->pool() != D3DPOOL_SYSTEMMEM || to.locked || to.width != frame.width || to.height != frame.height ||
+        (to.format != D3DFMT_A8R8G8B8 && to.format != D3DFMT_X8R8G8B8))
+        return D3DERR_INVALIDCALL;
+    if (core_->lost)
+        return D3DERR_DEVICELOST;
+    const auto put = [&to](UINT x, UINT y, uint32_t rgb) {
+        reinterpret_cast<uint32_t*>(to.row(y))[x] = 0xFF000000u | rgb;
+    };
+    if (SDL_Window* window = shown_window_ ? showing_window(shown_window_) : nullptr) {
+        SDL_Surface* screen = SDL_GetWindowSurface(window);
+        if (!screen || screen->w != int(to.width) || screen->h != int(to.height) ||
+            screen->format->BytesPerPixel != 4 || SDL_LockSurface(screen) != 0)
+            return D3DERR_INVALIDCALL;
+        for (UINT y = 0; y < to.height; ++y) {
+            const auto* row =
+                reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(screen->pixels) + y * screen->pitch);
+            for (UINT x = 0; x < to.width; ++x) {
+                Uint8 r = 0, g = 0, b = 0;
+                SDL_GetRGB(row[x], screen->format, &r, &g, &b);
+                put(x, y, uint32_t(r) << 16 | uint32_t(g) << 8 | b);
+            }
+        }
+        SDL_UnlockSurface(screen);
+    } else {
+        // Nothing shown yet: a black screen.
+        const bool kept = shown_width_ == to.width && shown_height_ == to.height && !shown_bytes_.empty();
+        const size_t row_bytes = size_t(shown_width_) * shown_bpp_;
+        for (UINT y = 0; y < to.height; ++y)
+            for (UINT x = 0; x < to.width; ++x) {
+                uint32_t rgb = 0;
+                if (kept && shown_bpp_ == 2) {
+                    uint16_t q = 0;
+                    std::memcpy(&q, shown_bytes_.data() + y * row_bytes + x * 2, 2);
+                    const uint32_t r = (q >> 11) & 31, g = (q >> 5) & 63, b = q & 31;
+                    rgb = (r << 3 | r >> 2) << 16 | (g << 2 | g >> 4) << 8 | (b << 3 | b >> 2);
+                } else if (kept && shown_bpp_ == 4) {
+                    std::memcpy(&rgb, shown_bytes_.data() + y * row_bytes + x * 4, 4);
+                    rgb &= 0xFFFFFFu;
+                }
+                put(x, y, rgb);
+            }
+    }
+    to.touch();
+    return D3D_OK;
+}
+
+bool DeviceImpl::present_to_window(const RECT* source, const RECT* dest, HWND window,
+                                   const std::vector<RowBand>* rows)
+{
+    auto* sdl_window = showing_window(window);
     if (!sdl_window)
-        return;
+        return false;
     static std::once_flag watching;
     std::call_once(watching, [] { SDL_AddEventWatch(&count_exposures, nullptr); });
     SDL_Surface* screen = SDL_GetWindowSurface(sdl_window);
     if (!screen)
-        return;
+        return false;
     Level& frame = back_buffer_->level();
     // A frame of the window's size and 32-bit layout is copied row by row,
     // only the rows that may have changed since the last one (the window
@@ -335,14 +418,14 @@ void DeviceImpl::present_to_window(const RECT* source, const RECT* dest, HWND wi
         }
         if (!sent.empty())
             SDL_UpdateWindowSurfaceRects(sdl_window, sent.data(), int(sent.size()));
-        return;
+        return true;
     }
     presented_surface_ = nullptr;
     Uint32 format = frame.format == D3DFMT_A8R8G8B8 ? SDL_PIXELFORMAT_ARGB8888 : SDL_PIXELFORMAT_RGB888;
     SDL_Surface* picture = SDL_CreateRGBSurfaceWithFormatFrom(
         frame.bytes.data(), int(frame.width), int(frame.height), 32, int(frame.pitch), format);
     if (!picture)
-        return;
+        return false;
     SDL_SetSurfaceBlendMode(picture, SDL_BLENDMODE_NONE);
     SDL_Rect from = {0, 0, int(frame.width), int(frame.height)};
     if (source)
@@ -354,6 +437,7 @@ void DeviceImpl::present_to_window(const RECT* source, const RECT* dest, HWND wi
     SDL_BlitScaled(picture, &from, screen, &to);
     SDL_FreeSurface(picture);
     SDL_UpdateWindowSurface(sdl_window);
+    return true;
 }
 
 } // namespace platform::d3d9

@@ -13,6 +13,17 @@
 #include <string>
 #include <strings.h>
 
+#if defined(__SANITIZE_ADDRESS__)
+#define GLYPHS_LEAK_CHECKED 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(leak_sanitizer)
+#define GLYPHS_LEAK_CHECKED 1
+#endif
+#endif
+#ifdef GLYPHS_LEAK_CHECKED
+#include <sanitizer/lsan_interface.h>
+#endif
+
 struct GlyphFont
 {
     FT_Library library = nullptr;
@@ -87,13 +98,31 @@ Fontconfig open_fontconfig()
     return fc;
 }
 
+// fontconfig's configuration as the library loads it. Its parser loses a
+// few blocks while it loads (kept by no pointer, given back only by FcFini),
+// which a leak check in the middle of a run (libFuzzer's, after an input)
+// reports; the library has no frame pointers, so their stacks end inside it
+// and nothing there tells them from a block it allocates for a call of ours
+// (a pattern we fail to destroy). The leak checker leaves out what is
+// allocated during this call only; everything fontconfig allocates after it
+// is checked as our own.
+FcConfig* load_configuration(const Fontconfig& fc)
+{
+    if (!fc.usable())
+        return nullptr;
+#ifdef GLYPHS_LEAK_CHECKED
+    const __lsan::ScopedDisabler fontconfigs_own_blocks;
+#endif
+    return fc.InitLoadConfigAndFonts();
+}
+
 // fontconfig's configuration, loaded on first use and given back when the
 // program ends, so that its caches do not outlive the process's last user.
 // Without the library there is none, and no face is found.
 struct FontConfig
 {
     Fontconfig fc = open_fontconfig();
-    FcConfig* config = fc.usable() ? fc.InitLoadConfigAndFonts() : nullptr;
+    FcConfig* config = load_configuration(fc);
     ~FontConfig()
     {
         if (!fc.usable())

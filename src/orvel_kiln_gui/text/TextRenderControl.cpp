@@ -11,6 +11,7 @@
 #include "orvel_kiln_gui/skin/Skin.h"
 #include "orvel_kiln_gui/text/TextSpotProp.h"
 #include "properties/KilnPropertyHolder.h"
+#include "properties/PhraseSpotHolders.h"
 #include "properties/PropertyManagerSelecter.h"
 #include "win/dialogs.h"
 
@@ -104,6 +105,7 @@ void TextRenderControl::make_phrase_spots()
 {
     Impl& impl = *m_impl;
     impl.phrase_spots.clear();
+    const PhraseSpotHolders placed_by_phrase_file;
     for (const auto& phrase : impl.phrases) {
         boost::shared_ptr<TextSpotProp> prop(
             new TextSpotProp(this, std::string(), std::string(), kLangPropertyManagerId, kLangPropertyManagerId));

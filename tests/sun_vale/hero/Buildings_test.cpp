@@ -6,6 +6,7 @@
 #include "sun_vale/screens/ScreensTestSupport.h"
 
 #include "a3d/A3dWriter.h"
+#include "game/gui/resources/GameResources.h"
 #include "game/gui/renderables/Animation3DRenderable.h"
 #include "game/gui/ways/WayWalkController.h"
 #include "kiln/graphics/MemoryImage.h"
@@ -15,6 +16,7 @@
 #include "sun_vale/catalogues/DiscountsSceneObject.h"
 #include "sun_vale/hero/HeroLookups.h"
 #include "sun_vale/map/GatherItemsTaskSceneObject.h"
+#include "sun_vale/scene/ImageSceneObjectRenderable.h"
 #include "sun_vale/scene/SVSceneBuilder.h"
 #include "sun_vale/scene/SceneObjectsCreator.h"
 #include "sun_vale/tasks/BaseTaskSceneObject.h"
@@ -26,6 +28,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <sstream>
 
 namespace {
@@ -280,36 +283,43 @@ TEST(Buildings, TheTooltipIsPlacedByItsAlignAndHeldInsideTheWindow)
 // padding around them, so that a box held against the window's edge keeps
 // them off it; an open building whose design names no padding keeps its
 // lines as drawn.
+// A locked building's hover tooltip: its lines (here its lock icon, a
+// 30 x 10 picture) stand in the tooltip of the design
+// "building_desc_not_available", inside its padding, so that a tooltip
+// held against the window's edge keeps them off it.
 TEST(Buildings, ALockedBuildingsTooltipLinesStandInsideItsPadding)
 {
     HeroTown town;
+    std::filesystem::create_directories("data/gui");
+    fixtures::write_png("data/gui/locked_icon.png", sun_vale_test::solid(30, 10, 0xff102030u), 6);
+    auto resources =
+        boost::make_shared<orvel::kiln_game::GameResources>("data", "data_en", "fonts", "gui", "sounds");
+    resources->fill();
+    town.running.session->set_game_resources(resources);
     sun_vale_test::ScreensDesign design(R"(<root><common><tooltips>
         <building_desc_not_available><padding left="10" top="8" right="12" bottom="6"/></building_desc_not_available>
-    </tooltips></common></root>)",
+    </tooltips></common><gui><game_screens><game><building_info>
+        <not_available_icon image="locked_icon"/>
+    </building_info></game></game_screens></gui></root>)",
                                         "<root/>");
     town.update();
     sv::BuildingSceneObject& mill = *town.buildings["mill"];
-    auto lines = boost::make_shared<Kiln::MemoryImage>();
-    lines->Create(30, 10);
-    std::fill(lines->GetBits(), lines->GetBits() + 30 * 10, 0xff102030u);
-    lines->MarkBitsChanged();
-
-    EXPECT_EQ(mill.tooltip_framed(lines, false), lines) << "open: no padding in its design";
-
     mill.set_enabled(false);
-    const boost::shared_ptr<Kiln::MemoryImage> framed = mill.tooltip_framed(lines, false);
-    ASSERT_TRUE(framed);
-    ASSERT_EQ(framed->GetWidth(), 10 + 30 + 12);
-    ASSERT_EQ(framed->GetHeight(), 8 + 10 + 6);
-    const std::uint32_t* bits = framed->GetBits();
-    const int width = framed->GetWidth();
+    mill.on_over();
+
+    const auto shown = boost::dynamic_pointer_cast<sv::ImageSceneObjectRenderable>(mill.tooltip_renderable);
+    ASSERT_TRUE(shown) << "no hover tooltip";
+    const auto image = boost::dynamic_pointer_cast<Kiln::MemoryImage>(shown->image());
+    ASSERT_TRUE(image);
+    ASSERT_EQ(image->GetWidth(), 10 + 30 + 12) << "the lines with the padding around them";
+    ASSERT_EQ(image->GetHeight(), 8 + 10 + 6);
+    const std::uint32_t* bits = image->GetBits();
+    const int width = image->GetWidth();
     EXPECT_EQ(bits[8 * width + 10] >> 24, 0xffu) << "the lines' first pixel, inside the padding";
     EXPECT_EQ(bits[8 * width + 9] >> 24, 0u) << "left of the lines: the padding";
     EXPECT_EQ(bits[7 * width + 10] >> 24, 0u) << "above the lines: the padding";
-    // Held against the window's left edge, the lines start 10 pixels in.
-    const orvel::math::Point2<int> at = sv::BuildingSceneObject::tooltip_position(
-        {0, 0}, {40, 20}, {framed->GetWidth(), framed->GetHeight()}, {0, 0}, "bottom", 0, 400, 400);
-    EXPECT_EQ(at.x, 0);
+    EXPECT_EQ(bits[17 * width + 39] >> 24, 0xffu) << "the lines' last pixel";
+    EXPECT_EQ(bits[18 * width + 40] >> 24, 0u) << "right of and below the lines: the padding";
 }
 
 // A hand-made building block of the version.

@@ -106,7 +106,7 @@ struct PrepareDuelWorld
           design(prepare_design(cols), prepare_texts)
     {
         if (dressed) {
-            const std::string design_file = std::filesystem::absolute("screens_design.xml").string();
+            const std::string& design_file = design.design_file;
             kid = std::make_unique<character_test::KidSubject>();
             // The kid's world replaced the property selecter: the town's
             // properties and the design join the new one.

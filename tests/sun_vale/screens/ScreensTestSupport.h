@@ -18,6 +18,8 @@
 
 #include <boost/make_shared.hpp>
 
+#include <unistd.h>
+
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -26,14 +28,18 @@ namespace sun_vale_test {
 
 // Registers the design ("<root>...</root>") under both GUI managers and the
 // texts as the skin's language file while it lives. A selecter is made when
-// none is installed.
+// none is installed. The files (and what a test saves over them, with the
+// saved design's backup) lie in a temporary folder of the instance's own,
+// removed with it, never in the working folder: a test program run by hand
+// from the checkout's root left them in the tree.
 class ScreensDesign
 {
 public:
     ScreensDesign(const std::string& design, const std::string& texts)
+        : folder(own_folder()),
+          design_file((folder / "screens_design.xml").string()),
+          text_file((folder / "screens_texts.xml").string())
     {
-        const std::string design_file = std::filesystem::absolute("screens_design.xml").string();
-        const std::string text_file = std::filesystem::absolute("screens_texts.xml").string();
         test_files::write_file(design_file, design);
         test_files::write_file(text_file, texts);
         if (!orvel::kiln::PropertyManagerSelecter::instance()) {
@@ -57,12 +63,25 @@ public:
         }
         if (own_selecter)
             orvel::kiln::PropertyManagerSelecter::set_instance({});
+        std::error_code ignored;
+        std::filesystem::remove_all(folder, ignored);
     }
     ScreensDesign(const ScreensDesign&) = delete;
     ScreensDesign& operator=(const ScreensDesign&) = delete;
 
+    const std::filesystem::path folder;
+    const std::string design_file;
+    const std::string text_file;
     Kiln::ResourceManager manifests{nullptr};
     bool own_selecter = false;
+
+private:
+    static std::filesystem::path own_folder()
+    {
+        static int made = 0;
+        return std::filesystem::temp_directory_path() /
+               ("screens_design_" + std::to_string(::getpid()) + "_" + std::to_string(++made));
+    }
 };
 
 // A panel with fixed answers that records the host's calls.
