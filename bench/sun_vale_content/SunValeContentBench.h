@@ -17,6 +17,12 @@ void bench_town_frame();
 // The program idle in the town: processor time over 10 s of wall time
 // (bench/TownIdleBench.h).
 void bench_town_idle(const char* self);
+// The errands tour's legs in one process: the resident size at their closes
+// (bench/TourLegsBench.h).
+void bench_errands_resident();
+// Every stored tour played by the optimised runner: whether it played as
+// stored.
+void bench_stored_tours();
 
 // Prints the peak resident size in the form scripts read:
 // "peak_rss_kib <case> <KiB>".

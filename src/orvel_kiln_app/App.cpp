@@ -23,6 +23,7 @@
 #include "orvel_kiln_app/App_Impl_.h"
 #include "orvel_kiln_app/AppConfigValues.h"
 #include "orvel_kiln_app/ResourceManager.h"
+#include "orvel_kiln_sound/SoundFunctions.h"
 #include "orvel_kiln_gui/common/GuiApp.h"
 #include "orvel_kiln_gui/screens/KilnScreenSystem.h"
 #include "properties/KilnVisualHoldersManager.h"
@@ -143,6 +144,9 @@ App::~App()
     PropertyWndInfoHolder::destroy_instance();
     PropertyWnd::destroy_instance();
     system_font_cache().clear();
+    // The sounds' handles and ids name this application's sound manager,
+    // which the base class destroys next.
+    sound::forget_application_sounds();
     // Both hold textures of this application's device, which the base class
     // destroys next.
     a3d::texture_cache_clear();

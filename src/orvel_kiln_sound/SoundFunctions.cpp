@@ -113,6 +113,19 @@ const unsigned char kPlaceholder[50] = {
 
 } // namespace
 
+void forget_application_sounds()
+{
+    State& s = state();
+    std::lock_guard<std::recursive_mutex> hold(s.lock);
+    for (const auto& [handle, instance] : s.playing)
+        instance->Release();
+    s.playing.clear();
+    s.handle_ids.clear();
+    s.use_counts.clear();
+    s.release_pending.clear();
+    s.failed_paths.clear();
+}
+
 std::string path_without_extension(const std::string& path)
 {
     const size_t slash = path.find_last_of("\\/");

@@ -9,6 +9,11 @@
 
 namespace orvel::kiln::sound {
 
+// Lets go of what was played and loaded through the application's sound
+// manager, before the application destroys it: a later application of the
+// same process starts with none of its handles, ids or counts.
+void forget_application_sounds();
+
 // The sound id of the file (the manager adds the extension), -1 when it
 // cannot be loaded. With create_placeholder a missing file is first replaced
 // by a silent ".wav" in the sound manager's cache.

@@ -3,9 +3,11 @@
 // from a fresh profile, then twice the game menu's "Save and leave" and
 // the main menu's new game over the saved one, each time counted in the
 // idle town (the tour's counts step, TourApp.h). A new game must give back
-// what the last one held: only the running game is alive, and the second
-// new game holds no more interface pictures than the first new game did. The scene's own pictures are counted
-// but not compared, since the town's passers-by follow the clock.
+// what the last one held: only the running game is alive, the second new
+// game holds no more interface pictures than the first new game did, and
+// no more memory (the heap in use) beyond a small slack. The scene's own
+// pictures are counted but not compared, since the town's passers-by follow
+// the clock.
 
 #include "game_tour/TourPlaybackSlots.h"
 #include "game_tour/TourRunner.h"
@@ -14,6 +16,7 @@
 
 #include <unistd.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -69,6 +72,9 @@ wait 200
 counts
 )";
 
+// What a new game may hold beyond the one before it (KiB).
+constexpr long long held_slack_kb = 4096;
+
 // One counts line: its names and numbers.
 std::map<std::string, long long> read_counts(const std::string& line)
 {
@@ -105,8 +111,10 @@ TEST(NewGamesInOneProcess, EachNewGameGivesBackWhatTheLastHeld)
 
     std::vector<std::map<std::string, long long>> games;
     std::ifstream lines(folder / "out" / "counts.txt");
-    for (std::string line; std::getline(lines, line);)
+    for (std::string line; std::getline(lines, line);) {
+        std::printf("counts: %s\n", line.c_str());
         games.push_back(read_counts(line));
+    }
     ASSERT_EQ(games.size(), 3u) << log_text;
 
     for (size_t game = 0; game < games.size(); ++game) {
@@ -124,6 +132,22 @@ TEST(NewGamesInOneProcess, EachNewGameGivesBackWhatTheLastHeld)
         EXPECT_LE(second_new.at(count), first_new.at(count))
             << count << " grew from one new game to the next: " << first_new.at(count) << " -> "
             << second_new.at(count);
+    // And the memory itself: the blocks the program allocated and has not
+    // freed, less the resource manager's cache (which its memory levels
+    // bound and its threads fill at their own pace). A new game that keeps
+    // what the last one held (its scene, its screens' pictures, a cache
+    // filled per game) grows it by about a town each time; the slack takes
+    // the town's passers-by and the last game's saved state.
+    const auto held_kb = [](const std::map<std::string, long long>& game) {
+        return game.at("heap_kb") - game.at("cached_kb");
+    };
+    for (const auto* game : {&first_new, &second_new})
+        ASSERT_GT(game->at("heap_kb"), 0) << "the counts tell no heap";
+    EXPECT_LE(held_kb(second_new), held_kb(first_new) + held_slack_kb)
+        << "the memory held grew from one new game to the next: " << held_kb(first_new) << " KiB -> "
+        << held_kb(second_new) << " KiB (heap " << first_new.at("heap_kb") << " -> " << second_new.at("heap_kb")
+        << ", cache " << first_new.at("cached_kb") << " -> " << second_new.at("cached_kb") << ", resident "
+        << first_new.at("resident_kb") << " -> " << second_new.at("resident_kb") << ")";
     fs::remove_all(folder);
 }
 

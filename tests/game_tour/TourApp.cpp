@@ -17,10 +17,18 @@
 
 #include "windows.h"
 
+#include <malloc.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
+#include <fstream>
 #include <functional>
+
+// The sanitizers' allocator tells what it has given out and not taken back;
+// absent without them.
+extern "C" size_t __sanitizer_get_current_allocated_bytes() __attribute__((weak));
 
 namespace game_tour {
 
@@ -78,6 +86,23 @@ bool tour_scene_loading(orvel::kiln_game::gui::GameScreenSystem* screens)
                 if (game->loading())
                     return true;
     return false;
+}
+
+long long resident_kb()
+{
+    long long pages = 0, resident = 0;
+    std::ifstream("/proc/self/statm") >> pages >> resident;
+    return resident * (::sysconf(_SC_PAGESIZE) / 1024);
+}
+
+// What the program has allocated and not freed: the blocks it holds,
+// whatever the allocator keeps free or returned beside them.
+long long heap_in_use_kb()
+{
+    if (__sanitizer_get_current_allocated_bytes)
+        return static_cast<long long>(__sanitizer_get_current_allocated_bytes() / 1024);
+    const struct mallinfo2 heap = ::mallinfo2();
+    return static_cast<long long>((heap.uordblks + heap.hblkhd) / 1024);
 }
 
 } // namespace
@@ -254,7 +279,8 @@ std::string TourDriver::counts_line(const TourView& view) const
         manager->memory_usage(cached);
     return "games " + std::to_string(alive) + " images " + std::to_string(images) + " image_kb " +
            std::to_string(image_bytes / 1024) + " gui_images " + std::to_string(gui_images) + " gui_kb " +
-           std::to_string(gui_bytes / 1024) + " cached_kb " + std::to_string(cached.first / 1024);
+           std::to_string(gui_bytes / 1024) + " cached_kb " + std::to_string(cached.first / 1024) + " heap_kb " +
+           std::to_string(heap_in_use_kb()) + " resident_kb " + std::to_string(resident_kb());
 }
 
 void TourDriver::fail(const std::string& message, HWND window)

@@ -75,7 +75,9 @@ struct TourRecord
     // the session held that are still alive), "images" and "image_kb" (the
     // memory images registered with the application and their pixels),
     // "gui_images" and "gui_kb" (those not read from a scene's level
-    // folder), "cached_kb" (what the resource manager caches).
+    // folder), "cached_kb" (what the resource manager caches), "heap_kb"
+    // (what the program allocated and has not freed) and "resident_kb" (the
+    // process's resident size).
     std::vector<std::string> counts;
 };
 
