@@ -231,7 +231,9 @@ float HeroSceneObject::discounted_price(float price, const std::string& discount
     const auto* table = dynamic_cast<const SceneObjectTable*>(scene());
     if (table && table->discounts) {
         const DiscountsSceneObject::DiscountData* today = table->discounts->todays_discounts();
-        if (today->name == discount_name)
+        // The day's discount belongs to its place, which the paper names and
+        // the building screens mark, not to the record's id.
+        if (today->place == discount_name)
             p = p - p * today->discount;
     }
     return hero_round_half_away(p);
