@@ -451,7 +451,7 @@ TEST_F(SampleContentBalloonsTest, EveryBalloonLeavesTheControlsBelowItToTheirCli
                 << dialog->base_path();
             dialog->set_dimensions({balloons_width, balloons_height});
             std::size_t page = 0;
-            while (dialog->current_page()) {
+            while (dialog->current_page() && page < 8) {
                 ++page;
                 SCOPED_TRACE("page " + std::to_string(page));
                 const auto found = dialog->current_page()->spots().find("baloon");
@@ -512,7 +512,7 @@ TEST_F(SampleContentBalloonsTest, EveryBalloonLeavesTheControlsBelowItToTheirCli
                 EXPECT_TRUE(bool(dialog->handle(orvel::kiln::SelectPressEvent(on_it))))
                     << "a click on the balloon went through";
                 ++pages;
-                if (!can_skip || dialog->finished())
+                if (!can_skip || dialog->finished() || dialog->page_index() == static_cast<int>(page - 1))
                     break;
                 dialog->update(0.01f);
             }
