@@ -1,59 +1,80 @@
 # The town's dialogs (sourced by xml.sh): the tutorial's first day and its
-# tips, each a page or a few with one speech balloon. Pages that wait for
-# the player to do something in the town (take a job, walk to work, work a
-# shift) cannot be clicked away and let clicks through to the town and the
-# building screens; the tutorial turns them itself. Pages that send the
-# player to a building (the town hall, the tavern, the home) or point at a
-# button (the tasks and spells buttons, the duel's spells book and skip
-# buttons, its drawing field) go away with the click that goes there and let
-# it through, so that the building or button is not clicked twice. Every
-# other page is read and clicked away.
+# tips, each a page or a few with one speech balloon. Every page lets the
+# clicks that miss its balloon through to the town, the HUD and the windows
+# below it, so that no click on a control is lost to a balloon; a click on
+# the balloon itself stays with it. Pages that wait for the player to do
+# something (take a job, walk to work, work a shift) cannot be clicked away
+# and are turned by the tutorial; every other page goes away with the next
+# click, wherever it lands.
 #
-# A page is "key|tip x,tip y|pointer x,pointer y|flip|kind": the balloon's
-# text key below root/dialogs/, the point it speaks about, where the
-# balloon's top-left corner lies from that point (the pointer offset: the
-# corner is the tip minus it), "v" to put the balloon above the tip (its
-# bottom edge then lies the pointer's y below the tip), and "waits" for a
-# page the tutorial turns, "passes" for one a click puts away and lets
-# through.
+# A balloon lies where it covers nothing that takes clicks: on the first
+# day (no HUD buttons yet, no tasks window but at the set's end) in the
+# bands of grass between the rows of buildings, beside the building it
+# speaks of; the tips of later days, which may meet the tasks window,
+# right of the HUD's bar (BALLOON_CORNER); the tips over a building's
+# window below its buttons, and the duel's beside what they name.
+#
+# A page is "key|left,top|width|kind[|pointer x,pointer y]": the balloon's
+# text key below root/dialogs/, its top-left corner, the width its text
+# wraps at (the balloon is that wide plus its frame's padding), "waits" for
+# a page the tutorial turns, and where the balloon's pointer lies in it
+# (default -10,-10: a little above and left of its corner) for the
+# balloons the tutorial places itself: at a workplace (the pointer of
+# earn_money, go_work and at_work with the building_baloon_pos below) and
+# at the course just enrolled in.
+
+# Right of the HUD's bar, below the last row's tabs: the tips' place.
+BALLOON_CORNER="904,666"
+# The tutorial's balloon over a workplace: where its pointer lies in it.
+WORK_POINTER="180,-10"
+# The college's balloon, placed on the enrolled course's button: its
+# top-left lies this far left of and below the button's middle (the
+# pointer), so that it hangs below the course's row.
+COURSE_POINTER="90,-72"
+
+# The duel's tips: above its spells book and skip buttons, between the
+# hero's items and the drawing field; and right of the drawing field and
+# the spells book, below the rival's bars, above his next spell and his
+# pedestal.
+DUEL_BUTTONS="180,606"
+DUEL_RIGHT="860,112"
 
 # The tutorial's dialogs in the order a first day meets them.
 DIALOGS=(
-  "tutorial/task_panel=tutorial/task_panel|200,130|-10,-10||"
-  "tutorial/visit_ratusha=tutorial/visit_ratusha|450,100|-10,-10||passes"
-  "tutorial/select_job=tutorial/select_job|640,40|200,0||waits"
-  "tutorial/earn_money=tutorial/earn_money|640,300|180,-10||"
-  "tutorial/go_work=tutorial/go_work|640,300|180,-10||waits;tutorial/at_work|640,300|180,-10||waits"
-  "tutorial/do_work=tutorial/do_work|640,40|200,0||waits;tutorial/working|640,40|200,0||waits"
-  "tutorial/after_work_want_eat=tutorial/after_work_want_eat|1020,100|380,-20||passes"
-  "tutorial/go_sleep=tutorial/go_sleep|210,100|-10,-10||passes"
-  "tutorial/dont_forget_eat_today=tutorial/dont_forget_eat_today|640,300|180,-10||"
-  "tutorial/morale_desc=tutorial/morale_desc|640,300|180,-10||"
-  "tutorial/mana_desc=tutorial/mana_desc|640,300|180,-10||"
-  "tutorial/task_button_help_desc=tutorial/task_button_help_desc|564,700|40,10|v|passes"
-  "tutorial/skill_course_enrolled=tutorial/skill_course_enrolled|640,300|180,-10||"
-  "tutorial/cant_work_low_morale=tutorial/cant_work_low_morale|640,300|180,-10||"
-  "tutorial/not_eat_alarm=tutorial/not_eat_alarm|640,300|180,-10||"
-  "global_spell_task_help=tutorial/global_spell_task_help|492,700|40,10|v|passes"
-  "new_global_spell_dialog=tutorial/new_global_spell|492,700|40,10|v|passes"
+  "tutorial/task_panel=tutorial/task_panel|300,190|536|"
+  "tutorial/visit_ratusha=tutorial/visit_ratusha|300,190|360|"
+  "tutorial/select_job=tutorial/select_job|440,40|360|waits"
+  "tutorial/earn_money=tutorial/earn_money|300,190|360||$WORK_POINTER"
+  "tutorial/go_work=tutorial/go_work|300,190|360|waits|$WORK_POINTER;tutorial/at_work|300,190|360|waits|$WORK_POINTER"
+  "tutorial/do_work=tutorial/do_work|440,40|360|waits;tutorial/working|440,40|360|waits"
+  "tutorial/after_work_want_eat=tutorial/after_work_want_eat|780,190|360|"
+  "tutorial/go_sleep=tutorial/go_sleep|4,190|228|"
+  "tutorial/dont_forget_eat_today=tutorial/dont_forget_eat_today|$BALLOON_CORNER|340|"
+  "tutorial/morale_desc=tutorial/morale_desc|$BALLOON_CORNER|340|"
+  "tutorial/mana_desc=tutorial/mana_desc|$BALLOON_CORNER|340|"
+  "tutorial/task_button_help_desc=tutorial/task_button_help_desc|$BALLOON_CORNER|340|"
+  "tutorial/skill_course_enrolled=tutorial/skill_course_enrolled|440,600|360||$COURSE_POINTER"
+  "tutorial/cant_work_low_morale=tutorial/cant_work_low_morale|440,40|360|"
+  "tutorial/not_eat_alarm=tutorial/not_eat_alarm|4,190|228|"
+  "global_spell_task_help=tutorial/global_spell_task_help|$BALLOON_CORNER|340|"
+  "new_global_spell_dialog=tutorial/new_global_spell|$BALLOON_CORNER|340|"
   # The sixth set's storm over the salon (row three, first column).
-  "remove_storm_clouds=remove_storm_clouds|135,520|-10,-10|v|"
-  # The errands' first call at the newspaper: its girl greets the hero.
-  "newsgirl_talk=newsgirl_talk|640,300|180,-10||"
+  "remove_storm_clouds=remove_storm_clouds|$BALLOON_CORNER|340|"
+  # The errands' first call at the newspaper: its girl greets the hero as he
+# arrives, above the newspaper's row, and stays while its window opens.
+  "newsgirl_talk=newsgirl_talk|640,430|480|"
   # The eighth set's poisoned stream, by the arena.
-  "heal_river=heal_river|1184,440|380,-10||"
+  "heal_river=heal_river|$BALLOON_CORNER|340|"
   # The first duel's tips, as its screen meets them: the spells book's
   # button, the book, the drawing area, the opponent's morale bar, the
   # opponent's next spell and the skip button.
-  "tutorial/duel/spells_book_button=tutorial/duel/spells_book_button|120,700|40,10|v|passes"
-  "tutorial/duel/select_spell=tutorial/duel/select_spell|850,200|-10,-10||"
-  "tutorial/duel/draw_spell=tutorial/duel/draw_spell|840,300|-10,-10||passes"
-  "tutorial/duel/opponent_morale=tutorial/duel/opponent_morale|1100,70|380,-20||"
-  "tutorial/duel/opponent_spell=tutorial/duel/opponent_spell|930,260|380,-10||"
-  "tutorial/duel/skip_button=tutorial/duel/skip_button|320,700|40,10|v|passes"
+  "tutorial/duel/spells_book_button=tutorial/duel/spells_book_button|$DUEL_BUTTONS|200|"
+  "tutorial/duel/select_spell=tutorial/duel/select_spell|$DUEL_RIGHT|360|"
+  "tutorial/duel/draw_spell=tutorial/duel/draw_spell|$DUEL_RIGHT|360|"
+  "tutorial/duel/opponent_morale=tutorial/duel/opponent_morale|$DUEL_RIGHT|360|"
+  "tutorial/duel/opponent_spell=tutorial/duel/opponent_spell|$DUEL_RIGHT|360|"
+  "tutorial/duel/skip_button=tutorial/duel/skip_button|$DUEL_BUTTONS|200|"
 )
-
-DIALOG_BALOON_WIDTH=360
 
 # Actions a dialog's last page runs when it is left. The town spell's tip
 # shows the HUD's spells button it speaks of, whichever town spell came
@@ -76,21 +97,22 @@ dialog_pages() {
 }
 
 level_dialog() {
-  local name=$1 leaf=$2 n=0 key tip pointer flip kind count
+  local name=$1 leaf=$2 n=0 key corner width kind pointer count
   count=$(dialog_pages "$name" | wc -l)
-  printf '<%s pages_count="%s" deny_skip="0.3">' "$leaf" "$count"
-  while IFS='|' read -r key tip pointer flip kind; do
+  printf '<%s pages_count="%s" deny_skip="0.3" input_transparancy="true" non_transparent_spots="true">' \
+    "$leaf" "$count"
+  while IFS='|' read -r key corner width kind pointer; do
     n=$((n + 1))
-    local mode="non_transparent" skip="true" vertical="false"
-    [ "$kind" = waits ] && { mode="transparent"; skip="false"; }
-    [ "$kind" = passes ] && mode="transparent"
-    [ "$flip" = v ] && vertical="true"
-    printf '<page_%s spots="baloon" can_skip="%s" input_transparancy="%s">' "$n" "$skip" "$mode"
-    printf '<baloon position="%s; %s" dimensions="0; 0" pointer_offset="%s; %s" flip_vertical="%s"' \
-      "$((${tip%,*}))" "$((${tip#*,}))" "${pointer%,*}" "${pointer#*,}" "$vertical"
+    local skip="true"
+    [ "$kind" = waits ] && skip="false"
+    pointer=${pointer:--10,-10}
+    local left=${corner%,*} top=${corner#*,} px=${pointer%,*} py=${pointer#*,}
+    printf '<page_%s spots="baloon" can_skip="%s" input_transparancy="transparent">' "$n" "$skip"
+    printf '<baloon position="%s; %s" dimensions="0; 0" pointer_offset="%s; %s" flip_vertical="false"' \
+      "$((left + px))" "$((top + py))" "$px" "$py"
     printf ' tooltip_base="root/common/dialogs/baloon" text_key="root/dialogs/%s/@text"' "$key"
-    printf ' min_width="200" max_width="%s" die_on_page="%s" actions="show"><show show_time="0.2" alpha="1"/></baloon>' \
-      "$DIALOG_BALOON_WIDTH" "$n"
+    printf ' min_width="%s" max_width="%s" die_on_page="%s" actions="show"><show show_time="0.2" alpha="1"/></baloon>' \
+      "$width" "$width" "$n"
     ((n == count)) && printf '%s' "${DIALOG_ACTIONS[$name]:-}"
     printf '</page_%s>' "$n"
   done < <(dialog_pages "$name")
@@ -156,7 +178,12 @@ dialogs_language_styles() {
 
 # The common skin's part: the balloons' frame, where the tutorial's marker
 # hangs over its target building, and where its balloons point at a
-# workplace (below the building's middle).
+# workplace: the balloon lies in the band of grass below the building's row
+# (above it for the last row), beside the building, clear of the hero's
+# corner at the right of the first rows. The tutorial sets the pointer
+# there: the balloon's corner lies WORK_POINTER up and left of it; at the
+# tavern the balloon hangs above it (its bottom edge lies the pointer's y
+# above it).
 dialogs_common_layout() {
   echo '    <dialogs><baloon frame_image="dialogs/baloon"><border left="10" top="10" right="10" bottom="10"/><padding left="12" top="10" right="12" bottom="10"/></baloon></dialogs>'
   printf '    <tutorial><target_tooltip>'
@@ -165,12 +192,20 @@ dialogs_common_layout() {
     printf '<%s offset="75; 0"/>' "$target"
   done
   printf '</target_tooltip><building_baloon_pos>'
-  local row name x y i=0
+  local row name x y i=0 left top most px=${WORK_POINTER%,*} py=${WORK_POINTER#*,}
   for row in "${BUILDINGS[@]}"; do
     read -r name _ <<<"$row"
     read -r x y <<<"$(building_xy $i)"
+    if ((i < 5)); then top=190 most=776; else top=430 most=886; fi
     i=$((i + 1))
-    printf '<%s position="%s; %s"/>' "$name" "$((x + BUILDING_W / 2))" "$((y + BUILDING_H))"
+    left=$((x - 20))
+    ((left < 8)) && left=8
+    ((left > most)) && left=$most
+    if [ "$name" = taverna ]; then
+      printf '<%s position="%s; %s"/>' "$name" "$((left + px))" "$((276 - py))"
+    else
+      printf '<%s position="%s; %s"/>' "$name" "$((left + px))" "$((top + py))"
+    fi
   done
   echo '</building_baloon_pos></tutorial>'
 }
@@ -189,16 +224,16 @@ dialogs_texts() {
             <do_work text="Click Work to work one shift: it takes time and pays your wage."/>
             <working text="Well done! Work on until you have the money your task asks for."/>
             <after_work_want_eat text="That is enough work for today, and you are hungry. The tavern is open: go and eat."/>
-            <go_sleep text="A good day! Go home and sleep: in the morning the whole town is open to you."/>
+            <go_sleep text="A good day! Go home and sleep: tomorrow the whole town is open."/>
             <dont_forget_eat_today text="Do not forget to eat today: a hungry hero loses morale."/>
-            <morale_desc text="This is your morale. A good mood helps you work and learn; food, rest and fun raise it."/>
+            <morale_desc text="Your morale is the gold bar at the top. A good mood helps you work and learn; food, rest and fun raise it."/>
             <mana_desc text="Casting a spell takes magic, which the bar beside your time shows. A red potion from the wonder shop brings magic back: drink it at home, in the kitchen."/>
-            <task_button_help_desc text="Your tasks are always one click away: this button opens them."/>
+            <task_button_help_desc text="These are your tasks. From tomorrow morning the Tasks button in the bar below opens them at any time."/>
             <skill_course_enrolled text="You are enrolled! Every lesson you take brings the skill closer."/>
             <cant_work_low_morale text="Your morale is too low to work. Eat, rest or have some fun first."/>
             <not_eat_alarm text="You have not eaten today! Visit the tavern before the day ends."/>
-            <global_spell_task_help text="You know a town spell now! Cast it with the spells button below."/>
-            <new_global_spell text="A new town spell is in your book: cast it with the spells button below."/>
+            <global_spell_task_help text="You know a town spell now! Cast it with the Spells button in the bar below."/>
+            <new_global_spell text="A new town spell is in your book: cast it with the Spells button in the bar below."/>
             <duel>
                 <spells_book_button text="Your first duel! Open your spells book with this button."/>
                 <select_spell text="Pick the spell to cast: its figure then shows where you draw."/>

@@ -119,7 +119,9 @@ DUEL_ANIMS=$WIN/duel/anims
 # picture the duel sets as "@character_texture" (120 x 140, drawn twice as
 # large). The hero faces the rival from the left, seen from behind on his
 # own pedestal, his casting hand raised (the duel sets no picture of the
-# hero, so the backdrop holds him, in the hero's blue).
+# hero, so the backdrop holds him, in the hero's blue). The arena's name
+# stands above the drawing field (440, 200, 400 x 400), which every duel
+# lays over the middle.
 png $DUEL_ANIMS/duel_backdrop.png -size 1280x768 gradient:'#6070a0-#d0b080' \
   -fill '#8a5a3a' -stroke '#402010' -strokewidth 3 -draw 'rectangle 0,160 1279,300' \
   -fill '#e0c080' -stroke none -draw 'ellipse 640,620 700,200 0,360' \
@@ -129,7 +131,7 @@ png $DUEL_ANIMS/duel_backdrop.png -size 1280x768 gradient:'#6070a0-#d0b080' \
   -stroke '#3050a0' -strokewidth 16 -draw 'line 326,440 384,372' \
   -fill '#f0c8a0' -stroke '#303030' -strokewidth 2 -draw 'circle 388,366 388,356' \
   -fill '#5a3a20' -stroke '#302010' -draw 'circle 290,392 290,362' \
-  -fill '#f0e0c0' -stroke none -font "$SERIF_BOLD" -pointsize 40 -gravity north -annotate +0+190 'The Arena'
+  -fill '#f0e0c0' -stroke none -font "$SERIF_BOLD" -pointsize 40 -gravity north -annotate +0+100 'The Arena'
 png $DUEL_ANIMS/enemy_stand.png -size 260x60 xc:none -fill '#807060' -stroke '#403020' -strokewidth 3 \
   -draw 'ellipse 130,30 126,26 0,360'
 screen_animation layers $DUEL_ANIMS/background.a3d duel_backdrop.png 0 0 1280 768

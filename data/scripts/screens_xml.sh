@@ -376,10 +376,10 @@ $(color_customizer_layout)
     <highscores position="320; 104" dimensions="640; 560" first_pos="0; 0" next_line_y_offset="40"
                 text_line_color_casual="40; 28; 16; 255" text_line_color_hardcore="160; 30; 20; 255">
         <title><text position="40; 20"/></title>
-        <header><name position="110; 70"/><days position="400; 70"/><points position="480; 70"/></header>
+        <header><name position="110; 70"/><days position="340; 70"/><points position="470; 70"/></header>
         <panel position="30; 100" dimensions="560; 380"/>
         <scroll position="596; 100" dimensions="16; 380"/>
-        <spot_skin><place_image position="4; 2"/><place_text position="10; 8"/><line position="0; 0"/><name position="80; 8"/><head position="40; 0"/><days position="370; 8"/><score position="450; 8"/></spot_skin>
+        <spot_skin><place_image position="4; 2"/><place_text position="10; 8"/><line position="0; 0"/><name position="80; 8"/><head position="40; 0"/><days position="360; 8"/><score position="470; 8"/></spot_skin>
         $(btn ok 240 496 160 44 buttons/button)
     </highscores>
 $(menu_windows_layout)

@@ -263,7 +263,7 @@ label_box $WIN/salon_mirror.png 240 500 '#e8f0f8' '' '#a0b0c8'
 label_box $WIN/clothing_groups_back.png 360 200 '#f0ece0' '' '#c0b8a0'
 label_box $WIN/clothing_cart_back.png 360 300 '#f0ece0' '' '#c0b8a0'
 label_box $LEVEL/gui/buttons/object_zoom.png 300 300 '#fffaf0' '' '#d8d0c0'
-label_box $WIN/newspaper/newspaper_back.png 600 580 '#f8f6f0' '' '#d8d4c8'
+label_box $WIN/newspaper/newspaper_back.png 600 556 '#f8f6f0' '' '#d8d4c8'
 label_box $WIN/newspaper/news_name.png 520 70 '#f8f6f0' 'Sun Vale News'
 # The news pictures, one per place a discount of the day may name.
 label_box $WIN/newspaper/discount_images/taverna.png 360 180 '#f0e0c0' 'Tavern' '#c8a878'

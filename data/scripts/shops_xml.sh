@@ -343,16 +343,17 @@ clothing_styles() {
 }
 
 # The newspaper office: read and subscribe, and the news page it and the
-# HUD open.
+# HUD open. The HUD's page comes down below the band of the money and the
+# bars, and the office's stays above the HUD's bar.
 news_layout() {
   cat <<XML
 <news_paper position="140; 84" dimensions="1000; 600">
     $(sbtn read_news 60 100 220 52 gui/buttons/wide "$(img icon gui/icons/news/read 8 10)$(at text 52 16 160)" | sed 's|<read_news |<read_news discounts_disabled_position="60; 100" |')
     $(sbtn subscribe_news 60 170 220 52 gui/buttons/wide "$(img icon gui/icons/news/subscribe 8 10)$(at text 52 16 160)")
-    <news_screen position="340; 8" dimensions="600; 580">
+    <news_screen position="340; 44" dimensions="600; 556">
         <news_image position="40; 110"/>
         <sales image="gui/windows/newspaper/sales" position="420; 90"/>
-        <exit position="220; 510" dimensions="160; 44">$(img back gui/buttons/button)$(at text 14 12 140)</exit>
+        <exit position="220; 494" dimensions="160; 44">$(img back gui/buttons/button)$(at text 14 12 140)</exit>
     </news_screen>
 </news_paper>
 XML

@@ -38,6 +38,7 @@
 #include "sun_vale/info/TasksScreenControl.h"
 #include "sun_vale/scene/Scene.h"
 #include "sun_vale/scene/ScenePaths.h"
+#include "sun_vale/screens/BaseMainBuildingScreenControl.h"
 #include "sun_vale/screens/GoodsButtonsControl.h"
 #include "sun_vale/screens/HomeScreenControl.h"
 #include "sun_vale/screens/NewsPaperScreenControl.h"

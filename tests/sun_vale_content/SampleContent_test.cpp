@@ -248,31 +248,19 @@ TEST_F(SampleContentTownTest, TheLevelHoldsTheHudsPicturesMarkersAndSpellFigures
     EXPECT_EQ(button->GetWidth(), 3 * 56);
 }
 
-// A tutorial balloon that sends the player to a building (the town hall, the
-// tavern, the home) or points at a button (the tasks and spells buttons,
-// the duel's spells book and skip buttons, its drawing field) goes away with
-// the click that goes there and lets that click on, so that the building or
-// button is not clicked twice; one to be read keeps the click that puts it
-// away.
-TEST_F(SampleContentTownTest, TheTutorialsBalloonsThatSendToABuildingOrButtonPassOnTheClickThatPutsThemAway)
+// A tutorial balloon lets a click that misses it through to what lies
+// below (a building, a button), so that no click on a control is lost to
+// it; the click still puts a balloon away where its page may be turned.
+TEST_F(SampleContentTownTest, TheTutorialsBalloonsPassOnTheClickThatMissesThem)
 {
     ASSERT_TRUE(town.scene);
     // The dialogs take the window's size.
     gui_test::TestApp app;
-    const std::pair<const char*, bool> cases[] = {
-        {"tutorial/visit_ratusha", true},
-        {"tutorial/after_work_want_eat", true},
-        {"tutorial/go_sleep", true},
-        {"tutorial/task_button_help_desc", true},
-        {"global_spell_task_help", true},
-        {"new_global_spell_dialog", true},
-        {"tutorial/duel/spells_book_button", true},
-        {"tutorial/duel/draw_spell", true},
-        {"tutorial/duel/skip_button", true},
-        {"tutorial/task_panel", false},
-        {"tutorial/morale_desc", false},
-    };
-    for (const auto& [dialog, passes] : cases) {
+    for (const char* dialog :
+         {"tutorial/visit_ratusha", "tutorial/after_work_want_eat", "tutorial/go_sleep",
+          "tutorial/task_button_help_desc", "global_spell_task_help", "new_global_spell_dialog",
+          "tutorial/duel/spells_book_button", "tutorial/duel/draw_spell", "tutorial/duel/skip_button",
+          "tutorial/task_panel", "tutorial/morale_desc"}) {
         SCOPED_TRACE(dialog);
         sv::show_dialog(dialog, *town.scene, 0.0f);
         // Past the half second no click skips a page in.
@@ -282,10 +270,11 @@ TEST_F(SampleContentTownTest, TheTutorialsBalloonsThatSendToABuildingOrButtonPas
             town.scene->dialogs().current_dialog_control();
         ASSERT_TRUE(shown);
         ASSERT_EQ(shown->base_path().substr(shown->base_path().rfind("dialogs/") + 8), dialog);
+        // The lower left corner of the window, which no balloon covers.
         orvel::kiln::Input input;
-        input.set_cursor_position(640, 400);
+        input.set_cursor_position(2, 760);
         const orvel::kiln::SelectPressEvent press(input);
-        EXPECT_EQ(bool(shown->handle(press)), !passes);
+        EXPECT_FALSE(bool(shown->handle(press))) << "the balloon kept a click that missed it";
         EXPECT_TRUE(shown->finished()) << "the click puts the balloon away";
         town.update(0.1f);
         EXPECT_FALSE(town.scene->dialogs().has_dialog());

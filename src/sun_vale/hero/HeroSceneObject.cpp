@@ -231,7 +231,11 @@ float HeroSceneObject::discounted_price(float price, const std::string& discount
     const auto* table = dynamic_cast<const SceneObjectTable*>(scene());
     if (table && table->discounts) {
         const DiscountsSceneObject::DiscountData* today = table->discounts->todays_discounts();
-        if (today->name == discount_name)
+        // The day's discount is kept where the paper announces it and the
+        // building screens mark it, at its place; a record whose id is the
+        // name asked for counts as well, so that records named after their
+        // place and records named otherwise are charged alike.
+        if (today->place == discount_name || today->name == discount_name)
             p = p - p * today->discount;
     }
     return hero_round_half_away(p);

@@ -118,7 +118,8 @@ public:
     void set_skill_max(const std::string& name, float top);
 
     // The charm discount (a quarter of the price at full charm) and today's
-    // discount when its name is the one given, rounded half away from zero.
+    // discount when it is for the place given (the building the newspaper
+    // announces it for), rounded half away from zero.
     float discounted_price(float price, const std::string& discount_name) const override;
     // 1 + the influence percentage of the skill ("skills_influence") times
     // the skill's ratio.

@@ -21,20 +21,6 @@ namespace orvel::kiln_game::sun_vale {
 
 class Scene;
 
-// "skill_course_enrolled": the group, the course and the screen rectangle
-// of its button (left, top, right, bottom).
-struct NamePairRectAction : NamePairAction
-{
-    NamePairRectAction(logic::ActionId action, const std::string& group_text, const std::string& name_text,
-                       std::int32_t left_edge, std::int32_t top_edge, std::int32_t right_edge,
-                       std::int32_t bottom_edge)
-        : NamePairAction(action, group_text, name_text), left(left_edge), top(top_edge), right(right_edge),
-          bottom(bottom_edge)
-    {
-    }
-    std::int32_t left, top, right, bottom;
-};
-
 NamePairAction make_skill_course_learned_action(const std::string& group, const std::string& course);
 NamePairRectAction make_skill_course_enrolled_action(const std::string& group, const std::string& course,
                                                      const orvel::math::Box2<int>& rect);

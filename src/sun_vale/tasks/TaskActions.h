@@ -9,6 +9,7 @@
 // stack for the dispatch only.
 #include "game/core/BaseAction.h"
 
+#include <cstdint>
 #include <string>
 
 namespace orvel::kiln_game::sun_vale {
@@ -29,17 +30,18 @@ struct NamePairAction : logic::BaseAction
     std::string name;
 };
 
-// "skill_course_enrolled": the rectangle of the course's button.
-struct RectAction : logic::BaseAction
+// "skill_course_enrolled": the group, the course and the screen rectangle
+// of its button (left, top, right, bottom).
+struct NamePairRectAction : NamePairAction
 {
-    RectAction(logic::ActionId action, int left_edge, int top_edge, int right_edge, int bottom_edge)
-        : BaseAction(action), left(left_edge), top(top_edge), right(right_edge), bottom(bottom_edge)
+    NamePairRectAction(logic::ActionId action, const std::string& group_text, const std::string& name_text,
+                       std::int32_t left_edge, std::int32_t top_edge, std::int32_t right_edge,
+                       std::int32_t bottom_edge)
+        : NamePairAction(action, group_text, name_text), left(left_edge), top(top_edge), right(right_edge),
+          bottom(bottom_edge)
     {
     }
-    int left = 0;
-    int top = 0;
-    int right = 0;
-    int bottom = 0;
+    std::int32_t left, top, right, bottom;
 };
 
 } // namespace orvel::kiln_game::sun_vale

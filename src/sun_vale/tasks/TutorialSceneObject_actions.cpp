@@ -117,7 +117,7 @@ void TutorialSceneObject::on_action(const logic::BaseAction& action)
         course_tip_shown_ = true;
         show("tutorial/skill_course_enrolled");
         owner->dialogs().update(0.0f);
-        const auto& button = static_cast<const RectAction&>(action);
+        const auto& button = static_cast<const NamePairRectAction&>(action);
         place_balloon({(button.left + button.right) / 2, (button.top + button.bottom) / 2}, -1, -1);
     } else if (action.id == tutorial_low_morale_action) {
         if (!low_morale_tip_shown_) {

@@ -293,6 +293,8 @@ TEST(HeroDay, PricesTakeTheDiscountTheDiscountsDrewForTheDay)
     EXPECT_FLOAT_EQ(hero.discounted_price(100, "sale"), 100);
     town.custom("enable_discounts", {{"enable", "true"}});
     EXPECT_FLOAT_EQ(hero.discounted_price(100, "sale"), 50);
+    // Where the paper announces it: at its place.
+    EXPECT_FLOAT_EQ(hero.discounted_price(100, "mill"), 50);
     EXPECT_FLOAT_EQ(hero.discounted_price(100, "other"), 100);
     EXPECT_EQ(town.discounts->last_day(), town.scene->days);
 }

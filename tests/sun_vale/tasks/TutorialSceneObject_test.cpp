@@ -293,7 +293,8 @@ TEST(Tutorial, OneTimeTips)
     town.send("not_eat_alarm");
     EXPECT_EQ(tutorial_shown(town, "tutorial/not_eat_alarm"), 1u);
     town.session->dispatcher().dispatch(
-        sv::RectAction(orvel::kiln_game::logic::ActionId("skill_course_enrolled"), 10, 20, 30, 40));
+        sv::NamePairRectAction(orvel::kiln_game::logic::ActionId("skill_course_enrolled"), "colledge", "math", 10, 20,
+                               30, 40));
     EXPECT_TRUE(tutorial->course_tip_shown());
     EXPECT_EQ(tutorial_shown(town, "tutorial/skill_course_enrolled"), 1u);
     town.session->dispatcher().dispatch(
