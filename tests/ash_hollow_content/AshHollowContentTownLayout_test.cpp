@@ -17,6 +17,7 @@
 #include "ash_hollow/hud/AHInterfaceMenuAndButtonsControl.h"
 #include "ash_hollow/hud/AHInterfaceMiniWindows.h"
 #include "ash_hollow/hud/AHInterfaceSceneObject.h"
+#include "ash_hollow/hud/panels/InterfaceCurrentTaskControl.h"
 #include "ash_hollow/hud/panels/InterfaceMoneyControl.h"
 #include "ash_hollow/hud/panels/InterfaceStatBar.h"
 #include "ash_hollow/hud/panels/InterfaceStatValueControl.h"
