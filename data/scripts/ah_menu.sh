@@ -288,9 +288,9 @@ PLAIN_BACK='normal_image="buttons/button_normal" active_image="buttons/button_ac
       </buttons>
     </game_over_dialog>
   </message_box>
-  <profiles subject_image_pos="850; 260" confirm_remove_profile_position="380; 274">
-    <background><back image="profiles/background" position="200; 60"/></background>
-    <profiles position="270; 90" dimensions="460; 420" button_y_offset="76">
+  <profiles subject_image_pos="722; 260" confirm_remove_profile_position="252; 274">
+    <background><back image="profiles/background" position="72; 60"/></background>
+    <profiles position="142; 90" dimensions="460; 420" button_y_offset="76">
       <title><text position="24; 14"/></title>
       <panel position="16; 60" dimensions="410; 344"/>
       <scroll position="432; 60" dimensions="16; 344"/>
@@ -304,10 +304,10 @@ PLAIN_BACK='normal_image="buttons/button_normal" active_image="buttons/button_ac
         <wage normal_position="230; 38" active_position="230; 38" selected_position="230; 38" disabled_position="230; 38"/>
       </common_skin></buttons>
     </profiles>
-    <select position="230; 560" dimensions="200; 48"><back $BUTTON_BACK/><text $(centred_text_xml 200 48)/></select>
-    <delete position="450; 560" dimensions="200; 48"><back $BUTTON_BACK/><text $(centred_text_xml 200 48)/></delete>
-    <new position="670; 560" dimensions="200; 48"><back $BUTTON_BACK/><text $(centred_text_xml 200 48)/></new>
-    <cancel position="890; 562" dimensions="160; 44"><back $PLAIN_BACK/><text $(centred_text_xml 160 44)/></cancel>
+    <select position="102; 560" dimensions="200; 48"><back $BUTTON_BACK/><text $(centred_text_xml 200 48)/></select>
+    <delete position="322; 560" dimensions="200; 48"><back $BUTTON_BACK/><text $(centred_text_xml 200 48)/></delete>
+    <new position="542; 560" dimensions="200; 48"><back $BUTTON_BACK/><text $(centred_text_xml 200 48)/></new>
+    <cancel position="762; 562" dimensions="160; 44"><back $PLAIN_BACK/><text $(centred_text_xml 160 44)/></cancel>
   </profiles>
   <intro>
 XML

@@ -33,10 +33,13 @@ AH_BUILDINGS=(
 
 # ah_building_xy <index>: the building's top-left corner on the map, five
 # to a row, three rows, clear of the HUD's top strip (money, task, bars)
-# and of its button board at the bottom.
+# and of its button board at the bottom. The five columns fit the narrow
+# game area's 1024 pixels (the town has no view of its own that would
+# scroll), so the wide area shows them all too, with room to spare at
+# its right.
 ah_building_xy() {
   local i=$1
-  echo "$((60 + (i % 5) * 240)) $((56 + (i / 5) * 228))"
+  echo "$((40 + (i % 5) * 196)) $((56 + (i / 5) * 228))"
 }
 
 for part in "$(dirname "$0")"/ah_town_*.sh; do

@@ -6,7 +6,9 @@
 # bars' tooltip, and their texts. The HUD reads most of its nodes under
 # their "_wide" names in a window that is not 4:3 (the game's 1280 x 768):
 # the node "root/gui/interface/money" is then "root/gui/interface/money_wide",
-# so each node below the interface is written under both names.
+# so each node below the interface is written under both names, the plain
+# one laid out for the narrow game area's 1024 pixels, the "_wide" one for
+# the wide area's 1280.
 GUI=$AH/$LEVEL/gui
 
 # --- pictures ---------------------------------------------------------------
@@ -18,8 +20,9 @@ ah_hud_pictures() {
     -stroke none -fill '#7a5a10' -font "$SANS_BOLD" -pointsize 10 -gravity center -annotate +2-3 '$'
   # The button board along the bottom.
   label_box $GUI/interface/menu_and_buttons_back.png 600 64 '#6a5a48' '' '#3e342a'
-  # The current task's line.
+  # The current task's line, narrower in the narrow area.
   label_box $GUI/interface/task_back.png 560 40 '#efe4c8' '' '#d8c8a0'
+  label_box $GUI/interface/task_back_narrow.png 520 40 '#efe4c8' '' '#d8c8a0'
   # The bars: a frame with the stat's icon at its left and a well at its
   # right, the fill 20 x 38. The time bar's icon is a clock; its fill is
   # the day still left, topped by a bright edge.
@@ -119,8 +122,8 @@ ah_text_looks() {
 
 B=gui/interface/buttons
 ah_bar() {
-  local name=$1 x=$2 picture=$3
-  echo "<$name position=\"$x; 4\" dimensions=\"56; 46\" progress_image=\"gui/interface/bars/$picture\" progress_frame_image=\"gui/interface/bars/frame_$picture\" progress_pos=\"0; 23\" progress_bar_offset=\"30; 0\" max_value=\"0\" icon_pos=\"14; 23\" tooltip_offset=\"440; 52\" tooltip_zone_position=\"0; 0\" tooltip_zone_dimensions=\"56; 46\" draw_tooltip_zone=\"false\" max_value_line_color=\"255; 240; 160; 255\" left_oriented=\"false\"><max_text><text position=\"4; -7\"/></max_text></$name>"
+  local name=$1 x=$2 picture=$3 tooltip_x=$4
+  echo "<$name position=\"$x; 4\" dimensions=\"56; 46\" progress_image=\"gui/interface/bars/$picture\" progress_frame_image=\"gui/interface/bars/frame_$picture\" progress_pos=\"0; 23\" progress_bar_offset=\"30; 0\" max_value=\"0\" icon_pos=\"14; 23\" tooltip_offset=\"$tooltip_x; 52\" tooltip_zone_position=\"0; 0\" tooltip_zone_dimensions=\"56; 46\" draw_tooltip_zone=\"false\" max_value_line_color=\"255; 240; 160; 255\" left_oriented=\"false\"><max_text><text position=\"4; -7\"/></max_text></$name>"
 }
 
 # ah_mini_window <node> <y> <height>: a mini window at the left edge. They
@@ -155,34 +158,65 @@ sys.stdout.write(ET.tostring(node, encoding="unicode"))
 '
 }
 
-# ah_interface_common <node>: the layout. The money's tooltip stands from
-# the window's middle, so the narrow window's offset is the wide one's
-# less half the difference of their widths: both stand it under the paper.
+# ah_narrow_and_wide: two interface nodes on stdin, one per line, the first
+# laid out for the narrow area, the second for the wide one: the first with
+# each child of the second beside its own under the "_wide" name. The
+# interface node's own attributes are read under its plain name only: the
+# first's stand.
+ah_narrow_and_wide() {
+  python3 -c '
+import sys
+import xml.etree.ElementTree as ET
+narrow, wide = [ET.fromstring(line) for line in sys.stdin.read().split("\n") if line.strip()]
+for child in list(wide):
+    child.tag = child.tag + "_wide"
+    narrow.append(child)
+sys.stdout.write(ET.tostring(narrow, encoding="unicode"))
+'
+}
+
+# ah_interface_common <node> <area width>: the layout for the game area of
+# that width (1024 or 1280 wide, 768 high). The bars keep to the area's
+# right edge; the button board stands in the area's middle where that
+# leaves it clear of the mini windows (330 wide, at the left edge), else
+# centred in the room right of them; the task line runs between the money's
+# paper and the bonus hourglass at its left (236, in both areas: its node
+# has no wide form) and the time bar. The bars' and the money's tooltips
+# stand from the window's middle, so their offsets follow half the area's
+# width.
 ah_interface_common() {
-  local name=$1
+  local name=$1 W=$2 board task_x task_w task_picture
+  board=$(((W - 600) / 2))
+  [ "$board" -ge 340 ] || board=$((330 + (W - 330 - 600) / 2))
+  if [ "$W" -ge 1280 ]; then
+    task_x=360 task_w=560 task_picture=task_back
+  else
+    task_x=290 task_w=520 task_picture=task_back_narrow
+  fi
+  local half=$((W / 2))
   cat <<XML
-<$name subject_image_pos="1201; 222">
+<$name subject_image_pos="$((W - 48)); 232">
   <front_image position="44; 4" dimensions="184; 40"/>
   <money_icon position="6; 8" dimensions="32; 32"/>
-  <back_image position="340; 704" dimensions="600; 64"/>
-  <quest_days position="1100; 60"/>
-  <money position="60; 4" dimensions="160; 40" tooltip_offset="-372; 46" wide-tooltip_offset="-500; 46">
+  <back_image position="$board; 704" dimensions="600; 64"/>
+  <quest_days position="$((W - 180)); 60"/>
+  <money position="60; 4" dimensions="160; 40" tooltip_offset="$((140 - half)); 46">
     $(ah_text_positions text "0; 6")
     $(ah_text_positions text_blink "0; 6")
     <tooltip><back position="0; 0"/>$(ah_text_positions text "10; 8")</tooltip>
   </money>
   <money-control blink_time="0.2" blink_count="7"/>
-  <current_task position="360; 4" dimensions="560; 40" check_time_k="3" scroll_offset_k="100" check_time_delay="1">
-    <background_normal path="gui/interface/task_back" position="0; 0"/>
+  <current_task position="$task_x; 4" dimensions="$task_w; 40" check_time_k="3" scroll_offset_k="100" check_time_delay="1">
+    <background_normal path="gui/interface/$task_picture" position="0; 0"/>
     $(ah_text_positions text "16; 10")
     $(ah_text_positions all_complete_text "16; 10")
   </current_task>
-  $(ah_bar morale 1150 morale)
-  $(ah_bar magic_units 1212 magic)
-  <time_units position="1088; 4" dimensions="56; 46" progress_image="gui/interface/bars/time" progress_frame_image="gui/interface/bars/frame_time" progress_top_image="gui/interface/bars/time_top" lighting_image="gui/interface/bars/time_light" progress_pos="0; 23" progress_bar_offset="30; 0" progress_top_offset="0; 2" lighting_offset="0; 3" max_value="0" icon_pos="14; 23" tooltip_offset="440; 52" max_value_line_color="255; 240; 160; 255" left_oriented="false"><tooltip_zone position="0; 0" dimensions="56; 46"/><max_text><text position="4; -7"/></max_text></time_units>
+  $(ah_bar morale $((W - 130)) morale $((half - 200)))
+  $(ah_bar magic_units $((W - 68)) magic $((half - 200)))
+  <time_units position="$((W - 192)); 4" dimensions="56; 46" progress_image="gui/interface/bars/time" progress_frame_image="gui/interface/bars/frame_time" progress_top_image="gui/interface/bars/time_top" lighting_image="gui/interface/bars/time_light" progress_pos="0; 23" progress_bar_offset="30; 0" progress_top_offset="0; 2" lighting_offset="0; 3" max_value="0" icon_pos="14; 23" tooltip_offset="$((half - 200)); 52" max_value_line_color="255; 240; 160; 255" left_oriented="false"><tooltip_zone position="0; 0" dimensions="56; 46"/><max_text><text position="4; -7"/></max_text></time_units>
   <stat_panels_tooltip><back position="0; 0"/><text position="10; 6"/></stat_panels_tooltip>
   <exit-zones n_zones="0"/>
-  <menu_and_buttons position="340; 704" dimensions="600; 64" hint_recharged_sound_time="10" task_mini_window_auto_time="4">
+  <menu_and_buttons position="$board; 704" dimensions="600; 64" hint_recharged_sound_time="10" task_mini_window_auto_time="4">
     <spells position="20; 6" dimensions="52; 52" tooltip_offset="0; -60">$(ah_button_image back $B/plate)$(ah_one_image icon $B/icon_spells)$(ah_one_image icon_checked $B/icon_checked selected)</spells>
     <tasks position="84; 6" dimensions="52; 52" tooltip_offset="0; -60">$(ah_button_image back $B/plate)$(ah_one_image icon $B/icon_tasks)$(ah_one_image icon_checked $B/icon_checked selected)</tasks>
     <inventory position="148; 6" dimensions="52; 52" tooltip_offset="0; -60">$(ah_button_image back $B/plate)$(ah_one_image icon $B/icon_inventory)$(ah_one_image icon_checked $B/icon_checked selected)</inventory>
@@ -225,7 +259,7 @@ XML
 {
   echo '<?xml version="1.0" encoding="utf-8"?>'
   echo '<root><gui>'
-  ah_interface_common interface | ah_with_wide
+  { ah_interface_common interface 1024 | tr -d '\n'; echo; ah_interface_common interface 1280 | tr -d '\n'; echo; } | ah_narrow_and_wide
   echo '</gui><common><tooltips><tooltip frame_image="gui/windows/tooltip_frame"><border left="6" top="6" right="6" bottom="6"/><padding left="10" top="8" right="10" bottom="8"/></tooltip></tooltips><arrive_controllers><interface_mini_window start_speed="900" delta_speed="3000"/><interface_screens start_speed="1000" delta_speed="3000"/></arrive_controllers></common></root>'
 } | fragment properties hud
 
@@ -251,8 +285,10 @@ fragment texts hud <<'XML'
 XML
 
 # --- the active bonus -----------------------------------------------------------
-# While a timed bonus (a meal's, a show's) runs, an hourglass left of the
-# bars empties with it; its tooltip lists what the bonus raises or lowers.
+# While a timed bonus (a meal's, a show's) runs, an hourglass beside the
+# money's paper empties with it (its node has no wide form: the place is
+# one that both game areas show); its tooltip lists what the bonus raises
+# or lowers.
 png $GUI/interface/bonus/blank.png -size 2x2 xc:none
 frames=()
 for i in 0 1 2 3 4 5 6 7; do
@@ -268,7 +304,7 @@ done
 
 fragment properties bonus <<'XML'
 <?xml version="1.0" encoding="utf-8"?>
-<root><gui><active-bonus-control position="1036; 4" dimensions="46; 46">
+<root><gui><active-bonus-control position="236; 4" dimensions="46; 46">
   <animation path="gui/interface/bonus/hourglass" position="0; 0"/>
   <tooltip offset="0; 52" improve_y_offset="22">
     <improve_param normal_position="0; 0" active_position="0; 0" selected_position="0; 0" disabled_position="0; 0" h_align="left" v_align="top"/>

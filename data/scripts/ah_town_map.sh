@@ -7,21 +7,27 @@
 # The map: ash-grey grass with the three roads the way points follow, the
 # two lanes that join them and a few dead trees between the buildings.
 ah_map() {
-  local roads=() trees=() row col y x bx by first last
-  # The streets run where the way points' street points lie.
+  local roads=() trees=() row col y x bx by first last left right
+  # The streets run where the way points' street points lie, from the
+  # first column's middle to the last one's (the lanes that join them).
+  read -r left _ < <(ah_building_xy 0)
+  read -r right _ < <(ah_building_xy 4)
+  left=$((left + BUILDING_W / 2))
+  right=$((right + BUILDING_W / 2))
   for row in 0 1 2; do
     read -r bx by < <(ah_building_xy $((row * 5)))
     y=$((by + BUILDING_H + 60))
-    roads+=(-draw "rectangle 40,$((y - 12)) 1240,$((y + 12))")
+    roads+=(-draw "rectangle $((left - 40)),$((y - 12)) $((right + 40)),$((y + 12))")
     [ $row = 0 ] && first=$y
     last=$y
   done
-  roads+=(-draw "rectangle $((60 + BUILDING_W / 2 - 12)),$first $((60 + BUILDING_W / 2 + 12)),$last")
-  roads+=(-draw "rectangle $((1020 + BUILDING_W / 2 - 12)),$first $((1020 + BUILDING_W / 2 + 12)),$last")
+  roads+=(-draw "rectangle $((left - 12)),$first $((left + 12)),$last")
+  roads+=(-draw "rectangle $((right - 12)),$first $((right + 12)),$last")
   for row in 0 1 2; do
     for col in 0 1 2 3; do
       read -r bx by < <(ah_building_xy $((row * 5 + col)))
-      x=$((bx + BUILDING_W + 45))
+      read -r x _ < <(ah_building_xy $((row * 5 + col + 1)))
+      x=$(((bx + BUILDING_W + x) / 2))
       y=$((by + 30 + (col % 2) * 40))
       trees+=(-stroke '#3a3028' -strokewidth 3 -draw "line $x,$((y + 40)) $x,$y"
         -draw "line $x,$((y + 14)) $((x - 10)),$((y + 2))" -draw "line $x,$((y + 22)) $((x + 11)),$((y + 8))")

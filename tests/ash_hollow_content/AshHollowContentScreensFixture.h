@@ -4,6 +4,8 @@
 // program, the town built by the layer's builder in a window of each mode
 // (1024 x 768 and the wide 1280 x 768), the main menu's screen system over a
 // session of players, and the designs the "design" channel named.
+#include <gtest/gtest.h>
+
 #include "sun_vale_content/ContentScreensFixture.h"
 
 #include "ash_hollow/app/AshHollowHooks.h"

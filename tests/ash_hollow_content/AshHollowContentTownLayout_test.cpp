@@ -3,9 +3,10 @@
 // (each task set of the content listed in turn) covers no building's
 // clickable picture and no task mark in the town, nor the hero standing in
 // the atelier's room; its lines stand within its width; a building's hover
-// title leaves the building's task mark in view; and the HUD's tooltips
-// stand wholly inside the window. What the narrow window cuts at its right
-// (the fifth column, the bars) is left out: that layout is the wide one's.
+// title leaves the building's task mark in view; every building, HUD bar
+// and HUD button stands inside the game area, clear of each other; and the
+// HUD's tooltips stand wholly inside the window. The narrow area (1024
+// wide) is a mode of its own: it shows all of them as the wide one does.
 
 #include "ash_hollow_content/AshHollowContentScreensFixture.h"
 
@@ -16,6 +17,7 @@
 #include "ash_hollow/hud/AHInterfaceMenuAndButtonsControl.h"
 #include "ash_hollow/hud/AHInterfaceMiniWindows.h"
 #include "ash_hollow/hud/AHInterfaceSceneObject.h"
+#include "ash_hollow/hud/panels/InterfaceCurrentTaskControl.h"
 #include "ash_hollow/hud/panels/InterfaceMoneyControl.h"
 #include "ash_hollow/hud/panels/InterfaceStatBar.h"
 #include "ash_hollow/hud/panels/InterfaceStatValueControl.h"
@@ -24,6 +26,7 @@
 #include "ash_hollow/tasks/AHTasksMarkersRenderable.h"
 #include "game/gui/renderables/ImageRenderable.h"
 #include "orvel_kiln_gui/common/GuiApp.h"
+#include "properties/KilnPropertyHolder.h"
 #include "sun_vale/characters/SubjectImage.h"
 #include "sun_vale/hero/HeroSceneObject.h"
 #include "sun_vale/hud/SpotsPanelRenderable.h"
@@ -135,7 +138,7 @@ TEST_P(AshHollowContentScreensTest, TheTownsTaskListCoversNoBuildingMarkNorTheHe
     // What the list must leave in view: every building's picture and mark,
     // and the hero as the atelier's clothing tab stands him in its room.
     std::vector<NamedBox> needed = layout.buildings();
-    EXPECT_GE(needed.size(), GetParam() > 1024 ? 15u : 12u) << "the town's buildings in the window";
+    EXPECT_EQ(needed.size(), 15u) << "the town's buildings in the window";
     for (const NamedBox& building : std::vector<NamedBox>(needed))
         needed.push_back(layout.mark(building.name));
     {
@@ -289,9 +292,6 @@ TEST_P(AshHollowContentScreensTest, TheHudsTooltipsStandInsideTheWindow)
         const orvel::math::Point2<int> corner = c.control->absolute_position();
         const orvel::math::Point2<int> centre(corner.x + c.control->dimensions().width / 2,
                                               corner.y + c.control->dimensions().height / 2);
-        // The narrow window cuts the bars at its right: nothing to hover.
-        if (centre.x >= window.width)
-            continue;
         widgets->OnMouseMove(centre.x, centre.y);
         run(hud_frame);
         const NamedBox tooltip = c.tooltip();
@@ -301,6 +301,68 @@ TEST_P(AshHollowContentScreensTest, TheHudsTooltipsStandInsideTheWindow)
         widgets->OnMouseMove(window.width / 2, window.height / 2);
         run(hud_frame);
     }
-    EXPECT_GE(shown, GetParam() > 1024 ? 4u : 1u);
+    EXPECT_EQ(shown, 4u);
+    hud.detach();
+}
+
+// Every bar, button and panel of the HUD inside the game area, and the
+// ones of the top strip and of the board clear of each other and of every
+// building's picture: a player of either area reaches all of them.
+TEST_P(AshHollowContentScreensTest, EveryHudBarAndButtonStandsInsideTheArea)
+{
+    ASSERT_TRUE(town_ && town_->scene);
+    ah::AHScene& town = scene();
+    const boost::shared_ptr<ah::AHInterfaceControl> made = window_hud(town);
+    ASSERT_TRUE(made && made->menu);
+    ah::AHInterfaceControl& hud = *made;
+    shown_->control().attach(&hud);
+    run([&hud] { hud.update(0.01f); });
+    TownLayout layout(town, GetParam());
+
+    const auto box_of = [](const char* name, const orvel::kiln::Control* control) {
+        if (!control)
+            return NamedBox{std::string("no ") + name};
+        const orvel::math::Point2<int> at = control->absolute_position();
+        return NamedBox{name, at.x, at.y, control->dimensions().width, control->dimensions().height};
+    };
+    ah::AHInterfaceControl::MenuAndButtonsControl& menu = *hud.menu;
+    // The hourglass of a running bonus: its node is the same in both areas.
+    orvel::kiln::KilnPropertyHolder bonus("root/gui/active-bonus-control", "common_property_manager_id");
+    const orvel::math::Point2<int> bonus_at = bonus.value("position", orvel::math::Point2<int>(-1, -1));
+    const orvel::math::Dimensions2<int> bonus_size =
+        bonus.value("dimensions", orvel::math::Dimensions2<int>(0, 0));
+    const std::vector<NamedBox> top{
+        box_of("the money", hud.money.get()),
+        box_of("the current task", hud.current_task.get()),
+        box_of("the time bar", hud.time_bar.get()),
+        box_of("the morale bar", hud.morale_bar.get()),
+        box_of("the magic bar", hud.magic_bar.get()),
+        NamedBox{"the bonus hourglass", bonus_at.x, bonus_at.y, bonus_size.width, bonus_size.height},
+    };
+    const std::vector<NamedBox> board{
+        box_of("the spells button", &menu.spells_button), box_of("the tasks button", &menu.tasks_button),
+        box_of("the bag button", &menu.inventory_button), box_of("the menu button", &menu.menu_button),
+        box_of("the leave button", &menu.exit_button),
+    };
+    std::vector<NamedBox> all = top;
+    all.insert(all.end(), board.begin(), board.end());
+    all.push_back(box_of("the button board", &menu));
+    for (const NamedBox& box : all) {
+        EXPECT_FALSE(box.empty()) << box;
+        EXPECT_TRUE(box.within(layout.window())) << box << " outside the " << GetParam() << " wide area";
+    }
+    for (std::size_t i = 0; i < top.size(); ++i)
+        for (std::size_t j = i + 1; j < top.size(); ++j)
+            EXPECT_FALSE(top[i].meets(top[j])) << top[i] << " over " << top[j];
+    // The leave button stands in the spells' place, in the hidden-object
+    // scenes only: the others must keep apart.
+    for (std::size_t i = 0; i + 1 < board.size(); ++i)
+        for (std::size_t j = i + 1; j + 1 < board.size(); ++j)
+            EXPECT_FALSE(board[i].meets(board[j])) << board[i] << " over " << board[j];
+    const std::vector<NamedBox> buildings = layout.buildings();
+    EXPECT_EQ(buildings.size(), 15u) << "the town's buildings in the area";
+    for (const NamedBox& building : buildings)
+        for (const NamedBox& box : all)
+            EXPECT_FALSE(box.meets(building)) << box << " over " << building;
     hud.detach();
 }

@@ -1,5 +1,6 @@
 // The second layer's message boxes and menu windows as a player sees them,
-// in both window modes: every button stands wholly on its window's picture,
+// in both window modes: every window's picture stands inside the game area
+// and every button wholly on it,
 // clear of the picture's frame, no two buttons share a pixel, a box's lone
 // button stands under its middle, and the texts of a window do not run into
 // each other; the options' OK reads in each of its states; and the
@@ -94,9 +95,12 @@ struct Layout
 };
 
 // The buttons stand wholly on the picture, clear of its frame and of each
-// other and of the texts; the texts clear of each other.
-void check_layout(const orvel::kiln::Control& window, const Layout& layout)
+// other and of the texts; the texts clear of each other; the picture and
+// so its buttons inside the game area (`area_width` wide, 768 high).
+void check_layout(const orvel::kiln::Control& window, const Layout& layout, int area_width)
 {
+    EXPECT_TRUE(inside(layout.picture, Rect{0, 0, area_width, 768}, 0))
+        << "the picture " << layout.picture << " not wholly inside the " << area_width << " wide area";
     std::vector<Rect> buttons;
     visible_buttons(const_cast<orvel::kiln::Control&>(window).widget(), buttons);
     EXPECT_FALSE(buttons.empty()) << "no button shown";
@@ -219,7 +223,7 @@ TEST_P(AshHollowContentScreensTest, EveryMessageBoxsButtonsStandOnItsPictureClea
         const orvel::math::Point2<int> corner = box->absolute_position();
         const orvel::math::Point2<int> offset = design.value("position", orvel::math::Point2<int>(0, 0));
         const Layout layout{picture_at(picture, {corner.x + offset.x, corner.y + offset.y}), {}};
-        check_layout(*box, layout);
+        check_layout(*box, layout, GetParam());
         std::vector<Rect> buttons;
         visible_buttons(box->widget(), buttons);
         if (buttons.size() == 1) {
@@ -301,7 +305,7 @@ TEST_P(AshHollowContentScreensTest, EveryMenuWindowsButtonsStandOnItsPictureAndI
         for (int i = 0; i < 500; ++i)
             const_cast<orvel::kiln::Control*>(window)->on_update(0.01f);
         run([this] { calculate_menu(); });
-        check_layout(*window, c.layout(*window));
+        check_layout(*window, c.layout(*window), GetParam());
         if (kept && kept->parent())
             kept->detach();
         kept.reset();

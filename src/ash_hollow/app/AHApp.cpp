@@ -41,11 +41,10 @@ void AHApp::set_developer_commands(std::unique_ptr<DeveloperCommands> commands)
 void AHApp::CreateMainWindow()
 {
     sun_vale::SunValeApp::CreateMainWindow();
-    // The narrow flag is the player's choice (the options' OK sets it) and
-    // chooses the game area at the next start; a window made again keeps
-    // the session's area, so its aspect would store an OK that switched the
-    // wide window off back as it was.
-    store_option(wide_screen_key, !mNarrowArea);
+    // The area the window was really made with: a window made again at the
+    // same size (a switch to full screen, a played demo's recorded size)
+    // leaves the player's choice as it was.
+    store_option(wide_screen_key, IsWideScreen());
     store_option(full_screen_key, !mWindowedRequested);
 }
 

@@ -32,7 +32,7 @@ public:
     ~AHApp() override;
 
     // The framework's window, then the options store the mode it was made in
-    // (wide unless the narrow flag is set, full screen when not windowed);
+    // (wide when the game area is not 4:3, full screen when not windowed);
     // only a value that changed is written.
     void CreateMainWindow() override;
     // The whole stack's initialisation, then the resource memory limit.

@@ -45,9 +45,24 @@ std::unique_ptr<gui::GameScreenSystem> SunValeApp::create_screen_system()
 
 void SunValeApp::on_user_config_loaded()
 {
-    const bool wide = kiln::startup_config::wide_screen.get();
-    mWidth = wide ? wide_width_ : narrow_width_;
-    mHeight = wide ? wide_height_ : narrow_height_;
+    mNarrowArea = !kiln::startup_config::wide_screen.get();
+    size_game_area_();
+}
+
+void SunValeApp::CreateMainWindow()
+{
+    // Every window is made with the game area the narrow flag names, so the
+    // options' OK and Ctrl+Alt+Enter change the area at once. A played demo
+    // keeps the size its recorded display settings gave.
+    if (!DemoPlaying())
+        size_game_area_();
+    gui::App::CreateMainWindow();
+}
+
+void SunValeApp::size_game_area_()
+{
+    mWidth = mNarrowArea ? narrow_width_ : wide_width_;
+    mHeight = mNarrowArea ? narrow_height_ : wide_height_;
 }
 
 void SunValeApp::set_window_sizes(int wide_width, int wide_height, int narrow_width, int narrow_height)

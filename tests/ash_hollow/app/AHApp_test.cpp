@@ -105,15 +105,17 @@ TEST_F(AHAppTest, TheOptionsChooseTheModeAndAChangedModeIsStoredOnce)
     app.CreateMainWindow();
     EXPECT_EQ(stored(full_screen_key), "true");
 
-    // The wide area stores true, the narrow one false again: the flag, not
-    // the aspect of the window the session keeps, is the player's choice.
+    // The wide area (5:3) stores true, the narrow one (4:3) false again:
+    // the window made again takes the size the narrow flag says.
     app.mWindowedRequested = true;
     app.mNarrowArea = false;
     app.CreateMainWindow();
+    EXPECT_EQ(app.mWidth, 1280);
     EXPECT_EQ(stored(wide_screen_key), "true");
     EXPECT_EQ(stored(full_screen_key), "0");
     app.mNarrowArea = true;
     app.CreateMainWindow();
+    EXPECT_EQ(app.mWidth, 1024);
     EXPECT_EQ(stored(wide_screen_key), "0");
 }
 

@@ -427,9 +427,10 @@ std::vector<std::string> wide_window_notes(const std::vector<std::string>& log)
     return notes;
 }
 
-// "Wide window" cleared in the options window and OK pressed: the window
-// opened again shows the box clear, and the next start of the program on
-// the same profile has the 4:3 game area and the box clear.
+// "Wide window" cleared in the options window and OK pressed: the game area
+// is 4:3 at once, the window opened again shows the box clear, and the next
+// start of the program on the same profile has the 4:3 game area and the
+// box clear.
 TEST_F(AshHollowProgram, AWideWindowSwitchedOffStaysOffAcrossReopenAndRestart)
 {
     const std::vector<std::string> three_en = {"packages/xml.pak", "packages/xml_en.pak", "packages/data.pak"};
@@ -449,7 +450,58 @@ TEST_F(AshHollowProgram, AWideWindowSwitchedOffStaysOffAcrossReopenAndRestart)
     std::vector<std::string> log;
     ASSERT_EQ(start_process(first, log), 0);
     EXPECT_EQ(wide_window_notes(log), (std::vector<std::string>{"opened: area 1280x768, wide box ticked",
-                                                                "after OK: area 1280x768, wide box clear"}));
+                                                                "after OK: area 1024x768, wide box clear"}));
+
+    ProgramRun again{"the next start", "en", "true", three_en};
+    again.same_profile = true;
+    again.frame = [](AHApp& app, std::vector<std::string>& log) { note_wide_window(app, "next start", log); };
+    log.clear();
+    ASSERT_EQ(start_process(again, log), 0);
+    EXPECT_EQ(wide_window_notes(log), std::vector<std::string>{"next start: area 1024x768, wide box clear"});
+}
+
+// Ctrl+Alt+Enter as the window delivers it: Ctrl and Alt held, Enter
+// pressed, all released.
+void press_ctrl_alt_enter(AHApp& app)
+{
+    const auto key = [&app](UINT message, WPARAM code) {
+        app.DeliverMessage(Kiln::QueuedMessage{app.mMainWindow, message, code, 0});
+    };
+    key(WM_KEYDOWN, VK_CONTROL);
+    key(WM_KEYDOWN, VK_MENU);
+    key(WM_KEYDOWN, VK_RETURN);
+    for (const WPARAM code : {VK_RETURN, VK_MENU, VK_CONTROL})
+        key(WM_KEYUP, code);
+}
+
+// Ctrl+Alt+Enter switches the game area itself, and the stored option
+// follows the area the player sees: the next start shows the area the run
+// ended with, and a window made again at the same size stores nothing new.
+TEST_F(AshHollowProgram, CtrlAltEnterSwitchesTheAreaAndTheStoredOptionFollowsIt)
+{
+    const std::vector<std::string> three_en = {"packages/xml.pak", "packages/xml_en.pak", "packages/data.pak"};
+    ProgramRun first{"Ctrl+Alt+Enter", "en", "true", three_en};
+    first.stored_wide = 1;
+    first.frame = [](AHApp& app, std::vector<std::string>& log) {
+        note_wide_window(app, "opened", log);
+        press_ctrl_alt_enter(app);
+        note_wide_window(app, "switched", log);
+        app.ReapplyScreenMode();
+        note_wide_window(app, "made again", log);
+        press_ctrl_alt_enter(app);
+        note_wide_window(app, "switched back", log);
+        press_ctrl_alt_enter(app);
+        note_wide_window(app, "switched again", log);
+    };
+    std::vector<std::string> log;
+    ASSERT_EQ(start_process(first, log), 0);
+    EXPECT_EQ(wide_window_notes(log), (std::vector<std::string>{
+                                          "opened: area 1280x768, wide box ticked",
+                                          "switched: area 1024x768, wide box clear",
+                                          "made again: area 1024x768, wide box clear",
+                                          "switched back: area 1280x768, wide box ticked",
+                                          "switched again: area 1024x768, wide box clear",
+                                      }));
 
     ProgramRun again{"the next start", "en", "true", three_en};
     again.same_profile = true;

@@ -232,6 +232,37 @@ TEST_F(GameScreenTest, RenderablesJoinTheChosenLayerControlAndBadIndicesAreIgnor
     EXPECT_EQ(made[3].use_count(), 1) << "index 3 is no render layer";
 }
 
+// The window made again in the other game area (the options' OK,
+// Ctrl+Alt+Enter) changes the application's size under a running game:
+// the screen and its layers, which clip what they draw, follow at the next
+// update, paused or not.
+TEST_F(GameScreenTest, TheScreenAndItsLayersFollowTheGameAreasSize)
+{
+    app.mWidth = 1024;
+    app.mHeight = 768;
+    start_game();
+    const auto sizes = [this] {
+        std::vector<std::pair<int, int>> found{
+            {screen().control().dimensions().width, screen().control().dimensions().height}};
+        for (int index = 0; index < 3; ++index)
+            found.emplace_back(screen().render_layer(index)->dimensions().width,
+                               screen().render_layer(index)->dimensions().height);
+        found.emplace_back(screen().control_by_layer_index(1).dimensions().width,
+                           screen().control_by_layer_index(1).dimensions().height);
+        return found;
+    };
+    const std::vector<std::pair<int, int>> narrow(5, std::pair<int, int>(1024, 768));
+    const std::vector<std::pair<int, int>> wide(5, std::pair<int, int>(1280, 768));
+    EXPECT_EQ(sizes(), narrow);
+    send(session(), "pause");
+    app.mWidth = 1280;
+    system.calculate();
+    EXPECT_EQ(sizes(), wide);
+    app.mWidth = 1024;
+    system.calculate();
+    EXPECT_EQ(sizes(), narrow);
+}
+
 TEST_F(GameScreenTest, LayerControlsGetTimeUnlessPausedOrDisabled)
 {
     start_game();

@@ -47,11 +47,7 @@ void BaseGameScreen::attach_game(GameScreenSystem& system)
     for (kiln::Control* child : std::initializer_list<kiln::Control*>{
              input_handler_.get(), layer0_.get(), control_layer_.get(), layer1_.get(), layer2_.get()})
         root.attach(child);
-    const orvel::math::Dimensions2<int> size = app_effective_size();
-    root.set_dimensions(size);
-    for (kiln::Control* child : std::initializer_list<kiln::Control*>{
-             input_handler_.get(), layer0_.get(), control_layer_.get(), layer1_.get(), layer2_.get()})
-        child->set_dimensions(size);
+    fit_to_game_area_();
 
     registrator_.reset();
     if (!system.session())
@@ -116,9 +112,24 @@ void BaseGameScreen::attach_ordered(kiln::Control* control, std::int32_t parent_
         parent->attach(entry.second);
 }
 
+void BaseGameScreen::fit_to_game_area_()
+{
+    const orvel::math::Dimensions2<int> size = app_effective_size();
+    control().set_dimensions(size);
+    for (kiln::Control* child : std::initializer_list<kiln::Control*>{
+             input_handler_.get(), layer0_.get(), control_layer_.get(), layer1_.get(), layer2_.get()})
+        child->set_dimensions(size);
+}
+
 void BaseGameScreen::on_calculate()
 {
     kiln::BasicScreen::on_calculate();
+    // The game area changes size when the window is made again in the
+    // other area (the options' OK, Ctrl+Alt+Enter): the layers clip what
+    // they draw to their size, so they follow it.
+    const orvel::math::Dimensions2<int> size = app_effective_size();
+    if (control().dimensions().width != size.width || control().dimensions().height != size.height)
+        fit_to_game_area_();
     if (system_.paused())
         return;
     const float seconds = system_.frame_seconds();

@@ -94,6 +94,8 @@ public:
     kiln::Control& control_by_layer_index(std::int32_t index) const;
 
 private:
+    // The screen and its layers take the size of the game area.
+    void fit_to_game_area_();
     void on_action(const logic::BaseAction& action);
     void attach_ordered(kiln::Control* control, std::int32_t parent_index, std::int32_t order);
 
