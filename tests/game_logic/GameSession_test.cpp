@@ -206,7 +206,8 @@ TEST_F(GameSessionTest, AFailedSaveKeepsTheLastGoodSaveAndIsReported)
              fs::create_symlink("/dev/full", t.game_path() + ".tmp");
              return t.make_game(3);
          },
-         "not enough space on the disk"},
+         // The nameless temporary cannot take the name the link holds.
+         "already exists"},
         {"temporary file cannot be created",
          [](GameSessionTest& t) {
              fs::create_directory(t.game_path() + ".tmp");
@@ -219,6 +220,8 @@ TEST_F(GameSessionTest, AFailedSaveKeepsTheLastGoodSaveAndIsReported)
         if (std::string(c.what) == "disk full" && !fs::exists("/dev/full"))
             continue;
         notice->reasons.clear();
+        notice->folders.clear();
+        notice->causes.clear();
         auto game = c.arrange(*this);
         EXPECT_FALSE(session->save(game, user)) << c.what;
         EXPECT_EQ(read_file(game_path()), good_game) << c.what;
@@ -227,7 +230,8 @@ TEST_F(GameSessionTest, AFailedSaveKeepsTheLastGoodSaveAndIsReported)
         ASSERT_EQ(notice->folders.size(), notice->reasons.size()) << c.what;
         EXPECT_EQ(notice->folders.back(), fs::path(game_path()).parent_path().string()) << c.what;
         EXPECT_NE(notice->causes.back(), "") << c.what;
-        EXPECT_NE(notice->causes.back().find(c.cause), std::string::npos) << c.what << ": " << notice->causes.back();
+        EXPECT_NE(notice->causes.back().find(c.cause), std::string::npos)
+            << c.what << ": " << notice->causes.back() << " (" << notice->reasons.back() << ")";
         EXPECT_FALSE(session->last_save_error().empty()) << c.what;
         fs::remove_all(game_path() + ".tmp");
         auto back = boost::dynamic_pointer_cast<Game>(session->load(user));
