@@ -105,12 +105,15 @@ protected:
         return run({"-play", "-demofile=" + demo.string()}, out, 600);
     }
 
-    // What a run wrote beside the program other than its logs.
+    // What a run wrote beside the program other than its logs and the two
+    // switches the start reads (and writes when missing) before it mounts
+    // the language's archives: the log switch and the language.
     std::vector<std::string> written_beside_the_program() const
     {
         std::vector<std::string> written;
         for (const std::string& name : listed(folder))
-            if (!std::binary_search(installed.begin(), installed.end(), name) && fs::path(name).extension() != ".log")
+            if (!std::binary_search(installed.begin(), installed.end(), name) && fs::path(name).extension() != ".log" &&
+                name != "app.xml" && name != "language_id.xml")
                 written.push_back(name);
         return written;
     }
