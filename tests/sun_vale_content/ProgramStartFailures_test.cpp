@@ -96,13 +96,20 @@ protected:
         return found;
     }
 
-    // The run ends with 1 after the box with the text, having written nothing.
-    void expect_refused(const std::string& text)
+    // The run ends with 1 after the box with the text, having written
+    // nothing; a language's archive is met only after the start has read
+    // (and, missing, written) the log and language switches beside the
+    // program, which may then be there.
+    void expect_refused(const std::string& text, bool language_archive = false)
     {
         EXPECT_EQ(run(), 1);
         const std::string log = test_files::read_file(folder / "run.log");
         EXPECT_NE(log.find("Message box \"The game cannot start\": " + text), std::string::npos) << log;
-        EXPECT_EQ(written(), std::set<std::string>{});
+        std::set<std::string> found = written();
+        if (language_archive)
+            for (const char* name : {"out/program/app.xml", "out/program/language_id.xml"})
+                found.erase(name);
+        EXPECT_EQ(found, std::set<std::string>{});
     }
 
     fs::path folder;
@@ -126,7 +133,7 @@ TEST_F(ProgramStartFailures, DamagedXmlArchiveIsNamedToThePlayer)
 TEST_F(ProgramStartFailures, MissingLanguageTextsAreNamedToThePlayer)
 {
     fs::remove(folder / "packages" / "xml_en.pak");
-    expect_refused("The game's archive \"packages/xml_en.pak\" is missing");
+    expect_refused("The game's archive \"packages/xml_en.pak\" is missing", true);
 }
 
 TEST_F(ProgramStartFailures, ADamagedDocumentInsideAnArchiveIsNamedToThePlayer)
@@ -136,7 +143,8 @@ TEST_F(ProgramStartFailures, ADamagedDocumentInsideAnArchiveIsNamedToThePlayer)
         const fs::path path = folder / "packages" / archive;
         const std::string whole = test_files::read_file(path);
         ASSERT_TRUE(pak_damage::damage_entry(path, entry)) << entry;
-        expect_refused(std::string("The game's archive \"packages/") + archive + "\" is damaged");
+        expect_refused(std::string("The game's archive \"packages/") + archive + "\" is damaged",
+                       std::string(archive) == "xml_en.pak");
         test_files::write_file(path, whole);
     }
 }
