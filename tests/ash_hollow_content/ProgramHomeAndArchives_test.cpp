@@ -27,7 +27,9 @@
 #include <string>
 #include <vector>
 
-namespace {
+// Named, not anonymous: the test program is built in unity batches, where
+// another file's helpers of the same names share the batch.
+namespace program_home_test {
 
 namespace fs = std::filesystem;
 
@@ -201,4 +203,4 @@ TEST_F(ProgramHomeAndArchives, AMissingOrDamagedArchiveIsNamedInTheBox)
     }
 }
 
-} // namespace
+} // namespace program_home_test
