@@ -795,7 +795,7 @@ HANDLE FindFirstFileA(LPCSTR pattern, LPWIN32_FIND_DATAA data)
         std::wstring key = platform::folded_name(name);
         if (!platform::pattern_matches(want, key))
             continue;
-        std::string ansi = platform::utf8_to_ansi(name);
+        std::string ansi = platform::utf8_to_ansi_path(name);
         if (ansi.size() >= MAX_PATH)
             continue;
         std::string path = folder + "/" + name;
@@ -865,7 +865,7 @@ DWORD GetTempPathA(DWORD size, LPSTR buffer)
     std::string path = env && *env ? env : "/tmp";
     if (path.back() != '/')
         path += '/';
-    return platform::deliver_path(platform::utf8_to_ansi(path), size, buffer);
+    return platform::deliver_path(platform::utf8_to_ansi_path(path), size, buffer);
 }
 
 DWORD GetCurrentDirectoryA(DWORD size, LPSTR buffer)
@@ -875,5 +875,5 @@ DWORD GetCurrentDirectoryA(DWORD size, LPSTR buffer)
         platform::set_last_error_from_errno(errno);
         return 0;
     }
-    return platform::deliver_path(platform::utf8_to_ansi(cwd), size, buffer);
+    return platform::deliver_path(platform::utf8_to_ansi_path(cwd), size, buffer);
 }

@@ -3,6 +3,7 @@
 #include "win/module.h"
 #include "win/text.h"
 
+#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -12,6 +13,7 @@
 #include <cstring>
 #include <mutex>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -70,9 +72,28 @@ bool is_main_module(HMODULE module)
     return false;
 }
 
-bool user_data_folder(int folder, std::string& path)
+// The account's home: HOME, else (a service's account, a start with an
+// empty environment) the password database's entry of the account.
+const char* home_folder()
 {
     const char* home = std::getenv("HOME");
+    if (home && *home)
+        return home;
+    static const std::string from_database = [] {
+        std::vector<char> buffer(16384);
+        passwd entry{};
+        passwd* found = nullptr;
+        if (::getpwuid_r(::getuid(), &entry, buffer.data(), buffer.size(), &found) == 0 && found &&
+            found->pw_dir && found->pw_dir[0] == '/')
+            return std::string(found->pw_dir);
+        return std::string();
+    }();
+    return from_database.empty() ? nullptr : from_database.c_str();
+}
+
+bool user_data_folder(int folder, std::string& path)
+{
+    const char* home = home_folder();
     switch (folder & ~CSIDL_FLAG_CREATE) {
     case CSIDL_PERSONAL:
         if (!home || !*home)
@@ -151,7 +172,7 @@ void append_argument(std::string& line, const std::string& argument)
 
 void store_command_line(CommandLineTexts& texts, const std::string& utf8)
 {
-    texts.ansi = platform::utf8_to_ansi(utf8);
+    texts.ansi = platform::utf8_to_ansi_path(utf8);
     texts.wide = platform::utf8_to_wide(utf8);
 }
 
@@ -222,7 +243,7 @@ DWORD GetModuleFileNameA(HMODULE module, LPSTR buffer, DWORD size)
     std::string path;
     if (!is_main_module(module) || !executable_path(path))
         return 0;
-    return deliver_cut(platform::utf8_to_ansi(path), buffer, size);
+    return deliver_cut(platform::utf8_to_ansi_path(path), buffer, size);
 }
 
 DWORD GetModuleFileNameW(HMODULE module, LPWSTR buffer, DWORD size)
@@ -238,7 +259,7 @@ BOOL SHGetSpecialFolderPathA(HWND, LPSTR path, int folder, BOOL create)
     std::string found;
     if (!path || !special_folder(folder, create, found))
         return FALSE;
-    std::string ansi = platform::utf8_to_ansi(found);
+    std::string ansi = platform::utf8_to_ansi_path(found);
     if (ansi.size() >= MAX_PATH)
         return FALSE;
     std::memcpy(path, ansi.c_str(), ansi.size() + 1);
@@ -276,5 +297,5 @@ DWORD GetShortPathNameW(LPCWSTR long_path, LPWSTR short_path, DWORD size)
         platform::set_last_error_from_errno(errno);
         return 0;
     }
-    return deliver_sized(std::wstring(long_path), short_path, size);
+    return deliver_sized(platform::short_path_form(long_path), short_path, size);
 }

@@ -36,6 +36,47 @@ int cp1251_byte(unsigned unit)
     return -1;
 }
 
+// A code point the code page has no byte for, spelt in a path as the byte (or,
+// in wide text, the unit) 0x98, which windows-1251 leaves without a letter,
+// and exactly six upper-case hexadecimal digits. A byte of a Linux name that
+// is no UTF-8 stands as the point 0xDC00 + the byte. So every name the file
+// system gives comes back to it as the same bytes.
+constexpr unsigned escape_mark = 0x98;
+constexpr int escape_digits = 6;
+
+bool is_escape_digit(unsigned c)
+{
+    return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F');
+}
+
+// The point of an escape starting at s[i], or -1 when there is none.
+template <class C> long escaped_point(const C* s, size_t n, size_t i)
+{
+    if (static_cast<unsigned>(s[i]) != escape_mark || n - i <= escape_digits)
+        return -1;
+    long cp = 0;
+    for (size_t k = i + 1; k <= i + escape_digits; ++k) {
+        unsigned c = static_cast<unsigned>(s[k]);
+        if (!is_escape_digit(c))
+            return -1;
+        cp = cp * 16 + static_cast<long>(c <= '9' ? c - '0' : c - 'A' + 10);
+    }
+    return cp <= 0x10FFFF ? cp : -1;
+}
+
+template <class S> void append_escape(S& out, unsigned cp)
+{
+    static const char digits[] = "0123456789ABCDEF";
+    out.push_back(static_cast<typename S::value_type>(escape_mark));
+    for (int shift = 4 * (escape_digits - 1); shift >= 0; shift -= 4)
+        out.push_back(static_cast<typename S::value_type>(digits[(cp >> shift) & 0xF]));
+}
+
+bool is_raw_byte_point(unsigned cp)
+{
+    return cp >= 0xDC80 && cp <= 0xDCFF;
+}
+
 void append_utf16(std::u16string& out, unsigned cp)
 {
     if (cp >= 0x10000) {
@@ -103,12 +144,28 @@ void append_utf8(std::string& out, unsigned cp)
     }
 }
 
+// An escaped point as UTF-8: a raw byte as itself.
+void append_escaped_utf8(std::string& out, unsigned cp)
+{
+    if (is_raw_byte_point(cp))
+        out.push_back(static_cast<char>(cp - 0xDC00));
+    else if (cp >= 0xD800 && cp <= 0xDFFF)
+        append_utf8(out, 0xFFFD);
+    else
+        append_utf8(out, cp);
+}
+
 std::string encode_utf8(const wchar_t* s, size_t n)
 {
     std::string out;
     out.reserve(n);
     for (size_t i = 0; i < n; ++i) {
         unsigned u = static_cast<unsigned>(s[i]);
+        if (long cp = escaped_point(s, n, i); cp >= 0) {
+            append_escaped_utf8(out, static_cast<unsigned>(cp));
+            i += escape_digits;
+            continue;
+        }
         if (u >= 0xD800 && u <= 0xDBFF && i + 1 < n && static_cast<unsigned>(s[i + 1]) >= 0xDC00 &&
             static_cast<unsigned>(s[i + 1]) <= 0xDFFF) {
             unsigned cp = 0x10000 + ((u - 0xD800) << 10) + (static_cast<unsigned>(s[i + 1]) - 0xDC00);
@@ -169,8 +226,17 @@ int MultiByteToWideChar(UINT code_page, DWORD flags, LPCSTR text, int count, LPW
     std::u16string result;
     if (is_ansi(code_page)) {
         result.reserve(n);
-        for (size_t i = 0; i < n; ++i)
+        for (size_t i = 0; i < n; ++i) {
+            if (long cp = escaped_point(s, n, i); cp >= 0) {
+                if (is_raw_byte_point(static_cast<unsigned>(cp)))
+                    result.push_back(static_cast<char16_t>(cp));
+                else
+                    append_utf16(result, static_cast<unsigned>(cp));
+                i += escape_digits;
+                continue;
+            }
             result.push_back(static_cast<char16_t>(s[i] < 0x80 ? s[i] : cp1251_high[s[i] - 0x80]));
+        }
     } else if (code_page == CP_UTF8) {
         if (!decode_utf8(s, n, result, (flags & MB_ERR_INVALID_CHARS) != 0)) {
             SetLastError(ERROR_NO_UNICODE_TRANSLATION);
@@ -225,6 +291,47 @@ std::string ansi_to_utf8(const std::string& text)
     for (unsigned char c : text)
         wide.push_back(c < 0x80 ? c : cp1251_high[c - 0x80]);
     return encode_utf8(wide.data(), wide.size());
+}
+
+std::string utf8_to_ansi_path(const std::string& text)
+{
+    const unsigned char* s = reinterpret_cast<const unsigned char*>(text.data());
+    const size_t n = text.size();
+    std::string out;
+    out.reserve(n);
+    size_t i = 0;
+    while (i < n) {
+        if (s[i] < 0x80) {
+            out.push_back(static_cast<char>(s[i++]));
+            continue;
+        }
+        // One sequence at a time, so that a broken one costs only its first byte.
+        size_t length = s[i] >= 0xF0 ? 4 : s[i] >= 0xE0 ? 3 : 2;
+        std::u16string units;
+        unsigned cp = 0xDC00 + s[i];
+        if (i + length <= n && decode_utf8(s + i, length, units, true)) {
+            cp = units.size() == 2 ? 0x10000 + ((units[0] - 0xD800u) << 10) + (units[1] - 0xDC00u) : units[0];
+            i += length;
+        } else {
+            ++i;
+        }
+        const int b = cp == escape_mark ? -1 : cp1251_byte(cp);
+        if (b >= 0)
+            out.push_back(static_cast<char>(b));
+        else
+            append_escape(out, cp);
+    }
+    return out;
+}
+
+std::wstring short_path_form(const std::wstring& path)
+{
+    const std::string narrow = utf8_to_ansi_path(wide_to_utf8(path));
+    std::wstring out;
+    out.reserve(narrow.size());
+    for (unsigned char c : narrow)
+        out.push_back(c < 0x80 ? c : cp1251_high[c - 0x80]);
+    return out;
 }
 
 std::string utf8_to_ansi(const std::string& text)

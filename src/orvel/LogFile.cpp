@@ -79,9 +79,11 @@ bool open_keeping_previous(File& file, const std::string& folder, const std::str
 {
     std::string path = joined(folder, name + extension);
     if (writing(mode) && file_exists(path.c_str())) {
+        // One step that replaces the previous copy only when the file itself
+        // moves: a file a running program holds stays, and so does the log
+        // of the run before it, which a delete first would have taken.
         std::string previous = joined(folder, name + ".prev" + extension);
-        DeleteFileA(previous.c_str());
-        MoveFileA(path.c_str(), previous.c_str());
+        MoveFileExA(path.c_str(), previous.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_COPY_ALLOWED);
     }
     if (file.open(path.c_str(), mode))
         return true;

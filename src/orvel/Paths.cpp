@@ -17,9 +17,16 @@ size_t module_path(PathBuffer& path)
     }
     wchar_t wide[MAX_PATH] = {};
     GetModuleFileNameW(module, wide, MAX_PATH);
-    std::string narrow;
-    to_narrow(wide, narrow);
-    path.assign(narrow);
+    // Through the short form, as the special folders go: a folder named in
+    // letters the code page lacks must still be the program's folder.
+    WidePathBuffer long_form;
+    long_form.assign(wide, wcslen(wide));
+    short_path(path, long_form);
+    if (path.empty()) {
+        std::string narrow;
+        to_narrow(wide, narrow);
+        path.assign(narrow);
+    }
     return path.length;
 }
 
@@ -37,13 +44,19 @@ void short_path(PathBuffer& out, const WidePathBuffer& path)
     std::wstring wide(path.text, path.length);
     std::wstring result(wide.size() + 1, L'\0');
     DWORD n = GetShortPathNameW(wide.c_str(), result.data(), static_cast<DWORD>(result.size()));
-    // A short form longer than the long one cannot happen here; a size
-    // request larger than the buffer is treated as failure.
+    // The form the code page carries may be the longer one (a letter it
+    // lacks is spelt out): asked again with the size the system gave.
+    if (n >= result.size()) {
+        result.assign(n, L'\0');
+        n = GetShortPathNameW(wide.c_str(), result.data(), static_cast<DWORD>(result.size()));
+    }
     result.resize(n < result.size() ? n : 0);
     std::string narrow;
     if (!result.empty())
         to_narrow(result.c_str(), static_cast<int>(result.size()), narrow);
-    out.assign(narrow);
+    // A path cut short would name another folder.
+    if (narrow.size() <= PathBuffer::capacity)
+        out.assign(narrow);
 }
 
 void split_path(CharRange path, CharRange& folder, CharRange& name, CharRange& extension)

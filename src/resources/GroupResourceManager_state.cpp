@@ -1,6 +1,7 @@
 // The group manager's state file, its statistics log and its exit report.
 
 #include "resources/GroupResourceManager.h"
+#include "win/files.h"
 
 #include <algorithm>
 #include <fstream>
@@ -68,7 +69,7 @@ without_keys(const std::map<std::string, std::shared_ptr<Group>>& groups, const 
 
 bool GroupResourceManager::default_file_source(const std::string& path, std::string& bytes)
 {
-    std::ifstream in(path, std::ios::binary);
+    std::ifstream in(platform::native_path(path.c_str()), std::ios::binary);
     if (!in)
         return false;
     bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
@@ -122,7 +123,7 @@ void GroupResourceManager::save_state()
     if (state_path_.empty())
         return;
     create_directories(state_path_);
-    std::ofstream out(state_path_, std::ios::binary | std::ios::trunc);
+    std::ofstream out(platform::native_path(state_path_.c_str()), std::ios::binary | std::ios::trunc);
     if (out)
         out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
 }

@@ -11,7 +11,8 @@
 // named without its "-demofile=" is a parameter nobody takes: the program
 // says so and ends inside its start, its loader threads stopped first, so
 // that nothing it leaves running reaches what the exit destroys. A second
-// start that the running one refuses leaves the running one's log alone.
+// start that the running one refuses leaves the running one's logs alone,
+// its log and the log of the run before it.
 // The program started from a copy of its folder that it cannot write (an
 // install for all users) keeps the profile, and the settings in it, that
 // it used from a writable folder.
@@ -280,6 +281,9 @@ TEST_F(ProgramStartsAgain, ASecondStartRefusedLeavesTheRunningOnesLogAlone)
     install(folder);
     const std::string name = fs::path(ASH_HOLLOW_PROGRAM).filename().string();
     const fs::path log = folder / (name + ".log");
+    // The log of the run before the running one, which the running one
+    // keeps as its ".prev" copy.
+    test_files::write_file(log, "the run before\n");
     const pid_t running = start(folder, {}, folder / "running.out", true);
     ASSERT_GT(running, 0);
     bool holding = false;
@@ -294,7 +298,8 @@ TEST_F(ProgramStartsAgain, ASecondStartRefusedLeavesTheRunningOnesLogAlone)
     EXPECT_EQ(finish(start(folder, {}, folder / "refused.out", true), 300), 0)
         << test_files::read_file(folder / "refused.out");
     EXPECT_EQ(inode_of(log), running_log) << "the running program's log keeps its name";
-    EXPECT_FALSE(fs::exists(folder / (name + ".prev.log")));
+    EXPECT_EQ(test_files::read_file(folder / (name + ".prev.log")), "the run before\n")
+        << "the log of the run before the running one stays";
     EXPECT_TRUE(fs::exists(folder / (name + "_1.log"))) << "the refused start's own log";
 
     ::kill(running, SIGTERM);

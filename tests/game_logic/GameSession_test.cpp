@@ -9,9 +9,11 @@
 #include "game/logic/HighScoreTable.h"
 #include "game/logic/LastGameInfo.h"
 #include "game/logic/SaveFailureNotice.h"
+#include "game/logic/StreamFiles.h"
 #include "orvel/IStream.h"
 #include "orvel/LogFilter.h"
 #include "orvel/OStream.h"
+#include "windows.h"
 
 #include <gtest/gtest.h>
 
@@ -38,7 +40,16 @@ namespace {
 struct RecordingNotice : orvel::kiln_game::sun_vale::SaveFailureNotice
 {
     void save_failed(const std::string& reason) override { reasons.push_back(reason); }
+    void save_failed_in(const std::string& reason, const std::string& folder, const std::string& cause) override
+    {
+        folders.push_back(folder);
+        causes.push_back(cause);
+        save_failed(reason);
+    }
     std::vector<std::string> reasons;
+    // What the player is told: the folder and the system's words.
+    std::vector<std::string> folders;
+    std::vector<std::string> causes;
 };
 
 std::string read_file(const std::string& path)
@@ -179,6 +190,8 @@ TEST_F(GameSessionTest, AFailedSaveKeepsTheLastGoodSaveAndIsReported)
     {
         const char* what;
         std::function<boost::shared_ptr<Game>(GameSessionTest&)> arrange;
+        // What the player is told the cause was (a part of it).
+        const char* cause;
     };
     const std::vector<Case> cases = {
         {"stream fails while the game is written",
@@ -186,28 +199,39 @@ TEST_F(GameSessionTest, AFailedSaveKeepsTheLastGoodSaveAndIsReported)
              auto game = t.make_game(2);
              game->current_scene()->add_object(boost::make_shared<FailingObject>());
              return game;
-         }},
+         },
+         ""},
         {"disk full",
          [](GameSessionTest& t) {
              fs::create_symlink("/dev/full", t.game_path() + ".tmp");
              return t.make_game(3);
-         }},
+         },
+         // The nameless temporary cannot take the name the link holds.
+         "already exists"},
         {"temporary file cannot be created",
          [](GameSessionTest& t) {
              fs::create_directory(t.game_path() + ".tmp");
              fs::create_directory(t.game_path() + ".tmp/x");
              return t.make_game(4);
-         }},
+         },
+         ""},
     };
     for (const Case& c : cases) {
         if (std::string(c.what) == "disk full" && !fs::exists("/dev/full"))
             continue;
         notice->reasons.clear();
+        notice->folders.clear();
+        notice->causes.clear();
         auto game = c.arrange(*this);
         EXPECT_FALSE(session->save(game, user)) << c.what;
         EXPECT_EQ(read_file(game_path()), good_game) << c.what;
         EXPECT_EQ(read_file(info_path()), good_info) << c.what;
         EXPECT_EQ(notice->reasons.size(), 1u) << c.what;
+        ASSERT_EQ(notice->folders.size(), notice->reasons.size()) << c.what;
+        EXPECT_EQ(notice->folders.back(), fs::path(game_path()).parent_path().string()) << c.what;
+        EXPECT_NE(notice->causes.back(), "") << c.what;
+        EXPECT_NE(notice->causes.back().find(c.cause), std::string::npos)
+            << c.what << ": " << notice->causes.back() << " (" << notice->reasons.back() << ")";
         EXPECT_FALSE(session->last_save_error().empty()) << c.what;
         fs::remove_all(game_path() + ".tmp");
         auto back = boost::dynamic_pointer_cast<Game>(session->load(user));
@@ -223,6 +247,10 @@ TEST_F(GameSessionTest, AProfileFolderThatCannotBeMadeIsReported)
     std::ofstream(root / user->folder()) << "x";
     EXPECT_FALSE(session->save(make_game(5), user));
     ASSERT_EQ(notice->reasons.size(), 1u);
+    ASSERT_EQ(notice->causes.size(), 1u);
+    EXPECT_EQ(notice->folders.front(), fs::path(game_path()).parent_path().string());
+    EXPECT_NE(notice->causes.front(), "") << "the system's words";
+    EXPECT_EQ(notice->causes.front().find(game_path()), std::string::npos) << notice->causes.front();
     EXPECT_FALSE(fs::exists(info_path()));
 }
 
@@ -259,12 +287,14 @@ TEST_F(GameSessionTest, RequestsWaitForTheNextUpdate)
 }
 
 // A saved game that cannot be read loads as nothing, with the reason, and is
-// moved aside with its summary as ".bad" before anything may replace it.
+// moved aside with its summary as ".bad" before anything may replace it; a
+// later one as ".2.bad" and so on, every older copy kept as it was.
 TEST_F(GameSessionTest, DamagedFilesLoadAsNothing)
 {
     ASSERT_TRUE(session->save(make_game(7), user));
     const std::string game_bytes = read_file(game_path());
     const std::string info_bytes = read_file(info_path());
+    std::vector<std::string> kept_games;
     for (std::size_t cut : {std::size_t{0}, std::size_t{5}, std::size_t{17}, std::size_t{30}, std::size_t{60}}) {
         if (cut < game_bytes.size()) {
             const std::string cut_bytes = game_bytes.substr(0, game_bytes.size() - 1 - cut);
@@ -275,8 +305,16 @@ TEST_F(GameSessionTest, DamagedFilesLoadAsNothing)
             EXPECT_FALSE(session->unreadable_save_in_place()) << cut;
             EXPECT_FALSE(fs::exists(game_path())) << cut;
             EXPECT_FALSE(fs::exists(info_path())) << cut;
-            EXPECT_EQ(read_file(game_path() + ".bad"), cut_bytes) << cut;
-            EXPECT_EQ(read_file(info_path() + ".bad"), info_bytes) << cut;
+            kept_games.push_back(cut_bytes);
+            const int number = static_cast<int>(kept_games.size());
+            const std::string kept = orvel::kiln_game::logic::kept_file_name(game_path(), number);
+            EXPECT_EQ(kept, number == 1 ? game_path() + ".bad" : game_path() + "." + std::to_string(number) + ".bad");
+            EXPECT_EQ(session->kept_save_name(), fs::path(kept).filename().string()) << cut;
+            EXPECT_EQ(read_file(orvel::kiln_game::logic::kept_file_name(info_path(), number)), info_bytes) << cut;
+            for (int older = 1; older <= number; ++older)
+                EXPECT_EQ(read_file(orvel::kiln_game::logic::kept_file_name(game_path(), older)),
+                          kept_games[static_cast<std::size_t>(older - 1)])
+                    << cut << ": the copy " << older << " is kept as it was";
         }
         if (cut < info_bytes.size()) {
             std::ofstream(info_path(), std::ios::binary | std::ios::trunc) << info_bytes.substr(0, info_bytes.size() - 1 - cut);
@@ -293,12 +331,24 @@ TEST_F(GameSessionTest, DamagedFilesLoadAsNothing)
     EXPECT_TRUE(session->load(user));
     EXPECT_TRUE(session->last_load_error().empty());
 
-    // A folder where the copy would go: the save and its summary stay.
+    // A name taken by a folder is passed over.
     fs::remove(game_path() + ".bad");
     fs::create_directories(game_path() + ".bad/in_the_way");
     std::ofstream(game_path(), std::ios::binary | std::ios::trunc) << game_bytes.substr(0, 20);
     EXPECT_EQ(session->load(user), nullptr);
+    EXPECT_FALSE(session->unreadable_save_in_place());
+    EXPECT_EQ(session->kept_save_name(), "game.sav." + std::to_string(kept_games.size() + 1) + ".bad");
+
+    // A save that cannot be moved (another program holds it): the save and
+    // its summary stay.
+    ASSERT_TRUE(session->save(make_game(7), user));
+    std::ofstream(game_path(), std::ios::binary | std::ios::trunc) << game_bytes.substr(0, 20);
+    HANDLE held = CreateFileA(game_path().c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(held, INVALID_HANDLE_VALUE);
+    EXPECT_EQ(session->load(user), nullptr);
+    CloseHandle(held);
     EXPECT_TRUE(session->unreadable_save_in_place());
+    EXPECT_EQ(session->kept_save_name(), "");
     EXPECT_EQ(read_file(game_path()), game_bytes.substr(0, 20));
     EXPECT_TRUE(fs::exists(info_path()));
 }

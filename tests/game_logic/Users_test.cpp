@@ -1,5 +1,6 @@
 #include "game/core/BaseProfileObject.h"
 #include "game/core/User.h"
+#include "game/logic/StreamFiles.h"
 #include "game/logic/Users.h"
 #include "orvel/Factory.h"
 #include "orvel/FStream.h"
@@ -191,14 +192,18 @@ TEST_F(UsersTest, ADamagedProfileStartsAgainWithoutLosingItsSavedGame)
     users.save_user(users.add_user(L"Bob"));
     test_files::write_file(root / "0" / "game.sav", "saved game");
     const std::string whole = test_files::read_file(root / "0" / "user.dat");
+    int number = 0;
     for (const std::string& damaged : {whole.substr(0, whole.size() - 3), std::string("garbage"), std::string()}) {
         test_files::write_file(root / "0" / "user.dat", damaged);
         auto back = users.load_user(L"Ann");
         ASSERT_TRUE(back);
         EXPECT_TRUE(back->flags().empty());
         EXPECT_EQ(back->folder(), "0");
-        // The damaged file is kept aside; the saved game and the other profile stay.
-        EXPECT_EQ(test_files::read_file(root / "0" / "user.dat.bad"), damaged);
+        // The damaged file is kept aside, each under a name of its own; the
+        // saved game and the other profile stay.
+        EXPECT_EQ(test_files::read_file(
+                      orvel::kiln_game::logic::kept_file_name((root / "0" / "user.dat").string(), ++number)),
+                  damaged);
         EXPECT_EQ(test_files::read_file(root / "0" / "game.sav"), "saved game");
         EXPECT_TRUE(fs::exists(root / "1" / "user.dat"));
         EXPECT_EQ(users.entries().size(), 2u);

@@ -208,6 +208,19 @@ TEST_F(LogStreams, PreviousFileIsKeptAndNumberedNamesFollow)
     EXPECT_FALSE(orvel::File::open_placed(file, path("busy.log").c_str(), 18)); // already open
     file.close();
 
+    // A log a running program holds is neither renamed nor truncated by a
+    // second start, and the log of the run before it stays too.
+    write_file(root / "held.prev.log", "the run before\n");
+    orvel::File running;
+    ASSERT_TRUE(orvel::File::open_placed(running, path("held.log").c_str(), 18));
+    orvel::File second;
+    EXPECT_TRUE(orvel::File::open_placed(second, path("held.log").c_str(), 18));
+    EXPECT_EQ(read_file(root / "held.prev.log"), "the run before\n");
+    EXPECT_TRUE(fs::exists(root / "held.log"));
+    EXPECT_TRUE(fs::exists(root / "held_1.log"));
+    second.close();
+    running.close();
+
     // A read looks in the name's own folder only and never rotates.
     EXPECT_FALSE(orvel::File::open_placed(file, path("absent.ini").c_str(), 1));
     EXPECT_FALSE(fs::exists(root / "absent_1.ini"));

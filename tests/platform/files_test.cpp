@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <pwd.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -623,6 +624,99 @@ TEST(Module, ExecutableAndFolders)
         ::unsetenv("XDG_DATA_HOME");
     else
         ::setenv("XDG_DATA_HOME", saved.c_str(), 1);
+}
+
+} // namespace
+
+namespace {
+
+// Sets an environment variable for one scope (unset when `value` is null)
+// and puts the old one back.
+class ScopedEnv
+{
+public:
+    ScopedEnv(const char* name, const char* value) : name_(name)
+    {
+        if (const char* old = std::getenv(name))
+            old_ = old;
+        had_ = std::getenv(name) != nullptr;
+        if (value)
+            ::setenv(name, value, 1);
+        else
+            ::unsetenv(name);
+    }
+    ~ScopedEnv()
+    {
+        if (had_)
+            ::setenv(name_.c_str(), old_.c_str(), 1);
+        else
+            ::unsetenv(name_.c_str());
+    }
+
+private:
+    std::string name_;
+    std::string old_;
+    bool had_ = false;
+};
+
+// A folder named in letters the code page lacks: the narrow path the
+// platform gives for it, from each call that gives paths, names that same
+// folder in every call that takes one.
+TEST_F(Files, FoldersNamedBeyondTheCodePageKeepTheirNames)
+{
+    const std::string home = root.string() + "/Jos\xC3\xA9 \xC3\x91" "and\xC3\xBA \xD0\x96\xD0\xB0\xD0\xBD\xD0\xBD\xD0\xB0 "
+                                             "\xE5\xB1\xB1\xE7\x94\xB0";
+    fs::create_directories(home);
+    ScopedEnv xdg("XDG_DATA_HOME", nullptr);
+    ScopedEnv user_home("HOME", home.c_str());
+    char folder[MAX_PATH] = {};
+    ASSERT_TRUE(SHGetSpecialFolderPathA(nullptr, folder, CSIDL_APPDATA | CSIDL_FLAG_CREATE, FALSE));
+    EXPECT_TRUE(fs::is_directory(home + "/.local/share"));
+    const std::string file = std::string(folder) + "\\game.sav";
+    HANDLE h = CreateFileA(file.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+    ASSERT_NE(h, INVALID_HANDLE_VALUE);
+    CloseHandle(h);
+    EXPECT_TRUE(fs::exists(home + "/.local/share/game.sav"));
+    EXPECT_EQ(std::vector<fs::path>(fs::directory_iterator(root), fs::directory_iterator()),
+              std::vector<fs::path>{fs::path(home)})
+        << "nothing beside the home";
+
+    // Found names, the wide form and its short form name the same folder.
+    WIN32_FIND_DATAA found;
+    HANDLE search = FindFirstFileA((root.string() + "/J*").c_str(), &found);
+    ASSERT_NE(search, INVALID_HANDLE_VALUE);
+    FindClose(search);
+    const DWORD attributes = GetFileAttributesA((root.string() + "/" + found.cFileName + "/.local").c_str());
+    ASSERT_NE(attributes, INVALID_FILE_ATTRIBUTES) << found.cFileName;
+    EXPECT_TRUE(attributes & FILE_ATTRIBUTE_DIRECTORY);
+    wchar_t wide[MAX_PATH] = {};
+    ASSERT_TRUE(SHGetSpecialFolderPathW(nullptr, wide, CSIDL_APPDATA, FALSE));
+    wchar_t short_form[MAX_PATH] = {};
+    const DWORD n = GetShortPathNameW(wide, short_form, MAX_PATH);
+    ASSERT_GT(n, 0u);
+    ASSERT_LT(n, static_cast<DWORD>(MAX_PATH));
+    char narrow[MAX_PATH] = {};
+    WideCharToMultiByte(CP_ACP, 0, short_form, -1, narrow, MAX_PATH, nullptr, nullptr);
+    EXPECT_STREQ(narrow, folder);
+    EXPECT_EQ(GetShortPathNameW(wide, short_form, 4), n + 1) << "the size it needs";
+}
+
+// Without HOME (a service's account, a start with an empty environment)
+// the home is the account's in the password database.
+TEST(Module, WithoutHomeTheAccountsHomeIsTaken)
+{
+    const passwd* entry = ::getpwuid(::getuid());
+    ASSERT_NE(entry, nullptr);
+    ASSERT_NE(entry->pw_dir, nullptr);
+    const std::string expected = std::string(entry->pw_dir);
+    ScopedEnv xdg("XDG_DATA_HOME", nullptr);
+    ScopedEnv home("HOME", nullptr);
+    char folder[MAX_PATH] = {};
+    ASSERT_TRUE(SHGetSpecialFolderPathA(nullptr, folder, CSIDL_PERSONAL, FALSE));
+    EXPECT_EQ(platform::ansi_to_utf8(folder), expected);
+    ASSERT_TRUE(SHGetSpecialFolderPathA(nullptr, folder, CSIDL_APPDATA, FALSE) || !fs::exists(expected + "/.local/share"));
+    if (fs::exists(expected + "/.local/share"))
+        EXPECT_EQ(platform::ansi_to_utf8(folder), expected + "/.local/share");
 }
 
 } // namespace

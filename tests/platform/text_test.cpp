@@ -34,6 +34,50 @@ TEST(Text, Utf8RoundTripWithSurrogatesAndBadBytes)
     EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_NO_UNICODE_TRANSLATION));
 }
 
+// A path the file system gives comes back to it as the same bytes, whatever
+// its letters: those 1251 has are its bytes, the others (and bytes that are
+// no UTF-8) are spelt with the unused byte 0x98, which every way back to
+// the file system reads again. Texts keep "?" for what 1251 lacks.
+TEST(Text, PathsInTheCodePageComeBackAsTheSameBytes)
+{
+    struct Case
+    {
+        const char* utf8;
+        const char* ansi;
+    } cases[] = {
+        {"/home/plain/x.sav", "/home/plain/x.sav"},
+        {"/home/\xD0\x96\xD0\xB0\xD0\xBD\xD0\xBD\xD0\xB0", "/home/\xC6\xE0\xED\xED\xE0"}, // Cyrillic: 1251's own
+        {"Jos\xC3\xA9", "Jos\x98" "0000E9"},
+        {"\xE5\xB1\xB1\xE7\x94\xB0 x", "\x98" "005C71\x98" "007530 x"},
+        {"\xF0\x9F\x98\x80", "\x98" "01F600"}, // beyond the first plane
+        {"\xC2\x98", "\x98" "000098"},           // the mark's own letter
+        {"bad\xFFname\xE2\x82", "bad\x98" "00DCFFname\x98" "00DCE2\x98" "00DC82"},
+    };
+    for (const Case& c : cases) {
+        const std::string ansi = platform::utf8_to_ansi_path(c.utf8);
+        EXPECT_EQ(ansi, c.ansi) << c.utf8;
+        EXPECT_EQ(platform::ansi_to_utf8(ansi), c.utf8) << c.utf8;
+        // Through wide text, as the wide file calls take a path.
+        wchar_t wide[64] = {};
+        const int n = MultiByteToWideChar(CP_ACP, 0, ansi.c_str(), static_cast<int>(ansi.size()), wide, 63);
+        ASSERT_GT(n, 0) << c.utf8;
+        if (std::string(c.utf8).find('\xFF') == std::string::npos)
+            EXPECT_EQ(platform::wide_to_utf8(std::wstring(wide, static_cast<size_t>(n))), c.utf8) << c.utf8;
+        // The short form carries the same spelling in wide units.
+        const std::wstring short_form = platform::short_path_form(platform::utf8_to_wide(c.utf8));
+        if (std::string(c.utf8).find('\xFF') == std::string::npos)
+            EXPECT_EQ(platform::wide_to_utf8(short_form), c.utf8) << c.utf8;
+        char narrow[128] = {};
+        WideCharToMultiByte(CP_ACP, 0, short_form.c_str(), -1, narrow, sizeof narrow, nullptr, nullptr);
+        if (std::string(c.utf8).find('\xFF') == std::string::npos)
+            EXPECT_EQ(std::string(narrow), ansi) << c.utf8;
+    }
+    // The mark without six upper-case digits is the mark's letter as before.
+    for (const char* plain : {"\x98", "\x98" "12345", "\x98" "00e9ab", "\x98" "110000"})
+        EXPECT_EQ(platform::ansi_to_utf8(plain).substr(0, 2), "\xC2\x98") << plain;
+    EXPECT_EQ(platform::utf8_to_ansi("Jos\xC3\xA9"), "Jos?");
+}
+
 TEST(Text, SizesTerminatorsAndShortBuffers)
 {
     EXPECT_EQ(MultiByteToWideChar(CP_ACP, 0, "abc", -1, nullptr, 0), 4);

@@ -1,12 +1,15 @@
 // The first layer's program (through the tour runner, which is its start)
-// on a copy of the packed sample content with data.pak missing, or with
-// xml.pak cut short: it tells the player which archive is at fault in a
+// on a copy of the packed sample content with data.pak or the language's
+// texts (xml_en.pak) missing, with xml.pak cut short, or with an XML
+// document inside xml.pak or xml_en.pak damaged (the archive's directory
+// whole): it tells the player which archive is at fault in a
 // message box (logged with its answer, headless) and ends with 1, having
 // written no setting beside itself and nothing into the profile folder.
 
 #include "sun_vale_content/SampleContentPackages.h"
 #include "game_tour/TourRunner.h"
 
+#include "PakDamage.h"
 #include "TestFiles.h"
 
 #include <gtest/gtest.h>
@@ -93,13 +96,20 @@ protected:
         return found;
     }
 
-    // The run ends with 1 after the box with the text, having written nothing.
-    void expect_refused(const std::string& text)
+    // The run ends with 1 after the box with the text, having written
+    // nothing; a language's archive is met only after the start has read
+    // (and, missing, written) the log and language switches beside the
+    // program, which may then be there.
+    void expect_refused(const std::string& text, bool language_archive = false)
     {
         EXPECT_EQ(run(), 1);
         const std::string log = test_files::read_file(folder / "run.log");
         EXPECT_NE(log.find("Message box \"The game cannot start\": " + text), std::string::npos) << log;
-        EXPECT_EQ(written(), std::set<std::string>{});
+        std::set<std::string> found = written();
+        if (language_archive)
+            for (const char* name : {"out/program/app.xml", "out/program/language_id.xml"})
+                found.erase(name);
+        EXPECT_EQ(found, std::set<std::string>{});
     }
 
     fs::path folder;
@@ -118,6 +128,25 @@ TEST_F(ProgramStartFailures, DamagedXmlArchiveIsNamedToThePlayer)
     ASSERT_GT(whole.size(), 100u);
     test_files::write_file(folder / "packages" / "xml.pak", whole.substr(0, 100));
     expect_refused("The game's archive \"packages/xml.pak\" is damaged");
+}
+
+TEST_F(ProgramStartFailures, MissingLanguageTextsAreNamedToThePlayer)
+{
+    fs::remove(folder / "packages" / "xml_en.pak");
+    expect_refused("The game's archive \"packages/xml_en.pak\" is missing", true);
+}
+
+TEST_F(ProgramStartFailures, ADamagedDocumentInsideAnArchiveIsNamedToThePlayer)
+{
+    for (const auto& [archive, entry] : {std::pair{"xml.pak", "xml\\resources.xml"},
+                                         std::pair{"xml_en.pak", "xml_en\\en.xml"}}) {
+        const fs::path path = folder / "packages" / archive;
+        const std::string whole = test_files::read_file(path);
+        ASSERT_TRUE(pak_damage::damage_entry(path, entry)) << entry;
+        expect_refused(std::string("The game's archive \"packages/") + archive + "\" is damaged",
+                       std::string(archive) == "xml_en.pak");
+        test_files::write_file(path, whole);
+    }
 }
 
 } // namespace

@@ -38,14 +38,22 @@ void set_command_line(int argc, const char* const* argv);
 #define CSIDL_FLAG_CREATE 0x8000
 
 // Every application-data folder is the XDG user data folder ($XDG_DATA_HOME,
-// else ~/.local/share); CSIDL_PERSONAL is the home folder. With create, a
+// else ~/.local/share); CSIDL_PERSONAL is the home folder. The home is
+// $HOME, else the account's home in the password database. The narrow
+// forms (these, GetModuleFileNameA, the command line's, the file layer's
+// folders and found names) spell the letters 1251 lacks as
+// platform::utf8_to_ansi_path does, so the path names its folder. With create, a
 // missing folder is made. FALSE when the folder cannot be had; the buffer
 // holds MAX_PATH characters.
 BOOL SHGetSpecialFolderPathA(HWND owner, LPSTR path, int folder, BOOL create);
 BOOL SHGetSpecialFolderPathW(HWND owner, LPWSTR path, int folder, BOOL create);
 
-// Linux has no short names: the long name is the short one. The size
-// protocol is the system's (length, or size needed when it does not fit; 0
-// with ERROR_FILE_NOT_FOUND for a missing path).
+// Linux has no short names. The short form here is the one the ANSI code
+// page carries whole (platform::short_path_form: a letter 1251 lacks spelt
+// by its code point), which every file call takes for the same file, as
+// Windows takes an 8.3 name; a path in 1251's letters is its own short
+// form. It may be longer than the long form. The size protocol is the
+// system's (length, or size needed when it does not fit; 0 with
+// ERROR_FILE_NOT_FOUND for a missing path).
 DWORD GetShortPathNameA(LPCSTR long_path, LPSTR short_path, DWORD size);
 DWORD GetShortPathNameW(LPCWSTR long_path, LPWSTR short_path, DWORD size);

@@ -22,6 +22,8 @@ UINT GetACP();
 
 // Converts count bytes (-1: up to and including the terminating zero) of the
 // code page (CP_ACP and its aliases, 1251 or CP_UTF8) into UTF-16 units.
+// In the code page, a character it has no byte for that a path carries
+// (utf8_to_ansi_path) becomes that character again.
 // With out_size 0 returns the number of units needed; otherwise writes at
 // most out_size units and returns how many, or 0 with ERROR_INSUFFICIENT_BUFFER
 // when they do not fit. Malformed UTF-8 becomes U+FFFD, or fails with
@@ -39,9 +41,22 @@ int WideCharToMultiByte(UINT code_page, DWORD flags, LPCWSTR text, int count, LP
 namespace platform {
 
 // The ANSI (1251) name of a file as the Linux file system spells it (UTF-8),
-// and back. Used wherever a narrow name crosses into POSIX calls.
+// and back. Used wherever a narrow name crosses into POSIX calls. A letter
+// 1251 lacks becomes "?" in utf8_to_ansi, which suits texts only.
 std::string ansi_to_utf8(const std::string& text);
 std::string utf8_to_ansi(const std::string& text);
+
+// A path the file system gave, in the code page so that it names the same
+// file when it goes back: a letter 1251 lacks (and a byte that is no UTF-8)
+// is spelt as the byte 0x98, which 1251 leaves unused, and six upper-case
+// hexadecimal digits of its code point (0xDC00 + the byte for a raw byte).
+// Every way back to the file system (ansi_to_utf8, MultiByteToWideChar,
+// wide_to_utf8) reads that spelling again. Letters 1251 has stay its bytes.
+std::string utf8_to_ansi_path(const std::string& text);
+
+// The form of a wide path that the code page carries whole: the units of
+// utf8_to_ansi_path's spelling. Stands in for the short (8.3) form.
+std::wstring short_path_form(const std::wstring& path);
 
 // UTF-16 units to UTF-8 and back, for wide names at the same boundary.
 std::string wide_to_utf8(const std::wstring& text);

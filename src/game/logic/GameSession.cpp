@@ -21,6 +21,8 @@
 
 #include <boost/make_shared.hpp>
 
+#include <filesystem>
+
 #include <exception>
 
 namespace orvel::kiln_game::sun_vale {
@@ -94,10 +96,12 @@ bool GameSession::save(const boost::shared_ptr<logic::BaseGame>& game, const boo
         return false;
     }
     std::string error;
+    std::string cause;
+    const std::string path = game_save_path(*user);
     const bool saved = logic::write_stream_file(
-        game_save_path(*user), [&](orvel::io::OStream& out) { orvel::io::write_shared_ptr(out, game); }, &error);
+        path, [&](orvel::io::OStream& out) { orvel::io::write_shared_ptr(out, game); }, &error, &cause);
     if (!saved) {
-        report_save_failure(error);
+        report_save_failure(error, std::filesystem::path(path).parent_path().string(), cause);
         return false;
     }
     // The summary describes the game just saved; when it cannot be written
@@ -108,18 +112,20 @@ bool GameSession::save(const boost::shared_ptr<logic::BaseGame>& game, const boo
     return true;
 }
 
-void GameSession::report_save_failure(const std::string& reason)
+void GameSession::report_save_failure(const std::string& reason, const std::string& folder,
+                                      const std::string& cause)
 {
     last_save_error_ = reason;
     log_line("The game was not saved (the last saved game is kept): " + reason);
     if (save_failure_notice_)
-        save_failure_notice_->save_failed(reason);
+        save_failure_notice_->save_failed_in(reason, folder, cause.empty() ? reason : cause);
 }
 
 boost::shared_ptr<logic::BaseGame> GameSession::load(const boost::shared_ptr<logic::User>& user)
 {
     last_load_error_.clear();
     unreadable_save_in_place_ = false;
+    kept_save_name_.clear();
     if (!user)
         return {};
     const std::string path = game_save_path(*user);
@@ -156,8 +162,11 @@ void GameSession::keep_unreadable_save(const logic::User& user, const std::strin
     // stays beside a game that could not be moved.
     for (const std::string& file : {path, last_game_info_path(user)}) {
         std::string error;
-        if (logic::keep_damaged_file(file, &error)) {
-            log_line("Kept " + file + " as " + file + ".bad");
+        std::string kept;
+        if (logic::keep_damaged_file(file, &error, &kept)) {
+            log_line("Kept " + file + " as " + kept);
+            if (file == path)
+                kept_save_name_ = std::filesystem::path(kept).filename().string();
         } else if (!error.empty()) {
             log_line("The unreadable saved game was not kept aside: " + error);
             unreadable_save_in_place_ = file == path;

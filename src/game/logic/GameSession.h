@@ -75,6 +75,9 @@ public:
     // True when that save could not be moved aside and is still in place, so
     // that nothing may replace it.
     bool unreadable_save_in_place() const { return unreadable_save_in_place_; }
+    // The name ("game.sav.bad", "game.sav.2.bad" ...) under which that save
+    // was kept in the profile's folder; empty when it was not moved.
+    const std::string& kept_save_name() const { return kept_save_name_; }
     bool save_requested() const { return save_requested_; }
     bool load_requested() const { return load_requested_; }
 
@@ -82,7 +85,10 @@ protected:
     void on_update(float seconds) override;
 
 private:
-    void report_save_failure(const std::string& reason);
+    // `folder` is where the game was to be saved, `cause` what the system
+    // said (both empty when no save was tried).
+    void report_save_failure(const std::string& reason, const std::string& folder = std::string(),
+                             const std::string& cause = std::string());
     void keep_unreadable_save(const logic::User& user, const std::string& reason);
 
     logic::Users users_;
@@ -95,6 +101,7 @@ private:
     std::string last_save_error_;
     std::string last_load_error_;
     bool unreadable_save_in_place_ = false;
+    std::string kept_save_name_;
 };
 
 } // namespace orvel::kiln_game::sun_vale

@@ -118,7 +118,7 @@ void HighScoreTable::load_file(const std::string& path, const boost::shared_ptr<
     changed_ = false;
     path_ = path;
     std::error_code error;
-    if (!std::filesystem::exists(path_, error)) {
+    if (!std::filesystem::exists(platform::native_path(path_.c_str()), error)) {
         // A fresh install: the rivals to beat, written at the next save.
         use_defaults(resources);
         return;
@@ -136,7 +136,6 @@ void HighScoreTable::load_file(const std::string& path, const boost::shared_ptr<
         sound = false;
     }
     if (!sound) {
-        log_table_line("The high-score table " + path_ + " is damaged; it is kept as " + path_ + ".bad");
         keep_damaged_file();
         if (records.empty()) {
             use_defaults(resources);
@@ -170,10 +169,9 @@ void HighScoreTable::use_defaults(const boost::shared_ptr<GameResources>& resour
 
 void HighScoreTable::keep_damaged_file() const
 {
-    std::error_code error;
-    std::filesystem::copy_file(path_, path_ + ".bad", std::filesystem::copy_options::overwrite_existing, error);
-    if (error)
-        log_table_line("The damaged high-score table could not be kept: " + error.message());
+    const std::string kept = logic::copy_damaged_file(path_);
+    log_table_line(kept.empty() ? "The high-score table " + path_ + " is damaged and could not be kept"
+                                : "The high-score table " + path_ + " is damaged; it is kept as " + kept);
 }
 
 void HighScoreTable::make_default_records(std::vector<HighScoreRecord>&, const boost::shared_ptr<GameResources>&)
@@ -183,7 +181,7 @@ void HighScoreTable::make_default_records(std::vector<HighScoreRecord>&, const b
 boost::shared_ptr<Kiln::Image> HighScoreTable::load_head(const std::string& path)
 {
     std::error_code error;
-    if (!std::filesystem::exists(path, error))
+    if (!std::filesystem::exists(platform::native_path(path.c_str()), error))
         return {};
     ImageLib::ImagePtr picture = ImageLib::ReadPngFile(path);
     if (!picture)

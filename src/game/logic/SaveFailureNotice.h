@@ -13,6 +13,14 @@ class SaveFailureNotice
 public:
     virtual ~SaveFailureNotice() = default;
     virtual void save_failed(const std::string& reason) = 0;
+    // The same, with the folder the game was to be saved in and the cause
+    // in the system's words, which the player is told; by default only the
+    // reason is taken.
+    virtual void save_failed_in(const std::string& reason, const std::string& /*folder*/,
+                                const std::string& /*cause*/)
+    {
+        save_failed(reason);
+    }
 };
 
 } // namespace orvel::kiln_game::sun_vale

@@ -49,11 +49,12 @@ std::string system_error_text()
 // Whether the file at `path` holds exactly `bytes`.
 bool file_holds(const std::string& path, std::string_view bytes)
 {
+    const std::string disk_name = platform::native_path(path.c_str());
     std::error_code error;
-    const std::uintmax_t size = std::filesystem::file_size(path, error);
+    const std::uintmax_t size = std::filesystem::file_size(disk_name, error);
     if (error || size != bytes.size())
         return false;
-    std::ifstream in(path, std::ios::binary);
+    std::ifstream in(disk_name, std::ios::binary);
     std::string held(bytes.size(), '\0');
     return in.read(held.data(), std::streamsize(held.size())) && in.gcount() == std::streamsize(held.size()) &&
            held == bytes;
@@ -63,7 +64,7 @@ bool file_holds(const std::string& path, std::string_view bytes)
 // replacement would have made it go; anything but a plain file stays.
 void remove_stale_temporary(const std::string& path)
 {
-    const std::string temporary = path + ".tmp";
+    const std::string temporary = platform::native_path((path + ".tmp").c_str());
     std::error_code error;
     if (std::filesystem::symlink_status(temporary, error).type() == std::filesystem::file_type::regular)
         std::filesystem::remove(temporary, error);
@@ -72,19 +73,22 @@ void remove_stale_temporary(const std::string& path)
 } // namespace
 
 bool write_stream_file(const std::string& path, const boost::function<void(orvel::io::OStream&)>& body,
-                       std::string* error)
+                       std::string* error, std::string* cause)
 {
-    auto fail = [&](const std::string& why) {
+    // `system` is what the system said, when it said anything.
+    auto fail = [&](const std::string& why, const std::string& system = std::string()) {
         if (error)
-            *error = path + ": " + why;
+            *error = path + ": " + why + (system.empty() ? "" : ": " + system);
+        if (cause)
+            *cause = system.empty() ? why : system;
         return false;
     };
     try {
         if (!orvel::create_directories(path))
-            return fail("its folder cannot be created");
+            return fail("its folder cannot be created", system_error_text());
         ReplacementHandle file(path);
         if (!file.valid())
-            return fail("the file cannot be created: " + system_error_text());
+            return fail("the file cannot be created", system_error_text());
         {
             // The whole stream is gathered in memory and leaves in one write.
             orvel::io::OFStream out;
@@ -105,27 +109,62 @@ bool write_stream_file(const std::string& path, const boost::function<void(orvel
             out.flush_to_disk();
             out.close();
             if (!out.good())
-                return fail("the file cannot be written");
+                return fail("the file cannot be written", system_error_text());
         }
         if (!platform::commit_replacement_file(file.get()))
-            return fail("the new file cannot replace the old one");
+            return fail("the new file cannot replace the old one", system_error_text());
     } catch (const std::exception& e) {
         return fail(e.what());
     }
     return true;
 }
 
-bool keep_damaged_file(const std::string& path, std::string* error)
+std::string kept_file_name(const std::string& path, int number)
+{
+    return number <= 1 ? path + ".bad" : path + "." + std::to_string(number) + ".bad";
+}
+
+bool keep_damaged_file(const std::string& path, std::string* error, std::string* kept)
 {
     const boost::shared_ptr<orvel::kiln::DemoStreamSource> demo = orvel::kiln::demo_stream_source();
     if ((demo && demo->is_playing_demo()) || !orvel::file_exists(path.c_str()))
         return false;
-    const std::string kept = path + ".bad";
-    if (MoveFileExA(path.c_str(), kept.c_str(), MOVEFILE_REPLACE_EXISTING))
-        return true;
+    // Never over an older copy: the game it holds may be the longer one.
+    for (int number = 1; number <= max_kept_files; ++number) {
+        const std::string name = kept_file_name(path, number);
+        if (orvel::file_exists(name.c_str()))
+            continue;
+        if (MoveFileExA(path.c_str(), name.c_str(), MOVEFILE_COPY_ALLOWED)) {
+            if (kept)
+                *kept = name;
+            return true;
+        }
+        if (GetLastError() != ERROR_ALREADY_EXISTS) {
+            if (error)
+                *error = path + " cannot be moved to " + name + ": " + system_error_text();
+            return false;
+        }
+    }
     if (error)
-        *error = path + " cannot be moved to " + kept + ": " + system_error_text();
+        *error = path + " cannot be kept: " + std::to_string(max_kept_files) + " damaged copies are kept already";
     return false;
+}
+
+std::string copy_damaged_file(const std::string& path)
+{
+    const std::string from = platform::native_path(path.c_str());
+    for (int number = 1; number <= max_kept_files; ++number) {
+        const std::string name = kept_file_name(path, number);
+        if (orvel::file_exists(name.c_str()))
+            continue;
+        std::error_code error;
+        if (std::filesystem::copy_file(from, platform::native_path(name.c_str()),
+                                       std::filesystem::copy_options::none, error))
+            return name;
+        if (error != std::errc::file_exists)
+            return std::string();
+    }
+    return std::string();
 }
 
 } // namespace orvel::kiln_game::logic

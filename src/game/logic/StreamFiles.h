@@ -6,7 +6,8 @@
 // over the target; on any failure the temporary file is removed and the
 // target is left as it was. A target that already holds the very bytes is
 // not written again (nor synced). A file that cannot be read is moved aside as
-// "<path>.bad" before anything may write over it. Main thread only.
+// "<path>.bad" (a later one as "<path>.2.bad" and so on) before anything may
+// write over it. Main thread only.
 
 #include <boost/function.hpp>
 
@@ -20,15 +21,29 @@ namespace orvel::kiln_game::logic {
 
 // Creates the missing folders, writes the stream header and `body`, and
 // replaces the file. False (with the reason in `error` when given) when any
-// step failed, `body` throwing included.
+// step failed, `body` throwing included; `cause` then hears the system's
+// own words for it ("There is not enough space on the disk."), or the
+// failed step where the system said nothing.
 bool write_stream_file(const std::string& path, const boost::function<void(orvel::io::OStream&)>& body,
-                       std::string* error = nullptr);
+                       std::string* error = nullptr, std::string* cause = nullptr);
 
-// Moves a file that cannot be read to "<path>.bad" (replacing an older
-// copy), so that what is written next never takes its place. True when it
+// How many damaged copies of one file are kept at most.
+inline constexpr int max_kept_files = 1000;
+
+// The name of the `number`th damaged copy of `path`: "<path>.bad" for the
+// first, "<path>.<number>.bad" (2, 3 ...) for the later ones.
+std::string kept_file_name(const std::string& path, int number);
+
+// Moves a file that cannot be read to the first free kept name (an older
+// copy is never replaced: it may hold the longer game), so that what is
+// written next never takes its place; `kept` hears the name. True when it
 // was moved; false when there was no file, while a recorded demo plays back
 // (the run read the recorded bytes, not the player's file: nothing is
 // moved), or when it could not be moved, which alone sets `error`.
-bool keep_damaged_file(const std::string& path, std::string* error = nullptr);
+bool keep_damaged_file(const std::string& path, std::string* error = nullptr, std::string* kept = nullptr);
+
+// Copies a damaged file that stays in place to the first free kept name;
+// that name, empty when it could not be copied.
+std::string copy_damaged_file(const std::string& path);
 
 } // namespace orvel::kiln_game::logic

@@ -132,9 +132,7 @@ void Users::load_names()
     impl_->names = std::move(names);
     // The damaged list is kept beside the new one, which the next save writes.
     if (damaged && !playing_demo()) {
-        std::error_code ignored;
-        std::filesystem::copy_file(impl_->names_path, impl_->names_path + ".bad",
-                                   std::filesystem::copy_options::overwrite_existing, ignored);
+        copy_damaged_file(impl_->names_path);
     }
 }
 

@@ -266,7 +266,7 @@ void KilnAppBase::Init()
     HINSTANCE instance = GetModuleHandleW(nullptr);
     if (!HandleChangeDirectory(mProgramFolder) && !mProgramFolder.empty()) {
         std::error_code error;
-        std::filesystem::current_path(mProgramFolder, error);
+        std::filesystem::current_path(platform::native_path(mProgramFolder.c_str()), error);
     }
     if (auto* pak = dynamic_cast<paklib::PakInterface*>(find_pak_interface()))
         pak->MountArchive("main.pak");

@@ -143,6 +143,15 @@ bool PakInterface::MountArchive(const std::string& path)
     }
 }
 
+std::vector<std::string> PakInterface::EntryNames(const std::string& path) const
+{
+    std::vector<std::string> names;
+    for (const auto& [key, entry] : table_)
+        if (entry.archive && entry.archive->path == path && entry.name != bare_name(path))
+            names.push_back(entry.name);
+    return names;
+}
+
 void PakInterface::MountDirectory(const PakArchive& archive, const std::string& bare)
 {
     DirectoryReader reader(archive, key_);

@@ -90,6 +90,11 @@ public:
     // the current folder made relative. At most 255 characters.
     static std::string NormalizePath(const char* name);
 
+    // The stored names of the entries the mounted archive at `path` (as it
+    // was given to MountArchive) serves now, in the table's order; an entry
+    // a later archive replaced is not among them, nor the archive's own.
+    std::vector<std::string> EntryNames(const std::string& path) const;
+
     // What the archives gave so far: the bytes of their directories read at
     // mounting and of every entry opened for reading (again at each open).
     // The rest of an archive's mapped file is never touched.

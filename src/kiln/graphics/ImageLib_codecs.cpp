@@ -4,6 +4,7 @@
 // destructor, and cleans up after it.
 
 #include "kiln/graphics/ImageLib.h"
+#include "win/files.h"
 
 #include "kiln/base/PakFile.h"
 
@@ -437,7 +438,7 @@ bool WriteJpegFile(const std::string& path, const Image& image, int quality)
 {
     if (!writable(image))
         return false;
-    FilePtr file(std::fopen(path.c_str(), "wb"));
+    FilePtr file(std::fopen(platform::native_path(path.c_str()).c_str(), "wb"));
     if (!file)
         return false;
     auto state = std::make_unique<JpegWriteState>();
@@ -449,7 +450,7 @@ bool WritePngFile(const std::string& path, const Image& image)
 {
     if (!writable(image))
         return false;
-    FilePtr file(std::fopen(path.c_str(), "wb"));
+    FilePtr file(std::fopen(platform::native_path(path.c_str()).c_str(), "wb"));
     if (!file)
         return false;
     return png_encode(file.get(), image);

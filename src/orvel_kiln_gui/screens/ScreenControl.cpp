@@ -1,4 +1,5 @@
 #include "orvel_kiln_gui/screens/ScreenControl.h"
+#include "win/files.h"
 
 #include <filesystem>
 #include <system_error>
@@ -23,7 +24,7 @@ namespace {
 bool file_exists(const std::string& path)
 {
     std::error_code error;
-    return !path.empty() && std::filesystem::is_regular_file(path, error);
+    return !path.empty() && std::filesystem::is_regular_file(platform::native_path(path.c_str()), error);
 }
 
 std::string extension_of(const std::string& path)

@@ -1,4 +1,5 @@
 #include "orvel_kiln_gui/text/ComicsPhrasesFile.h"
+#include "win/files.h"
 
 #include <cstdio>
 #include <filesystem>
@@ -143,12 +144,12 @@ void save_comics_phrases(const std::string& path, const ComicsPhrases& phrases, 
                 fail("Cannot write phrases file " + temporary);
         }
         std::error_code error;
-        std::filesystem::rename(temporary, path, error);
+        std::filesystem::rename(platform::native_path(temporary.c_str()), platform::native_path(path.c_str()), error);
         if (error)
             fail("Cannot replace phrases file " + path + ": " + error.message());
     } catch (...) {
         std::error_code ignored;
-        std::filesystem::remove(temporary, ignored);
+        std::filesystem::remove(platform::native_path(temporary.c_str()), ignored);
         throw;
     }
 }

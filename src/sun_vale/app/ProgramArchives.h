@@ -3,10 +3,12 @@
 // (paths relative to the program's folder): "xml.pak" and "data.pak", which
 // the program cannot start without, then the language's "xml_<language>.pak"
 // and "data_<language>.pak" and "data_logo.pak". An archive that is missing
-// is skipped (its files may lie loose in the folders), but for the two the
+// is skipped (its files may lie loose in the folders), but for the three the
 // program needs a missing archive counts only when no loose file stands in
-// for it ("xml/resources.xml", the folder "data/fonts"). An archive that is there
-// but cannot be read (damaged, cut, not an archive) always counts. Each
+// for it ("xml/resources.xml", the folder "data/fonts", the language's texts
+// "xml_<language>/<language>.xml"). An archive that is there
+// but cannot be read (damaged, cut, not an archive, or an XML document in
+// it that does not parse) always counts. Each
 // mount returns the player's message naming the first such archive, empty
 // when all is well; it is also logged. `mounted`, when given, hears the path
 // of each archive mounted, in order.

@@ -20,7 +20,9 @@ void enter_program_folder()
     orvel::PathBuffer module;
     if (orvel::module_path(module) == 0)
         return;
-    const std::filesystem::path folder = std::filesystem::path(module.str()).parent_path();
+    // The module path is in the code page; the file system's name of the folder is its own.
+    const std::filesystem::path folder =
+        std::filesystem::path(platform::native_path(module.str().c_str())).parent_path();
     std::error_code error;
     if (!folder.empty())
         std::filesystem::current_path(folder, error);

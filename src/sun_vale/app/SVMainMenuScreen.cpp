@@ -20,6 +20,7 @@
 #include "sun_vale/app/SVOptionsScreenControl.h"
 #include "sun_vale/hero/HeroSceneObject.h"
 #include "sun_vale/scene/Scene.h"
+#include "win/files.h"
 
 #include <boost/make_shared.hpp>
 
@@ -141,7 +142,8 @@ bool SVMainMenuScreen::has_saved_game() const
     if (!game_session || !game_session->user())
         return false;
     std::error_code error;
-    return std::filesystem::exists(game_session->game_save_path(*game_session->user()), error);
+    return std::filesystem::exists(platform::native_path(game_session->game_save_path(*game_session->user()).c_str()),
+                                   error);
 }
 
 void SVMainMenuScreen::start_new_game()

@@ -10,6 +10,7 @@
 // button closed it, so that a box nobody polls any more neither draws nor
 // swallows input. Main thread only.
 #include "game/gui/spots/MessageBoxControl.h"
+#include "orvel/TextParams.h"
 
 #include <boost/shared_ptr.hpp>
 
@@ -27,10 +28,12 @@ class SVNoticeBox : public gui::MessageBoxControl
 {
 public:
     // Builds the box of that design name with its ";"-separated buttons and
-    // attaches it over `parent`; without resources it has no pictures.
+    // attaches it over `parent`; without resources it has no pictures. The
+    // text's placeholders take `params`.
     static boost::shared_ptr<SVNoticeBox> show(orvel::kiln::Control& parent, const std::string& name,
                                                const std::string& text_path, const std::string& buttons,
-                                               const boost::shared_ptr<GameResources>& resources);
+                                               const boost::shared_ptr<GameResources>& resources,
+                                               const orvel::TextParams& params = {});
 
     void on_update(float seconds) override;
 
@@ -42,8 +45,9 @@ private:
 };
 
 // Tells the player, over `parent`, that the session's last load found a
-// saved game it could not read: that it was kept as ".bad" (design
-// "save_unreadable", text "root/common/@saved_game_unreadable"), or, when
+// saved game it could not read: that it was kept, under the name that its
+// "%file%" gives (design "save_unreadable", text
+// "root/common/@saved_game_unreadable"), or, when
 // the session could not set it aside, that it stays in place and no new game
 // may replace it ("root/common/@saved_game_not_kept").
 boost::shared_ptr<SVNoticeBox> show_unreadable_save_notice(orvel::kiln::Control& parent,

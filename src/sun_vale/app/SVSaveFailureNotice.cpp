@@ -1,5 +1,6 @@
 #include "sun_vale/app/SVSaveFailureNotice.h"
 
+#include "orvel/NumberText.h"
 #include "orvel_kiln_gui/screens/BasicScreen.h"
 #include "orvel_kiln_gui/screens/ScreenSystem.h"
 #include "sun_vale/app/SVNoticeBox.h"
@@ -16,8 +17,18 @@ SVSaveFailureNotice::~SVSaveFailureNotice()
         box_->detach();
 }
 
-void SVSaveFailureNotice::save_failed(const std::string&)
+void SVSaveFailureNotice::save_failed_in(const std::string& reason, const std::string& folder,
+                                         const std::string& cause)
 {
+    folder_ = folder;
+    cause_ = cause;
+    save_failed(reason);
+}
+
+void SVSaveFailureNotice::save_failed(const std::string& reason)
+{
+    if (cause_.empty())
+        cause_ = reason;
     // A question already noted stays: it tells of the failure too.
     if (pending_ == Box::none)
         pending_ = Box::save_failed;
@@ -46,10 +57,15 @@ void SVSaveFailureNotice::show_pending(orvel::screens::ScreenSystem& system,
         box_->detach();
     shown_ = pending_;
     pending_ = Box::none;
+    orvel::TextParams params;
+    params.set_text(L"%folder%", orvel::string_to_wstring(folder_));
+    params.set_text(L"%cause%", orvel::string_to_wstring(cause_));
+    folder_.clear();
+    cause_.clear();
     box_ = shown_ == Box::leave_question
                ? SVNoticeBox::show(*parent, "leave_unsaved", "root/common/@game_not_saved_leave", "yes;no",
-                                   resources)
-               : SVNoticeBox::show(*parent, "save_failed", "root/common/@game_not_saved", "ok", resources);
+                                   resources, params)
+               : SVNoticeBox::show(*parent, "save_failed", "root/common/@game_not_saved", "ok", resources, params);
 }
 
 bool SVSaveFailureNotice::take_leave_choice()

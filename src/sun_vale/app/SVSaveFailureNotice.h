@@ -10,8 +10,10 @@
 // the way out of the game (the game menu's exit) would put the box on a
 // screen about to go, so the screen system shows it at its next frame,
 // over whatever screen is on top once its commands have run. The box is
-// dropped when the next one is shown. The reason goes to the log, not to
-// the player. Main thread only.
+// dropped when the next one is shown. The texts' "%folder%" is the folder
+// the game was to be saved in and "%cause%" what the system said (the disk
+// is full, the folder cannot be written); the whole reason goes to the log.
+// Main thread only.
 #include "game/logic/SaveFailureNotice.h"
 
 #include <boost/shared_ptr.hpp>
@@ -34,6 +36,7 @@ public:
     ~SVSaveFailureNotice() override;
 
     void save_failed(const std::string& reason) override;
+    void save_failed_in(const std::string& reason, const std::string& folder, const std::string& cause) override;
     // The save made because the window is being closed failed: the next box
     // asks whether to leave all the same.
     void ask_before_leaving();
@@ -55,6 +58,8 @@ private:
         leave_question
     };
 
+    std::string folder_;
+    std::string cause_;
     Box pending_ = Box::none;
     Box shown_ = Box::none;
     boost::shared_ptr<SVNoticeBox> box_;

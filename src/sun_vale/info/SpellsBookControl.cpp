@@ -1,4 +1,5 @@
 #include "sun_vale/info/SpellsBookControl.h"
+#include "win/files.h"
 
 #include "game/core/ActionDispatcher.h"
 #include "game/gui/common/ImageUtils.h"
@@ -67,9 +68,9 @@ bool book_save_mask(const std::string& path, Kiln::MemoryImage& mask)
     if (!save_image_file(temporary, &mask))
         return false;
     std::error_code error;
-    std::filesystem::rename(temporary, path, error);
+    std::filesystem::rename(platform::native_path(temporary.c_str()), platform::native_path(path.c_str()), error);
     if (error) {
-        std::filesystem::remove(temporary, error);
+        std::filesystem::remove(platform::native_path(temporary.c_str()), error);
         return false;
     }
     return true;

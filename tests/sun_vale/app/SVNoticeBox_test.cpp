@@ -23,6 +23,9 @@
 
 #include <filesystem>
 
+#include "TestFiles.h"
+#include "windows.h"
+
 namespace {
 
 namespace sv = orvel::kiln_game::sun_vale;
@@ -80,6 +83,52 @@ TEST_F(SunValeAppTest, AFailedSavesBoxIsAsLargeAsItsPicturesAndAClickOnItsButton
     EXPECT_EQ(box->pressed_button(), "ok");
     box->on_update(0.0f);
     EXPECT_FALSE(box->visible()) << "a closed box neither draws nor takes input";
+    system->pop();
+    system->calculate();
+}
+
+// The failed save's box names the folder and the system's words for the
+// cause, the unreadable save's box the name the save was kept under; a
+// folder named in letters the code page lacks reads as the player named it.
+TEST_F(SunValeAppTest, TheBoxesNameTheFolderTheCauseAndTheKeptFile)
+{
+    logic_test::WorkingFolder folder("sun_vale_notice_texts");
+    const SvStartedApp started;
+    const sun_vale_test::ScreensDesign design(
+        R"(<root><gui><message_box><save_failed><back_panel spots="text"><text position="0; 0"/></back_panel>
+           </save_failed><save_unreadable><back_panel spots="text"><text position="0; 0"/></back_panel>
+           </save_unreadable></message_box></gui></root>)",
+        R"(<root><common game_not_saved="Not saved in %folder%: %cause%"
+             saved_game_unreadable="Kept as %file%."/></root>)");
+    sv::SunValeScreenSystem* system = started.system;
+    sv::GameSession* session = started.session;
+    ASSERT_NE(system, nullptr);
+    ASSERT_NE(session, nullptr);
+    auto screen = boost::make_shared<orvel::kiln::BasicScreen>();
+    system->push(screen);
+    system->calculate();
+
+    sv::SVSaveFailureNotice notice;
+    const std::string home = platform::utf8_to_ansi_path("/home/\xE5\xB1\xB1\xE7\x94\xB0/.local/share/0");
+    notice.save_failed_in("why", home, "There is not enough space on the disk.");
+    notice.show_pending(*system, {});
+    ASSERT_TRUE(notice.box());
+    EXPECT_EQ(notice.box()->parameter("text"),
+              L"Not saved in /home/\x5C71\x7530/.local/share/0: There is not enough space on the disk.");
+
+    // A save that cannot be read, kept beside an older damaged one.
+    const boost::shared_ptr<orvel::kiln_game::logic::User> user = session->users().add_user(L"Ann");
+    ASSERT_TRUE(user);
+    const std::string path = session->game_save_path(*user);
+    std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+    test_files::write_file(path + ".bad", "an older damaged game");
+    test_files::write_file(path, "not a saved game");
+    EXPECT_EQ(session->load(user), nullptr);
+    EXPECT_EQ(test_files::read_file(path + ".bad"), "an older damaged game");
+    const boost::shared_ptr<sv::SVNoticeBox> unreadable = sv::show_unreadable_save_notice(screen->control(), *session);
+    ASSERT_TRUE(unreadable);
+    EXPECT_EQ(unreadable->parameter("text"), L"Kept as game.sav.2.bad.");
+    unreadable->detach();
     system->pop();
     system->calculate();
 }

@@ -57,6 +57,12 @@ public:
 
     // Parameters take effect only when set before build.
     void set_parameter(const std::string& key, const std::wstring& text);
+    // The text set for the key; empty when none was.
+    std::wstring parameter(const std::string& key) const
+    {
+        const auto found = texts_.find(key);
+        return found == texts_.end() ? std::wstring() : found->second;
+    }
     void set_image(const std::string& key, boost::shared_ptr<Kiln::Image> image);
 
     // Only the first call builds; buttons is a ";"-separated list of names.
