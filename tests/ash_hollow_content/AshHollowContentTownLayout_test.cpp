@@ -321,13 +321,31 @@ TEST_P(AshHollowContentScreensTest, TheHudsTooltipsStandInsideTheWindow)
     hud.detach();
 }
 
-// The teleport's prompt band, drawn while the player picks a building to
-// go to, hides no building's picture (it lay over the top row's name
-// plates) and stands inside the window.
+// The teleport's prompt band, drawn on the map while the player picks a
+// building to go to, hides no building's picture (it lay over the top
+// row's name plates), lies under none of the HUD's panels (they are drawn
+// over the map) and stands inside the window.
 TEST_P(AshHollowContentScreensTest, TheTeleportsPromptHidesNoBuilding)
 {
     ASSERT_TRUE(town_ && town_->scene);
     TownLayout layout(scene(), GetParam());
+    const boost::shared_ptr<ah::AHInterfaceControl> hud = window_hud(scene());
+    ASSERT_TRUE(hud);
+    shown_->control().attach(hud.get());
+    run([&hud] { hud->update(0.01f); });
+    std::vector<NamedBox> panels;
+    for (Kiln::Widget* child : hud->widget()->Children())
+        if (const orvel::kiln::Control* panel = orvel::kiln::Control::control_of(child);
+            panel && child->IsVisible()) {
+            const orvel::math::Point2<int> corner = panel->absolute_position();
+            const NamedBox box{"a HUD panel", corner.x, corner.y, panel->dimensions().width,
+                               panel->dimensions().height};
+            // The HUD's own frame spans the window: only its panels count.
+            if (box.width < layout.window().width / 2 || box.height < layout.window().height / 2)
+                panels.push_back(box);
+        }
+    hud->detach();
+    EXPECT_GE(panels.size(), 3u) << "the money, the task line, the board";
     orvel::kiln::KilnPropertyHolder back("root/common/teleport/back", "lang_property_manager_id");
     const auto at = back.value("position", orvel::math::Point2<int>(0, 0));
     const auto size = back.value("dimensions", orvel::math::Dimensions2<int>(0, 0));
@@ -338,4 +356,6 @@ TEST_P(AshHollowContentScreensTest, TheTeleportsPromptHidesNoBuilding)
     EXPECT_GE(buildings.size(), GetParam() > 1024 ? 15u : 12u);
     for (const NamedBox& building : buildings)
         EXPECT_FALSE(band.meets(building)) << band << " hides " << building;
+    for (const NamedBox& panel : panels)
+        EXPECT_FALSE(band.meets(panel)) << band << " lies under " << panel;
 }
