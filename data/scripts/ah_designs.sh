@@ -76,12 +76,17 @@ building_info_design() {
 # (the offset from the picture's middle is half the picture's 110 and 2
 # more), on the street, so that it hides neither the picture nor the task
 # mark at the picture's top right corner; the last row's ends above the
-# button board.
+# button board. The library's and the atelier's, at the bottom left, would
+# lie over the HUD's task list there: theirs stand over the picture, their
+# bottom just above the task mark.
 building_tooltips() {
   local name
   for name in dom cityhall cathedral castle taverna zoopark mebel lavka konushnya teatr atelie lavka_chudes \
     stadion biblioteka sad morf; do
-    echo "<$name offset=\"0; 57\" align=\"top\"/>"
+    case $name in
+      biblioteka | atelie) echo "<$name offset=\"0; -68\" align=\"bottom\"/>" ;;
+      *) echo "<$name offset=\"0; 57\" align=\"top\"/>" ;;
+    esac
   done
 }
 

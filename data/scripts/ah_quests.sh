@@ -184,7 +184,12 @@ XML
 answer_styles() {
   echo "<answer_states><normal font=\"main_16\" color=\"90; 50; 20; 255\"/><active font=\"main_16\" color=\"200; 90; 20; 255\"/></answer_states>"
 }
-# What the garden's kitchen and the library's shelf sell. A catalogue's
+# What the garden's kitchen and the library's shelf sell. The shelf has one
+# of each piece. The Book of tales is a keepsake that stays in the bag: the
+# teacher's "Buy a Book of tales" counts a book held when her set begins,
+# so a player who bought it before is not left with a task the empty shelf
+# can never meet (a book read and gone would leave just that). The map is
+# read once for its magic. A catalogue's
 # "groups" list names every shop's group, the other shops' groups (the
 # tavern's, the goods shop's) with these; fragments merge in the order of
 # their names and a later list replaces an earlier one, so this fragment is
@@ -199,7 +204,7 @@ fragment level quests_catalogues <<XML
   </foods>
   <goods groups="lavka; biblioteka">
     <biblioteka goods="tale_book; town_map">
-      <tale_book price="15" inventory="true"><actions actions="change_skills; remove_from_inventory"><change_skills name="morale" value="8"/><remove_from_inventory name="biblioteka_tale_book"/></actions></tale_book>
+      <tale_book price="15" inventory="true"/>
       <town_map price="20" inventory="true"><actions actions="change_skills; remove_from_inventory"><change_skills name="magic_units" value="10"/><remove_from_inventory name="biblioteka_town_map"/></actions></town_map>
     </biblioteka>
   </goods>

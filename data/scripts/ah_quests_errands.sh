@@ -12,8 +12,12 @@
 #   quest_5  the arena's master: a duel spell, a duel won, a comedy at the
 #            theatre, a potion from the wonder shop (set_6);
 #   quest_6  the furniture maker: a lamp, a cat, the pony, a shirt, coins
-#            spent in the shops of the market street, a night at home
-#            (set_7), whose end plays the outro.
+#            spent at the stable and the market, a night at home (set_7),
+#            whose end plays the outro. The coins go to shops that never
+#            sell out (the stable has a mount the hero does not ride, the
+#            market its potions): a player who bought every piece and pet
+#            before could spend nothing more at the furniture shop or the
+#            menagerie.
 #
 # Each quest's awards pay for the next set's purchases; a player may take an
 # item instead and earn the difference at the town hall. The last quest gives
@@ -113,7 +117,7 @@ fragment level <<XML
         <buy_pet pet_group="zoopark" pet_name="cat"/>
         <buy_vehicle vehicle_group="konushnya" vehicle_name="pony"/>
         <buy_clothing clothing_group="atelie" clothing_name="shirt_2"/>
-        <spend_money buildings="mebel; zoopark" need_spend="10"/>
+        <spend_money buildings="konushnya; lavka" need_spend="10"/>
         <sleep active_after="buy_furniture; buy_pet; buy_vehicle; buy_clothing"/>
       </tasks>
       <on_complete actions="set_quest_complete; play_outro">

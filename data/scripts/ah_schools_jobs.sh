@@ -155,7 +155,7 @@ fragment texts ah_schools_jobs <<'XML'
   <skill_courses_button_names letters="Letters" law="Law" fencing="Fencing"/>
   <skill_names magic_strength="Magic strength" max_magic_units="Most magic" morale="Morale" magic_units="Magic"/>
   <messages new_job_help="Your new job is at %building_name%. Go there now?"/>
-  <common skill_courses_pay="Enrol" skill_courses_learn="Study" new_job="You have a new job!" not_enough_mana="Not enough magic: a canopy bed at home gives 30 every night."
+  <common skill_courses_pay="Enrol" skill_courses_learn="Study" new_job="You have a new job!" not_enough_mana="Not enough magic: potions from the Market or the Wonder shop, the Library's map or a canopy bed at home give it back."
           not_enough_morale="You are too tired for that." morale_less_than_threshold="You are too tired to learn now."
           slowdown_jobs="You are tired: the work goes slowly." slowdown_skill_courses="You are tired: the lesson goes slowly."
           not_enough_time_units="Not enough time left today." wage="%wage% coins"/>

@@ -1,7 +1,10 @@
 # The magic tower's spells, the spells book with its use-spell page, the
 # teleport, the gold rain's catch texts below the HUD on a backdrop of their
 # own, not the default dark square in the corner (sourced by
-# ah_schools.sh; the duel is ah_schools_duel.sh).
+# ah_schools.sh; the duel is ah_schools_duel.sh). The teleport's prompt
+# band lies over the street under the top row while the player picks a
+# building: over the roofs it hid the top row's buildings, and higher up
+# the HUD (drawn over the map) would hide it.
 #
 # The second layer's spells book casts the global spells: besides the first
 # layer's gold rain and feast, "teleport" (the hero is moved to a building
@@ -102,7 +105,7 @@ fragment properties ah_schools_magic <<XML
   $(push_button exit 200 440 160 44)
 </use_spell2>
 </gui>
-<common><teleport><text text_key="root/common/@teleport" position="340; 70" max_width="600"/></teleport>
+<common><teleport><text text_key="root/common/@teleport" position="360; 214" max_width="560"/></teleport>
 <gather_gold position="540; 52"><time_left position="600; 84"/></gather_gold></common>
 </root>
 XML
@@ -125,7 +128,7 @@ fragment properties_en ah_schools_magic <<XML
   $(push_button_font spells_list)$(push_button_font exit)
 </use_spell2>
 </gui>
-<common><teleport><back position="320; 60" dimensions="640; 40" color="20; 10; 40; 180"/><text font="main_16" color="250; 240; 220; 255"/></teleport>
+<common><teleport><back position="340; 204" dimensions="600; 40" color="20; 10; 40; 180"/><text font="main_16" color="250; 240; 220; 255"/></teleport>
 <gather_gold back_pos="520; 48" back_dim="260; 76" back_color="40; 28; 16; 120"/></common>
 </root>
 XML
@@ -142,8 +145,8 @@ fragment texts ah_schools_magic <<'XML'
           teleport="Click a building to teleport there." ok="OK" spell_complete="You learned the spell!"
           spell_complete_prc="Learned %percent%%" already_learned="You know this already."
           spell_not_recognised="That figure is no spell. Pick a spell in the list to see its figure, then draw it."/>
-  <messages not_enough_mana_spells="Not enough magic for this spell. A canopy bed at home gives you 30 magic every night: the Furniture shop sells it."
-            not_enough_mana="Not enough magic for this spell. A canopy bed at home gives you 30 magic every night."/>
+  <messages not_enough_mana_spells="Not enough magic for this spell. A potion from the Market or the Wonder shop, or the Library's Map of the town, gives magic at once; a canopy bed at home gives 30 every night: the Furniture shop sells it."
+            not_enough_mana="Not enough magic for this spell. A potion from the Market or the Wonder shop, or the Library's Map of the town, gives magic at once; a canopy bed at home gives 30 every night."/>
   <spell_descs need_mana_with_hint="With its figure shown: %mana% magic"/>
   <screens><titles spells_book="Spells book"/></screens>
 </root>

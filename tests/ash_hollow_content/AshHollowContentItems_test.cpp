@@ -3,18 +3,27 @@
 // tooltip promise is what drinking it gives; a purchase ticks only the
 // tasks whose text names the shop it was made in; a course's icon is no
 // potion's picture; and the furniture preview's home picture shows no thin
-// bright seam along a piece's edge.
+// bright seam along a piece's edge; and no task of any set is blocked by a
+// player who did what it asks (or everything the shops sell) before the set
+// began.
 
 #include "ash_hollow_content/AshHollowContentScreensFixture.h"
 
 #include "ash_hollow/home/screen/BuyFurnituresControl.h"
+#include "ash_hollow/home/screen/BuyFurnituresInfoControl.h"
 #include "ash_hollow/screens/inventory/InventoryItemEffects.h"
+#include "ash_hollow/screens/shops/ScrollTreeControl.h"
 #include "ash_hollow/screens/shops/SuperMarketScrollTreeControl.h"
+#include "game/gui/common/NamedProperties.h"
+#include "game/gui/spots/ButtonWithSpots.h"
+#include "game/logic/CustomAction.h"
+#include "sun_vale/home/InventoryItemSceneObject.h"
 #include "sun_vale/catalogues/SuperMarketSceneObject.h"
 #include "sun_vale/characters/SubjectImage.h"
 #include "sun_vale/hero/HeroSceneObject.h"
 #include "sun_vale/screens/PanelKit.h"
 #include "sun_vale/tasks/BaseTaskSceneObject.h"
+#include "sun_vale/tasks/TasksSceneObject.h"
 
 #include <array>
 #include <cstdlib>
@@ -38,6 +47,90 @@ protected:
     void TearDown() override { tear_down_screens(); }
 
     ah::AHScene& town() { return dynamic_cast<ah::AHScene&>(*town_->scene); }
+
+    // What a player does who buys everything as soon as the town sells it:
+    // with money, time, morale and magic to spare, every building's every tab
+    // has each of its items bought, learned, eaten or watched, every piece the
+    // furniture shop shows bought, and every building called at.
+    void do_everything()
+    {
+        ah::AHScene& town = this->town();
+        sv::HeroSceneObject& hero = *town.hero;
+        ah::AHBuildingScreensFactory factory;
+        const auto refill = [&] {
+            hero.params.money = 5000.0f;
+            hero.params.time_units = hero.params.max_time_units;
+            hero.params.morale = hero.effective_max_morale();
+            hero.params.magic_units = hero.effective_max_magic_units();
+            hero.params.ate_today = false;
+        };
+        for (const auto& [building_name, weak] : town.buildings) {
+            const boost::shared_ptr<sv::BuildingSceneObject> building = weak.lock();
+            if (!building)
+                continue;
+            orvel::kiln_game::NamedProperties move("move_hero_to_building");
+            move.set_value("building_name", building_name);
+            move.set_value("instantly", "true");
+            move.set_value("call_on_arrive", "false");
+            move.set_value("action_delay", "0");
+            town_->running.session->dispatcher().dispatch(sv::CustomAction(move));
+            frames();
+            std::vector<std::string> tabs;
+            orvel::split_list(tabs, building->screen_name);
+            for (const std::string& tab_name : tabs) {
+                town.current_building = building_name;
+                const auto screen = boost::dynamic_pointer_cast<ah::AHMainBuildingScreenControl>(
+                    factory.create_tab_screen(building->screen_name, building->screen_group, town, *building));
+                if (!screen)
+                    continue;
+                shown_->control().attach(screen.get());
+                frames();
+                screen->scroll().select_tab(tab_name);
+                frames();
+                const auto tab = boost::dynamic_pointer_cast<ah::ScrollTreeControl>(screen->scroll().find_tab(tab_name));
+                // A course or a spell takes a lesson per unit: a few rounds.
+                for (int round = 0; tab && round < 8; ++round) {
+                    std::vector<std::string> names;
+                    for (const auto& [name, item] : tab->items())
+                        names.push_back(name);
+                    for (const std::string& name : names) {
+                        refill();
+                        if (boost::dynamic_pointer_cast<ah::SuperMarketScrollTreeControl>(tab))
+                            tab->on_select(name);
+                        else
+                            tab->on_buy_item(name);
+                        frames();
+                    }
+                }
+                screen->detach();
+                town.current_building.clear();
+            }
+        }
+        for (const std::string& group : town.furnitures->group_names())
+            for (unsigned i = 0; i < town.furnitures->group_item_count(group); ++i) {
+                const auto piece = town.furnitures->item_at(group, i);
+                if (!piece)
+                    continue;
+                ah::BuyFurnituresControl preview(&town, group, piece->name);
+                if (!preview.is_available(piece->name, group))
+                    continue;
+                refill();
+                town.current_building = group;
+                preview.info().buy_button().callback()();
+                town.current_building.clear();
+            }
+        frames();
+    }
+
+    // A few frames, as the application runs them.
+    void frames()
+    {
+        for (int i = 0; i < 3; ++i) {
+            town_->update(0.01f);
+            system_->calculate();
+            widget_manager()->UpdateFrame();
+        }
+    }
 
     // A second of frames, as the application runs them.
     void run()
@@ -286,6 +379,64 @@ TEST_F(AshHollowContentItemsTest, TheFurniturePreviewShowsNoBrightSeam)
         EXPECT_EQ(seams, 0);
     }
     EXPECT_GE(pieces, 6u) << "the furniture shop's pieces";
+}
+
+// No task of any set is blocked by a player who bought, learned, ate,
+// watched and visited all the town offers before the set began, and used
+// up all the bag holds: each buy, learn, study, visit, meal, show and
+// spending task is met at once or can still be met by doing its thing
+// again (the library sold its one Book of tales, read from the bag, and
+// the teacher's "Buy a Book of tales" could never be met again; the
+// Menagerie and the Furniture shop sold out, and "spend 10 coins there"
+// could not be met).
+TEST_F(AshHollowContentItemsTest, NoTaskIsBlockedByDoingItsThingBeforeItsSetBegins)
+{
+    ah::AHScene& scene = town();
+    ASSERT_TRUE(scene.tasks && scene.hero && scene.inventory && scene.furnitures);
+    do_everything();
+    // Everything the bag holds used up, as a player reads, drinks and eats.
+    for (int pass = 0; pass < 10; ++pass) {
+        std::vector<boost::shared_ptr<sv::InventoryItemSceneObject>> held;
+        for (const auto& slot : scene.inventory->slots)
+            for (const auto& item : slot)
+                if (const auto alive = item.lock())
+                    held.push_back(alive);
+        for (const auto& item : held)
+            item->use();
+        frames();
+    }
+
+    const std::set<std::string> kinds{"buy_goods",         "buy_furniture", "buy_pet",    "buy_vehicle",
+                                      "buy_clothing",      "learn_spell",   "learn_skill_course",
+                                      "visit_building",    "eat_food",      "watch_performance",
+                                      "buy_super_market_item", "spend_money"};
+    std::size_t checked = 0;
+    for (const std::string& set_name : ah_content_test::task_sets()) {
+        SCOPED_TRACE(set_name);
+        scene.tasks->activate_task_set(set_name);
+        frames();
+        std::vector<boost::shared_ptr<sv::BaseTaskSceneObject>> asked;
+        for (const auto& task : scene.tasks->current_tasks())
+            if (task && kinds.count(task->task_name()))
+                asked.push_back(task);
+        // The tasks their set waits on first, as a player meets them.
+        for (const auto& task : scene.tasks->current_tasks())
+            if (task && !kinds.count(task->task_name()))
+                task->set_complete(true);
+        frames();
+        bool open = false;
+        for (const auto& task : asked)
+            open = open || !task->is_complete();
+        if (open)
+            do_everything();
+        for (const auto& task : asked) {
+            ++checked;
+            EXPECT_TRUE(task->is_complete())
+                << task->task_name() << " \"" << testing::PrintToString(task->text())
+                << "\" cannot be met once its thing was done before its set began";
+        }
+    }
+    EXPECT_GE(checked, 10u) << "the sets' buy, learn, visit and spending tasks";
 }
 
 } // namespace

@@ -18,7 +18,10 @@
 #include "game/gui/resources/GameResourcesImageLoader.h"
 #include "game/gui/spots/ButtonWithSpots.h"
 #include "properties/PropertyManager.h"
+#include "sun_vale/catalogues/GoodsSceneObject.h"
 #include "sun_vale/catalogues/PerformancesSceneObject.h"
+#include "sun_vale/catalogues/SuperMarketSceneObject.h"
+#include "sun_vale/screens/PanelKit.h"
 
 using namespace ah_content_test;
 
@@ -423,6 +426,68 @@ TEST_P(AshHollowContentScreensTest, SpentMagicComesBackFromWhatTheNotEnoughMagic
     hero->relax();
     EXPECT_FLOAT_EQ(hero->params.magic_units, std::min(piece->magic, hero->effective_max_magic_units()))
         << "a night at home gives back no magic";
+}
+
+// The "not enough magic" notices, the spells book's and the duel's, name
+// every shop whose wares give magic back, not the canopy bed's only: each
+// market's potions and the library's map (the notices named the bed, and a
+// player with coins but no night to wait never learned of the potions).
+TEST_P(AshHollowContentScreensTest, TheNotEnoughMagicNoticesNameEveryShopWhoseWaresGiveMagic)
+{
+    ASSERT_TRUE(town_ && town_->scene);
+    ah::AHScene& town = scene();
+    ASSERT_TRUE(town.super_market && town.goods);
+    const auto lower = [](std::wstring text) {
+        for (wchar_t& c : text)
+            c = static_cast<wchar_t>(std::towlower(c));
+        return text;
+    };
+    // The buildings whose tabs sell the group, by their names on the map.
+    const auto sellers = [&](const std::string& group) {
+        std::vector<std::wstring> names;
+        for (const auto& [name, weak] : town.buildings) {
+            const auto building = weak.lock();
+            std::vector<std::string> groups;
+            orvel::split_list(groups, building ? building->screen_group : std::string());
+            if (std::find(groups.begin(), groups.end(), group) != groups.end())
+                names.push_back(sv::screen_text("root/building_names/@" + name));
+        }
+        return names;
+    };
+    // What gives magic: each market's records, and each good whose use
+    // changes the magic.
+    std::vector<std::pair<std::string, std::wstring>> wares;
+    for (const std::string& group : town.super_market->group_names())
+        for (unsigned i = 0; i < town.super_market->group_item_count(group); ++i)
+            if (const auto record = town.super_market->item_at(group, i); record && record->magic_units > 0)
+                wares.emplace_back(group, sv::screen_text("root/super_market_item_names/@" + record->name));
+    for (const std::string& group : town.goods->group_names())
+        for (unsigned i = 0; i < town.goods->group_item_count(group); ++i) {
+            const auto record = town.goods->item_at(group, i);
+            for (const auto& action : record ? record->actions : sv::ActionVector{}) {
+                std::string stat, value;
+                if (action && action->name == "change_skills" && action->get_value("name", stat) &&
+                    stat == "magic_units" && action->get_value("value", value) && std::atof(value.c_str()) > 0)
+                    wares.emplace_back(group, sv::screen_text("root/goods_names/@" + record->name));
+            }
+        }
+    std::size_t sold = 0;
+    for (const char* notice :
+         {"root/messages/@not_enough_mana_spells", "root/messages/@not_enough_mana", "root/common/@not_enough_mana"}) {
+        const std::wstring text = lower(sv::screen_text(notice));
+        for (const auto& [group, ware] : wares) {
+            const std::vector<std::wstring> shops = sellers(group);
+            if (shops.empty())
+                continue; // a group of the first layer's no building here sells
+            ++sold;
+            bool named = false;
+            for (const std::wstring& shop : shops)
+                named = named || text.find(lower(shop)) != std::wstring::npos;
+            EXPECT_TRUE(named) << notice << " names no shop that sells " << testing::PrintToString(ware) << ": "
+                               << testing::PrintToString(text);
+        }
+    }
+    EXPECT_GE(sold, 9u) << "the two markets' potions and the library's map, in each notice";
 }
 
 // Every icon a player meets is a picture of what it stands for, not a word

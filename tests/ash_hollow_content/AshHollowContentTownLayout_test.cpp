@@ -3,10 +3,11 @@
 // (each task set of the content listed in turn) covers no building's
 // clickable picture and no task mark in the town, nor the hero standing in
 // the atelier's room; its lines stand within its width; a building's hover
-// title leaves the building's task mark in view; every building, HUD bar
-// and HUD button stands inside the game area, clear of each other; and the
-// HUD's tooltips stand wholly inside the window. The narrow area (1024
-// wide) is a mode of its own: it shows all of them as the wide one does.
+// title leaves the building's task mark in view and stands clear of the
+// task list; the teleport's prompt band hides no building; every building,
+// HUD bar and HUD button stands inside the game area, clear of each other;
+// and the HUD's tooltips stand wholly inside the window. The narrow area
+// (1024 wide) is a mode of its own: it shows all of them as the wide one does.
 
 #include "ash_hollow_content/AshHollowContentScreensFixture.h"
 
@@ -207,16 +208,29 @@ TEST_P(AshHollowContentScreensTest, TheTownsTaskListCoversNoBuildingMarkNorTheHe
     hud.detach();
 }
 
-TEST_P(AshHollowContentScreensTest, ABuildingsHoverTitleLeavesItsTaskMarkInView)
+TEST_P(AshHollowContentScreensTest, ABuildingsHoverTitleLeavesItsTaskMarkAndTheTaskListInView)
 {
     ASSERT_TRUE(town_ && town_->scene);
     ah::AHScene& town = scene();
     TownLayout layout(town, GetParam());
+    const boost::shared_ptr<ah::AHInterfaceControl> made = window_hud(town);
+    ASSERT_TRUE(made && made->menu && made->menu->tasks_window);
+    ah::AHInterfaceControl& hud = *made;
+    ah::AHInterfaceControl::MenuAndButtonsControl& menu = *hud.menu;
+    ah::TasksMiniWindowControl& list = *menu.tasks_window;
+    shown_->control().attach(&hud);
+    const auto hud_frame = [&hud] { hud.update(0.01f); };
     std::size_t titles = 0;
     for (const std::string& set : task_sets()) {
         SCOPED_TRACE(set);
         town.tasks->activate_task_set(set);
-        run();
+        menu.windows_mover.hide("tasks_mini_window");
+        run(hud_frame);
+        menu.show_tasks_mini_window();
+        run(hud_frame);
+        const orvel::math::Point2<int> corner = list.absolute_position();
+        const NamedBox listed{"the task list", corner.x, corner.y + list.dimensions().height - list.content_height,
+                              list.content_width, list.content_height};
         for (const NamedBox& building : layout.buildings()) {
             SCOPED_TRACE(building.name);
             const boost::shared_ptr<sv::BuildingSceneObject> object = town.buildings[building.name].lock();
@@ -229,12 +243,14 @@ TEST_P(AshHollowContentScreensTest, ABuildingsHoverTitleLeavesItsTaskMarkInView)
                             title->dimensions().width, title->dimensions().height};
             const NamedBox mark = layout.mark(building.name);
             EXPECT_FALSE(drawn.meets(mark)) << drawn << " hides " << mark;
+            EXPECT_FALSE(drawn.meets(listed)) << drawn << " lies over " << listed;
             EXPECT_TRUE(drawn.within(layout.window())) << drawn;
             object->on_leave();
             ++titles;
         }
     }
     EXPECT_GE(titles, 24u);
+    hud.detach();
 }
 
 TEST_P(AshHollowContentScreensTest, TheHudsTooltipsStandInsideTheWindow)
@@ -365,4 +381,43 @@ TEST_P(AshHollowContentScreensTest, EveryHudBarAndButtonStandsInsideTheArea)
         for (const NamedBox& box : all)
             EXPECT_FALSE(box.meets(building)) << box << " over " << building;
     hud.detach();
+}
+
+// The teleport's prompt band, drawn on the map while the player picks a
+// building to go to, hides no building's picture (it lay over the top
+// row's name plates), lies under none of the HUD's panels (they are drawn
+// over the map) and stands inside the window.
+TEST_P(AshHollowContentScreensTest, TheTeleportsPromptHidesNoBuilding)
+{
+    ASSERT_TRUE(town_ && town_->scene);
+    TownLayout layout(scene(), GetParam());
+    const boost::shared_ptr<ah::AHInterfaceControl> hud = window_hud(scene());
+    ASSERT_TRUE(hud);
+    shown_->control().attach(hud.get());
+    run([&hud] { hud->update(0.01f); });
+    std::vector<NamedBox> panels;
+    for (Kiln::Widget* child : hud->widget()->Children())
+        if (const orvel::kiln::Control* panel = orvel::kiln::Control::control_of(child);
+            panel && child->IsVisible()) {
+            const orvel::math::Point2<int> corner = panel->absolute_position();
+            const NamedBox box{"a HUD panel", corner.x, corner.y, panel->dimensions().width,
+                               panel->dimensions().height};
+            // The HUD's own frame spans the window: only its panels count.
+            if (box.width < layout.window().width / 2 || box.height < layout.window().height / 2)
+                panels.push_back(box);
+        }
+    hud->detach();
+    EXPECT_GE(panels.size(), 3u) << "the money, the task line, the board";
+    orvel::kiln::KilnPropertyHolder back("root/common/teleport/back", "lang_property_manager_id");
+    const auto at = back.value("position", orvel::math::Point2<int>(0, 0));
+    const auto size = back.value("dimensions", orvel::math::Dimensions2<int>(0, 0));
+    const NamedBox band{"the teleport's prompt", at.x, at.y, size.width, size.height};
+    ASSERT_FALSE(band.empty()) << "no band";
+    EXPECT_TRUE(band.within(layout.window())) << band;
+    const std::vector<NamedBox> buildings = layout.buildings();
+    EXPECT_EQ(buildings.size(), 15u);
+    for (const NamedBox& building : buildings)
+        EXPECT_FALSE(band.meets(building)) << band << " hides " << building;
+    for (const NamedBox& panel : panels)
+        EXPECT_FALSE(band.meets(panel)) << band << " lies under " << panel;
 }

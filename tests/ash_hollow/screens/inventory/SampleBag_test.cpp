@@ -3,7 +3,7 @@
 // second-layer level describes, then the inventory screen over the level's
 // own pictures of those items: each has its cell, the two potions one cell
 // with its count, and a click on the potions' cell drinks one, which the
-// hero's morale and magic show. Then the library's book, the market's rug
+// hero's morale and magic show. Then the library's map, the market's rug
 // and the mayor's award chosen in the award window: each in the bag with
 // its picture and its name in the language's words, its use on the bars
 // when clicked, and gone once used.
@@ -176,7 +176,7 @@ TEST(SampleBag, WhatTheShopsSellIsInTheBagWithItsCountAndWorksWhenClicked)
     EXPECT_EQ(bag.item_count("blue_potion", "lavka_chudes_blue_potion"), 1);
 }
 
-TEST(SampleBag, TheLibrarysBookTheRugAndTheMayorsAwardArriveAreNamedWorkOnceAndGo)
+TEST(SampleBag, TheLibrarysMapTheRugAndTheMayorsAwardArriveAreNamedWorkOnceAndGo)
 {
     SampleBag sample;
     sv::InventorySceneObject& bag = *sample.town.scene->inventory;
@@ -189,7 +189,7 @@ TEST(SampleBag, TheLibrarysBookTheRugAndTheMayorsAwardArriveAreNamedWorkOnceAndG
         goods->on_select(good);
         goods->on_buy();
     };
-    buy("biblioteka", "tale_book");
+    buy("biblioteka", "town_map");
     buy("lavka", "rug");
     {
         ah::AwardsControl awards(*sample.town.scene, "quest_3");
@@ -208,7 +208,7 @@ TEST(SampleBag, TheLibrarysBookTheRugAndTheMayorsAwardArriveAreNamedWorkOnceAndG
         float morale;
         float magic;
     } cases[] = {
-        {"biblioteka_tale_book", L"Book of tales", 8, 0},
+        {"biblioteka_town_map", L"Map of the town", 0, 10},
         {"lavka_rug", L"Rug", 5, 0},
         {"clerk_seal", L"Clerk's seal", 20, 0},
     };
