@@ -3,6 +3,7 @@
 # main menu and the logo. Every one is a labelled shape or a gradient.
 source "$(dirname "$0")/lib.sh"
 source "$(dirname "$0")/town.sh"
+source "$(dirname "$0")/item_pictures.sh"
 
 LEVEL=data/game/levels/main
 
@@ -76,15 +77,18 @@ for step in 0:70:2 70:100:1 140:50:3 210:30:4; do
     -stroke none -fill '#4a3420' -font "$SANS_BOLD" -pointsize 16 -annotate +$((x + 29))+$((100 - h + 21)) "$place")
 done
 png $LEVEL/gui/interface/small_stairs.png -size 280x100 xc:none "${podium[@]}"
-# Each button's label is a whole short word that fits its 56 pixels.
-for entry in stat:Stats spells:Spells tasks:Tasks task_progress:Race news:News inventory:Items menu:; do
+# Each button shows a picture of what it opens (symbol_pictures.sh): the
+# stats' chart, the spells' wand, the tasks' list, the race's flag, the
+# newspaper, the bag of items and the menu's lines.
+for entry in stat:chart spells:wand tasks:task_list task_progress:race_flag news:newspaper inventory:bag \
+  menu:menu_lines; do
   button=${entry%%:*}
-  label=${entry#*:}
+  art=$(item_art "${entry#*:}")
   # Three states side by side: normal, active, pressed.
   states=()
   for shade in '#f0e0c0' '#fff0d0' '#c0b090'; do
     states+=(\( -size 56x48 xc:"$shade" -fill none -stroke '#806040' -strokewidth 1 -draw 'rectangle 0,0 55,47'
-      -stroke none -fill '#202020' -font "$SANS_BOLD" -pointsize 11 -gravity center -annotate +0+0 "$label" \))
+      -draw "translate 9,5 scale 0.3958,0.3958 $art" \))
   done
   png $LEVEL/gui/interface/buttons/$button.png "${states[@]}" +append
 done

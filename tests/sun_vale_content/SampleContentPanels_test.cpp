@@ -448,6 +448,64 @@ TEST_F(SampleContentPanelsTest, TheAteliersHatIsTriedOnColouredBoughtAndKept)
     EXPECT_TRUE(hat_worn) << "the hat is no longer worn";
 }
 
+// Every piece the atelier sells offers four presets of its colours, no two
+// alike, each a button of its own; picking one dresses the hero in it (the
+// shirts' once offered their own colour four times, white squares that
+// changed nothing).
+TEST_F(SampleContentPanelsTest, EveryPieceOfTheAtelierOffersFourColoursToChooseFrom)
+{
+    ASSERT_TRUE(town_ && town_->scene && scene().hero && scene().hero->image && scene().clothings);
+    const boost::shared_ptr<sv::SubjectImage> hero = scene().hero->image;
+    scene().hero->params.money = 1000;
+    std::vector<std::string> groups;
+    scene().clothings->distinct_item_values("atelie", groups);
+    std::size_t pieces = 0;
+    for (const std::string& group : groups) {
+        std::vector<std::string> names;
+        scene().clothings->items_of_sub_group("atelie", group, names);
+        for (const std::string& name : names) {
+            SCOPED_TRACE(name);
+            ++pieces;
+            sv::SNBuildingScreensFactory factory;
+            const boost::shared_ptr<sv::BaseMainBuildingScreenControl> made =
+                factory.create_building_screen("clothing", "atelie", &scene(), false, 0);
+            auto* screen = dynamic_cast<sv::MainBuildingScreenControl*>(made.get());
+            ASSERT_TRUE(screen);
+            shown_->control().attach(made.get());
+            run();
+            auto* panel = dynamic_cast<sv::ClothingButtonsControl*>(screen->panel().get());
+            ASSERT_TRUE(panel);
+            panel->select_clothing(name);
+            panel->begin_color_edit(name);
+            run();
+            sv::ColorCustomizerControl& colours = panel->color_customizer();
+            ASSERT_EQ(colours.color_sets().size(), 4u) << "the colour panel offers no presets";
+            std::set<std::string> distinct;
+            for (std::size_t k = 0; k < colours.color_sets().size(); ++k) {
+                std::string text;
+                for (const sv::ColorElement& element : colours.color_sets()[k])
+                    text += element.color.to_text() + " ";
+                distinct.insert(text);
+                const auto& button = colours.color_set_buttons()[k];
+                EXPECT_TRUE(button->visible() && button->dimensions().width > 0 && button->dimensions().height > 0)
+                    << "preset " << k << " has no button to press";
+            }
+            EXPECT_EQ(distinct.size(), 4u) << "presets alike: the squares show one colour and change nothing";
+            const std::string part = name.substr(0, name.find_last_not_of("0123456789_") + 1);
+            const int set = hero->part_set(part);
+            ASSERT_NE(set, -1) << "not tried on";
+            colours.select_color_set(3);
+            run();
+            std::vector<sv::PartColor> worn;
+            ASSERT_TRUE(hero->part_colors(part, worn));
+            EXPECT_EQ(worn, hero->default_part_colors(part, set, 3)) << "the hero does not show the colour picked";
+            made->detach();
+            run(5);
+        }
+    }
+    EXPECT_GE(pieces, 3u) << "the atelier sells less than a hat and two shirts";
+}
+
 // The tasks window's help box for a task whose place is not a building on
 // the map says what to do, in the language's words rather than its key.
 TEST_F(SampleContentPanelsTest, EveryOffMapTasksHelpIsWritten)
