@@ -262,10 +262,13 @@ label_box data/gui/color_customizer/slider_thumb.png 14 28 '#e8d0a0' ''
 label_box data/gui/color_customizer/slider_thumb_active.png 14 28 '#fff0c8' ''
 label_box data/gui/color_customizer/slider_thumb_selected.png 14 28 '#a89060' ''
 # The colour sets' buttons: a plain frame round each set's swatch, a gold one
-# round the current set's, and the ring round the element being edited.
+# round the current set's, a pale one round the set under the cursor, and
+# the ring round the element being edited.
 png data/gui/color_customizer/swatch_frame.png -size 36x36 xc:none -fill none -stroke '#6a5038' -strokewidth 2 \
   -draw 'roundrectangle 1,1 34,34 5,5'
 png data/gui/color_customizer/selected_frame.png -size 40x40 xc:none -fill none -stroke '#c89018' -strokewidth 3 \
+  -draw 'roundrectangle 1,1 38,38 6,6'
+png data/gui/color_customizer/hover_frame.png -size 40x40 xc:none -fill none -stroke '#fffbe0' -strokewidth 3 \
   -draw 'roundrectangle 1,1 38,38 6,6'
 png data/gui/color_customizer/element_frame.png -size 40x40 xc:none -fill none -stroke '#fff4c0' -strokewidth 2 \
   -draw 'rectangle 1,1 38,38'

@@ -71,7 +71,6 @@ sv_symbol_art() {
     race_flag) echo "stroke #5a3a1c stroke-width 6 fill none line 18,8 18,90 stroke $INK_LINE stroke-width 2
           fill #f8f8f8 rectangle 20,12 84,52 fill $INK_LINE stroke none rectangle 20,12 36,25 rectangle 52,12 68,25
           rectangle 36,25 52,38 rectangle 68,25 84,38 rectangle 20,38 36,52 rectangle 52,38 68,52" ;;
-    menu_lines) echo "$s fill #f8f0dc roundrectangle 14,18 82,32 6,6 roundrectangle 14,42 82,56 6,6 roundrectangle 14,66 82,80 6,6" ;;
     # The night screen's lines: what each one counts.
     rest_morale) echo "$s fill #e04868 path 'M 40,86 C 4,62 6,26 26,26 C 34,26 40,34 40,40 C 40,34 46,26 54,26 C 74,26 76,62 40,86 Z'
           fill #f8e070 path 'M 72,6 A 18,18 0 1,0 90,30 A 14,14 0 1,1 72,6 Z'" ;;

@@ -288,8 +288,8 @@ TEST_F(SampleContentShownNamesTest, ShopsNameTheirItemsByTextsAndShowThemByDrawi
 // stands for, not a word or a letter in a square: the furniture shop's
 // groups and pieces, the atelier's groups and clothes of both sets, the
 // night screen's lines, the spells book's spells, the stats' skills, the
-// HUD's buttons, the tasks window's icon of every task of every set and the
-// mark of a spell learned.
+// HUD's buttons and budgets, the buildings' icons on the map, the tasks
+// window's icon of every task of every set and the mark of a spell learned.
 TEST_F(SampleContentShownNamesTest, EveryIconAPlayerMeetsIsAPictureNotAWordInASquare)
 {
     ASSERT_TRUE(town_ && town_->scene && scene().tasks && scene().furnitures && scene().clothings);
@@ -332,6 +332,10 @@ TEST_F(SampleContentShownNamesTest, EveryIconAPlayerMeetsIsAPictureNotAWordInASq
         icons.insert("gui/windows/stats/icons/" + std::string(skill));
     for (const char* button : {"stat", "spells", "tasks", "task_progress", "news", "inventory", "menu"})
         states("gui/interface/buttons/" + std::string(button), {"_normal", "_active", "_selected"});
+    for (const char* budget : {"time", "magic", "morale"})
+        icons.insert("gui/interface/bars/icon_" + std::string(budget));
+    for (const auto& [name, building] : scene().buildings)
+        icons.insert("building_icons/" + name);
     for (int n = 1; n <= 10; ++n) {
         scene().tasks->activate_task_set("set_" + std::to_string(n));
         town_->update(0.01f);
