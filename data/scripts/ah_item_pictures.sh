@@ -35,15 +35,13 @@ ah_item_art() {
     laurel) echo "$s fill none stroke #3a7a30 stroke-width 5 path 'M 48,82 Q 12,70 18,26' path 'M 48,82 Q 84,70 78,26'
           stroke-width 2 fill #5aa040 ellipse 20,40 6,10 -20,340 ellipse 24,58 6,10 0,360 ellipse 34,72 6,10 0,360
           ellipse 76,40 6,10 0,360 ellipse 72,58 6,10 0,360 ellipse 62,72 6,10 0,360" ;;
-    bed | bed1) echo "$s fill #a07040 rectangle 12,30 22,78 rectangle 74,48 84,78 fill #f8f0dc rectangle 22,52 80,66
-          fill #f0f0ff roundrectangle 24,42 42,54 4,4 fill #d05050 rectangle 42,48 80,62" ;;
     canopy_bed | bed2) echo "$s fill #7a4a20 rectangle 12,14 18,80 rectangle 78,14 84,80 fill #c04060 rectangle 12,12 84,22
           fill #f8f0dc rectangle 18,54 78,66 fill #c04060 rectangle 40,50 78,62 fill #f0f0ff roundrectangle 20,44 38,56 4,4" ;;
     table | table1 | oak_table | table2)
       local wood='#c08a50'
       [ $1 = oak_table ] || [ $1 = table2 ] && wood='#8a5a2a'
       echo "$s fill $wood rectangle 10,34 86,44 rectangle 18,44 26,80 rectangle 70,44 78,80" ;;
-    lamp | lamp1) echo "$s fill #f0d060 polygon 30,48 66,48 58,20 38,20 fill #8a6a40 rectangle 45,48 51,74 rectangle 32,74 64,80" ;;
+    lamp1) echo "$s fill #f0d060 polygon 30,48 66,48 58,20 38,20 fill #8a6a40 rectangle 45,48 51,74 rectangle 32,74 64,80" ;;
     oil_lamp | lamp2) echo "$s fill #f8c020 path 'M 48,14 Q 58,28 48,36 Q 38,28 48,14 Z' fill #c09030
           path 'M 20,50 Q 48,72 76,50 L 66,44 L 30,44 Z' fill none path 'M 76,50 Q 88,48 84,60' fill #c09030 rectangle 44,36 52,44" ;;
     hat | hat_1) echo "$s fill #6a4a30 ellipse 48,66 38,10 0,360 path 'M 28,64 L 32,26 Q 48,18 64,26 L 68,64 Z'

@@ -33,8 +33,9 @@ for set in boy_set girl_set; do
       -draw 'circle 6,8 6,2' -draw 'circle 61,8 61,2'
     piece $set head $n face 20 0 6 -size 40x40 xc:none -fill "${skins[$i]}" -stroke '#303030' \
       -draw 'circle 20,20 20,2' -fill '#303030' -draw 'circle 14,18 14,16' -draw 'circle 26,18 26,16'
-    # The shirt's cloth is recolourable: the atelier's hue slider turns it
-    # (untinted it keeps its own colour).
+    # The shirt's cloth is recolourable: the first layer's atelier tints it
+    # with the shirt's presets (subjects.xml; the first keeps its own
+    # colour), the second layer's hue slider turns it.
     piece $set shirt $n fill_white_cloth 16 40 4 -size 48x52 xc:none -fill "${shirts[$i]}" -draw 'roundrectangle 0,0 47,51 6,6'
     if [ $set = boy_set ]; then
       piece $set pantaloons $n cloth 20 88 3 -size 40x56 xc:none -fill "${legs[$i]}" \
@@ -98,9 +99,16 @@ hat_colours() {
   done
   echo "</hat>"
 }
+# The shirts of both sets: the cloth's own colour (blue, red), then tinted
+# three ways that each show on that cloth (a tint darkens the cloth towards
+# its hue, so a shirt is offered the hues its cloth is not).
+shirt_colours() {
+  echo -n "<shirt><set_1><default_color_1 default_color_1=\"0.00; 1.00; 0.00\" default_color_2=\"0.33; 0.30; 0.00\" default_color_3=\"0.16; 0.30; 0.00\" default_color_4=\"0.98; 0.30; 0.00\"/></set_1>"
+  echo -n "<set_2><default_color_1 default_color_1=\"0.00; 1.00; 0.00\" default_color_2=\"0.16; 0.30; 0.00\" default_color_3=\"0.33; 0.30; 0.00\" default_color_4=\"0.62; 0.30; 0.00\"/></set_2></shirt>"
+}
 text xml/levels/subjects.xml <<XML
 <?xml version="1.0" encoding="utf-8"?>
-<root><subjects><hero><boy_set>$(hat_colours)</boy_set><girl_set>$(hat_colours)</girl_set></hero><home><home>
+<root><subjects><hero><boy_set>$(hat_colours)$(shirt_colours)</boy_set><girl_set>$(hat_colours)$(shirt_colours)</girl_set></hero><home><home>
 $(home_colours bed 1 '0.72; 0.75; 0.02' '0.58; 0.30; 0.10' '0.00; 0.30; 0.15' '0.33; 0.35; 0.20')
 $(home_colours table 1 '0.00; 0.90; 0.00' '0.00; 0.45; 0.05' '0.58; 0.50; 0.05' '0.14; 0.50; 0.05')
 $(home_colours lamp 1 '0.14; 0.44; 0.00' '0.08; 0.35; 0.00' '0.55; 0.55; 0.00' '0.95; 0.55; 0.00')

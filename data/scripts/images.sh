@@ -3,6 +3,7 @@
 # main menu and the logo. Every one is a labelled shape or a gradient.
 source "$(dirname "$0")/lib.sh"
 source "$(dirname "$0")/town.sh"
+source "$(dirname "$0")/item_pictures.sh"
 
 LEVEL=data/game/levels/main
 
@@ -18,10 +19,20 @@ png $LEVEL/map.png -size ${MAP_W}x${MAP_H} gradient:'#7cb860-#4f8a3c' \
   -draw "rectangle $((1020 + BUILDING_W / 2 - 12)),200 $((1020 + BUILDING_W / 2 + 12)),700"
 
 # One icon per building (the buildings and the home by level are
-# animations, made by animations.sh).
+# animations, made by animations.sh): a picture of its trade, as its task
+# icon shows it (symbol_pictures.sh), not its initial.
+building_symbol() {
+  case $1 in
+    dom) echo house ;; ratusha) echo town_hall ;; colledge) echo letters ;; bashnya) echo wand ;;
+    taverna) echo mug ;; zoopark) echo paw ;; mebel) echo chair ;; lavka) echo bag ;;
+    konushnya) echo horseshoe ;; teatr) echo comedy ;; morf) echo scissors ;; atelie) echo shirt ;;
+    lavka_chudes) echo red_potion ;; gazeta) echo newspaper ;; stadion) echo fencing ;;
+    *) return 1 ;;
+  esac
+}
 for row in "${BUILDINGS[@]}"; do
-  read -r name _ _ label colour <<<"$row"
-  label_box "$LEVEL/building_icons/$name.png" 48 48 "$colour" "${label:0:1}"
+  read -r name _ _ _ colour <<<"$row"
+  picture_box "$LEVEL/building_icons/$name.png" 48 48 "$colour" "$(building_symbol "$name")"
 done
 
 # The ring drawn under the hero on the map (it pulses while the hero
@@ -76,15 +87,19 @@ for step in 0:70:2 70:100:1 140:50:3 210:30:4; do
     -stroke none -fill '#4a3420' -font "$SANS_BOLD" -pointsize 16 -annotate +$((x + 29))+$((100 - h + 21)) "$place")
 done
 png $LEVEL/gui/interface/small_stairs.png -size 280x100 xc:none "${podium[@]}"
-# Each button's label is a whole short word that fits its 56 pixels.
-for entry in stat:Stats spells:Spells tasks:Tasks task_progress:Race news:News inventory:Items menu:; do
+# Each button shows a picture of what it opens (symbol_pictures.sh): the
+# stats' chart, the spells' wand, the tasks' list, the race's flag, the
+# newspaper and the bag of items. The menu button carries its caption, the
+# design's text, on a plain plate.
+for entry in stat:chart spells:wand tasks:task_list task_progress:race_flag news:newspaper inventory:bag menu:; do
   button=${entry%%:*}
-  label=${entry#*:}
+  picture=()
+  [ -n "${entry#*:}" ] && picture=(-draw "translate 9,5 scale 0.3958,0.3958 $(item_art "${entry#*:}")")
   # Three states side by side: normal, active, pressed.
   states=()
   for shade in '#f0e0c0' '#fff0d0' '#c0b090'; do
     states+=(\( -size 56x48 xc:"$shade" -fill none -stroke '#806040' -strokewidth 1 -draw 'rectangle 0,0 55,47'
-      -stroke none -fill '#202020' -font "$SANS_BOLD" -pointsize 11 -gravity center -annotate +0+0 "$label" \))
+      "${picture[@]}" \))
   done
   png $LEVEL/gui/interface/buttons/$button.png "${states[@]}" +append
 done
@@ -93,11 +108,12 @@ done
 png $LEVEL/gui/interface/money_back.png -size 170x34 xc:none -fill '#f4e8c8' -stroke '#4a3420' -strokewidth 2 \
   -draw 'roundrectangle 1,1 168,32 10,10' -fill '#f0c030' -stroke '#a07010' -draw 'circle 18,17 18,5' \
   -stroke none -fill '#a07010' -font "$SANS_BOLD" -pointsize 12 -gravity west -annotate +14+0 '$'
-for icon in time:'#3070d0':T magic:'#9040c0':M morale:'#d0a020':J; do
-  IFS=: read -r name colour letter <<<"$icon"
-  png $LEVEL/gui/interface/bars/icon_$name.png -size 30x30 xc:none -fill "$colour" -stroke '#202020' \
-    -strokewidth 2 -draw 'circle 15,15 15,2' -stroke none -fill white -font "$SANS_BOLD" -pointsize 14 \
-    -gravity center -annotate +0+0 "$letter"
+# The budgets' icons: an hourglass for the day's time, a star for magic, a
+# heart for morale, each on a disc of its bar's colour.
+for icon in time:'#3070d0':hourglass magic:'#9040c0':star morale:'#d0a020':heart; do
+  IFS=: read -r name colour art <<<"$icon"
+  png $LEVEL/gui/interface/bars/icon_$name.png -size 30x30 xc:none -fill "$colour" -stroke '#3a2818' \
+    -strokewidth 2 -draw 'circle 15,15 15,2' -draw "translate 4,4 scale 0.229,0.229 $(item_art "$art")"
 done
 
 # Item icons, one per catalogue record.
@@ -116,7 +132,10 @@ icons food '#d89860' bread soup pie
 icons super_market '#c0d060' green_potion red_potion
 icons clothings '#80c0c0' shirt_1 shirt_2 hat_1
 icons pets '#98c878' cat owl
-icons furnitures '#c8a888' bed table lamp cauldron still
+# The furniture shop's zoom: each piece drawn large (its content's size).
+for item in bed1 table1 lamp1 lamp2; do
+  png "$LEVEL/gui/icons/furnitures/$item.png" -size 240x240 xc:none -draw "scale 2.5,2.5 $(item_art $item)"
+done
 icons goods '#e0c870' rug vase clock
 icons vehicles '#b08858' pony cart
 icons performance '#d87890' comedy drama concert

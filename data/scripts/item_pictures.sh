@@ -6,9 +6,13 @@
 
 INK_LINE='#3a2818'
 
+# The pictures of what is not an item (sv_symbol_art), drawn alike.
+source "$(dirname "${BASH_SOURCE[0]}")/symbol_pictures.sh"
+
 # sv_item_art <item>: the drawing's primitives (ImageMagick's draw
 # language) on the 96 x 96 square, for the items the first layer's
-# catalogues hold; fails for any other.
+# catalogues hold and the symbols of symbol_pictures.sh; fails for any
+# other.
 sv_item_art() {
   local s="stroke $INK_LINE stroke-width 3"
   case $1 in
@@ -79,7 +83,7 @@ sv_item_art() {
           fill #fff0a0 roundrectangle 42,50 54,66 6,6 fill #805030 rectangle 42,76 54,88" ;;
     garden) echo "$s fill #805030 rectangle 42,52 52,84 fill #50a040 circle 47,36 47,12 fill #e04040 circle 38,30 38,26
           circle 58,40 58,36 fill #78a850 rectangle 8,84 88,90 fill #f0d040 circle 18,76 18,72 circle 78,76 78,72" ;;
-    *) return 1 ;;
+    *) sv_symbol_art "$1" ;;
   esac
 }
 

@@ -7,6 +7,7 @@
 # (the game's resources). Every one is a labelled shape or a gradient; the
 # animations are textured quads written by tools/a3d ($A3D, set by make_all).
 source "$(dirname "$0")/lib.sh"
+source "$(dirname "$0")/item_pictures.sh"
 : "${A3D:?make_all sets A3D to the orvel_a3d program}"
 
 LEVEL=data/game/levels/main
@@ -95,11 +96,12 @@ label_box $WIN/prepare_duel_slot.png 64 64 '#fff8e8' '' '#c0b090'
 
 # The spells book and its spells' buttons, by state.
 label_box $WIN/spells_book/spells_book_back.png 420 520 '#5a3a78' '' '#2a1838'
+# Each spell's button shows what the spell does (item_pictures.sh), as its
+# card in the magic tower does.
 for spell in vezun pir fanatizm obrazec stone spark; do
-  label_box $WIN/spells_book/icons/${spell}_normal.png 56 56 '#d8c8f0' "${spell:0:1}" '#8868b0'
-  label_box $WIN/spells_book/icons/${spell}_active.png 56 56 '#f0e8ff' "${spell:0:1}" '#a088d0'
-  label_box $WIN/spells_book/icons/${spell}_selected.png 56 56 '#a890c8' "${spell:0:1}" '#604880'
-  label_box $WIN/spells_book/icons/${spell}_disabled.png 56 56 '#a0a0a0' "${spell:0:1}" '#606060'
+  for state in normal:'#d8c8f0' active:'#f0e8ff' selected:'#a890c8' disabled:'#a0a0a0'; do
+    picture_box $WIN/spells_book/icons/${spell}_${state%%:*}.png 56 56 "${state#*:}" $spell
+  done
 done
 button_states $WIN/spells_book row 300 64 '#e8dcf8'
 button_states $WIN/spells_book row_deny 300 64 '#b0a8b8'
@@ -182,26 +184,21 @@ label_box $WIN/task_line.png 370 72 '#fff8e0' '' '#d8c8a0'
 png $WIN/task_check.png -size 32x32 xc:white -fill none -stroke '#206020' -strokewidth 4 \
   -draw 'polyline 6,16 13,25 27,7'
 png $WIN/task_box.png -size 32x32 xc:white -fill none -stroke '#404040' -strokewidth 2 -draw 'rectangle 1,1 30,30'
-# The job icons of these buildings, named as the town names them.
-for entry in lavka:Goods bashnya:Magic_tower stadion:Arena taverna:Tavern dom:Home ratusha:Town_hall; do
-  building=${entry%%:*}
-  label=${entry#*:}
-  for state in normal active selected; do
-    word_box $LEVEL/gui/icons/job/${building}_${state}.png 56 56 '#c8b8e0' "${label//_/ }"
-  done
+# The job icons of these buildings, which the tasks window shows too: a
+# picture of each one's trade (symbol_pictures.sh), as a word would be too
+# small to read there.
+for entry in lavka:bag bashnya:tower stadion:fencing taverna:mug dom:house ratusha:town_hall; do
+  task_icon_states $LEVEL/gui/icons/job/${entry%%:*} '#c8b8e0' "${entry#*:}"
 done
 # The task window's icons of tasks that point at no building: the wonder
 # shop's goods, a cast town spell, a skill, money spent, a pet, the
 # pilgrim on the street and the herbs lying about, the peasants' crowd,
 # the storm clouds, the poisoned stream, the blood altar and the free play;
 # and money to earn before a job is taken (the task names "cityhall" then).
-for row in "alchim Potion" "apply_spell Spell" "skill_value Skill" "spend_money Coins" "tower Pet" "pilgrim Pilgrim" \
-  "map_items Herbs" "peasants Crowd" "remove_clouds Storm" "heal_river Stream" "blood_altar Altar" "have_fun Fun" \
-  "cityhall Work"; do
-  read -r target label <<<"$row"
-  for state in normal active selected; do
-    label_box $LEVEL/gui/icons/job/${target}_${state}.png 56 56 '#e0d0a0' "$label"
-  done
+for entry in alchim:red_potion apply_spell:wand skill_value:star spend_money:coins tower:cat pilgrim:pilgrim \
+  map_items:herb peasants:crowd remove_clouds:storm heal_river:stream blood_altar:altar have_fun:balloons \
+  cityhall:hammer; do
+  task_icon_states $LEVEL/gui/icons/job/${entry%%:*} '#e0d0a0' "${entry#*:}"
 done
 label_box $WIN/task_progress/back.png 800 480 '#e8e0f8' '' '#9080b0'
 png $WIN/task_progress/finish.png -size 12x360 xc:'#c03030'
@@ -304,8 +301,16 @@ listed_animations $GUI/credits objects credits=anim/credits.a3d
 # The statistics window.
 label_box $WIN/stats/stats_background.png 900 600 '#e8e0c8' '' '#a09070'
 label_box $WIN/stats/background.png 900 600 '#e8e0c8' '' '#a09070'
-for skill in charm intellect health; do
-  label_box $WIN/stats/icons/$skill.png 40 40 '#b0d0f0' "${skill:0:1}"
+# The skills' icons: what each skill stands for, not its letter.
+for skill in charm:heart intellect:letters health:red_cross; do
+  picture_box $WIN/stats/icons/${skill%%:*}.png 40 40 '#b0d0f0' "${skill#*:}"
+done
+# The night screen's lines, each with a picture of what it counts: the
+# night's rest, the magic rest, a hungry and a gloomy morning, the pets,
+# the magic things at home, a night gone to bed hungry.
+for line in auto_relax_morale:rest_morale auto_relax_mana:rest_magic not_eat_time_penalty:hungry_hours \
+  morale_time_penalty:gloomy_hours pets_morale:pet_love furnitures_mana:lamp_magic not_eat:empty_plate; do
+  picture_box $WIN/stats/icons/night_${line%%:*}.png 40 40 '#e0e8f8' "${line#*:}"
 done
 png $WIN/stats/progress.png -size 200x16 gradient:'#40a0e0-#205080'
 png $WIN/stats/progress_back.png -size 204x20 xc:'#303030'

@@ -328,7 +328,7 @@ $(shops_layout)
                 <title position="20; 10"/>
                 <click_to_next position="20; 60"/>
 $(for k in auto_relax_morale auto_relax_mana not_eat_time_penalty morale_time_penalty pets_morale furnitures_mana not_eat; do
-    echo "                <$k position=\"300; 60\"/><${k}_icon image=\"gui/windows/stats/icons/health\" position=\"20; 56\"/><${k}_text text_key=\"root/screens/sleep/@${k}_label\" position=\"70; 60\"/>"
+    echo "                <$k position=\"300; 60\"/><${k}_icon image=\"gui/windows/stats/icons/night_$k\" position=\"20; 56\"/><${k}_text text_key=\"root/screens/sleep/@${k}_label\" position=\"70; 60\"/>"
   done)
             </info>
         </sleep>

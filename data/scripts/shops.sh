@@ -24,18 +24,9 @@ states() {
   return 0
 }
 
-# item_icons <folder below the icons> <colour> <items...>: 64 x 64 state
-# icons of catalogue items.
-item_icons() {
-  local folder=$1 colour=$2 item
-  shift 2
-  for item in "$@"; do
-    states "$ICONS/$folder/$item" 64 64 "$colour" "${item##*/}"
-  done
-}
-
-# picture_icons <folder below the icons> <colour> <items...>: as
-# item_icons, each item drawn (item_pictures.sh) rather than named.
+# picture_icons <folder below the icons> <colour> <items...>: 64 x 64 state
+# icons of catalogue items, each item drawn (item_pictures.sh) rather than
+# named.
 picture_icons() {
   local folder=$1 colour=$2 item
   shift 2
@@ -51,24 +42,22 @@ picture_icons spells/duel '#b090d8' stone spark
 picture_icons skill_courses/colledge '#90b8e0' letters law fencing
 picture_icons performance/teatr '#d87890' comedy drama concert
 picture_icons vehicles '#b08858' pony cart
-item_icons furnitures '#c8a888' bed table lamp cauldron still
-# The furniture shop's pieces, labelled for the player (their names are
-# the home picture's part and design).
-for entry in bed1:Bed table1:Table lamp1:Lantern lamp2:Lamp_post; do
-  label=${entry#*:}
-  states "$ICONS/furnitures/${entry%%:*}" 64 64 '#c8a888' "${label//_/ }"
-done
+# The furniture shop's groups and pieces, drawn (symbol_pictures.sh): the
+# pieces' names are the home picture's part and design (the lantern by the
+# door, the lamp post at the corner).
+picture_icons furnitures '#c8a888' bed table lamp cauldron still bed1 table1 lamp1 lamp2
 picture_icons home_upgrade/level_1 '#d8b070' roof porch
 picture_icons home_upgrade/level_2 '#d8b070' tower garden
 # The home's repairable parts, the walls ("stena") and the windows
 # ("okno"), with their three designs each.
 states "$ICONS/home_repair/stena" 64 64 '#d8b070' Walls
 states "$ICONS/home_repair/okno" 64 64 '#d8b070' Windows
-# The atelier's groups and clothes, labelled for the player (their names
-# are the hero picture's parts and designs).
-for entry in groups/hat:Hats groups/shirt:Shirts groups/pantaloons:Trousers groups/skirt:Skirts \
-             boy_set/shirt_1:Shirt boy_set/shirt_2:Fine boy_set/hat_1:Hat girl_set/shirt_1:Shirt girl_set/shirt_2:Fine girl_set/hat_1:Hat; do
-  states "$ICONS/clothings/${entry%%:*}" 64 64 '#80c0c0' "${entry#*:}"
+# The atelier's groups and clothes, drawn (their names are the hero
+# picture's parts and designs): each shirt in the cloth the hero gets.
+for entry in groups/hat:hat groups/shirt:shirt groups/pantaloons:pantaloons groups/skirt:skirt \
+             boy_set/shirt_1:shirt_1 boy_set/shirt_2:shirt_2 boy_set/hat_1:hat_1 girl_set/shirt_1:shirt_1 \
+             girl_set/shirt_2:shirt_2 girl_set/hat_1:hat_1; do
+  picture_states "$ICONS/clothings/${entry%%:*}" 64 64 '#80c0c0' "${entry#*:}"
 done
 for part in stena okno; do
   for n in 1 2 3; do states "$ICONS/home_repair/${part}_$n" 56 56 '#d8b070' "$n"; done
@@ -204,16 +193,12 @@ for entry in skin:☺ hair:✂ eye:◉ cancel:✕ pay:$; do states "$ICONS/char_
 for entry in read:✉ subscribe:✓; do states "$ICONS/news/${entry%%:*}" 36 32 '#c8c8c8' "${entry#*:}"; done
 
 for count in 1 7; do states "$ICONS/coins_$count" 32 32 '#f0d060' "$count"; done
-# The building window's title icons of these buildings (the salon is the
-# building "morf", the magic tower's spell shop "ministerstvo", named as its
-# sign in the town and its title name it).
-for entry in colledge:College zoopark:Pet_shop mebel:Furniture konushnya:Stable teatr:Theatre morf:Salon \
-  atelie:Atelier lavka_chudes:Wonder_shop gazeta:Newspaper ministerstvo:Magic_tower; do
-  building=${entry%%:*}
-  label=${entry#*:}
-  for state in normal active selected; do
-    word_box $ICONS/job/${building}_${state}.png 56 56 '#c8b8e0' "${label//_/ }"
-  done
+# The building window's title icons of these buildings, which the tasks
+# window shows too (the salon is the building "morf", the magic tower's
+# spell shop "ministerstvo"): a picture of each one's trade.
+for entry in colledge:letters zoopark:paw mebel:chair konushnya:horseshoe teatr:comedy morf:scissors \
+  atelie:shirt lavka_chudes:red_potion gazeta:newspaper ministerstvo:scroll; do
+  task_icon_states $ICONS/job/${entry%%:*} '#c8b8e0' "${entry#*:}"
 done
 
 for side in left right; do
@@ -254,7 +239,8 @@ label_box $WIN/home_repair_back.png 700 600 '#f4ead4' '' '#c8b090'
 label_box $WIN/tooltip_frame.png 48 48 '#fffbe8' '' '#f0e4c0'
 label_box $LEVEL/gui/tooltips/positive.png 18 18 '#60c060' ''
 label_box $LEVEL/gui/tooltips/negative.png 18 18 '#d05040' ''
-label_box $WIN/galka.png 32 32 '#60c060' 'v'
+# The mark of a spell or course learned: a check mark, not a letter.
+symbol_plain $WIN/galka.png 32 32 check
 png $WIN/course_progress.png -size 164x6 xc:'#4080c0'
 label_box $WIN/super_market_item.png 440 220 '#f4f0d8' '' '#c8c090'
 label_box $WIN/vehicle_card.png 360 300 '#f4ead4' '' '#c8b090'
@@ -276,10 +262,13 @@ label_box data/gui/color_customizer/slider_thumb.png 14 28 '#e8d0a0' ''
 label_box data/gui/color_customizer/slider_thumb_active.png 14 28 '#fff0c8' ''
 label_box data/gui/color_customizer/slider_thumb_selected.png 14 28 '#a89060' ''
 # The colour sets' buttons: a plain frame round each set's swatch, a gold one
-# round the current set's, and the ring round the element being edited.
+# round the current set's, a pale one round the set under the cursor, and
+# the ring round the element being edited.
 png data/gui/color_customizer/swatch_frame.png -size 36x36 xc:none -fill none -stroke '#6a5038' -strokewidth 2 \
   -draw 'roundrectangle 1,1 34,34 5,5'
 png data/gui/color_customizer/selected_frame.png -size 40x40 xc:none -fill none -stroke '#c89018' -strokewidth 3 \
+  -draw 'roundrectangle 1,1 38,38 6,6'
+png data/gui/color_customizer/hover_frame.png -size 40x40 xc:none -fill none -stroke '#fffbe0' -strokewidth 3 \
   -draw 'roundrectangle 1,1 38,38 6,6'
 png data/gui/color_customizer/element_frame.png -size 40x40 xc:none -fill none -stroke '#fff4c0' -strokewidth 2 \
   -draw 'rectangle 1,1 38,38'

@@ -72,10 +72,13 @@ TOOLTIP='<tooltip left_bottom_pos="180; 560" desc_lines_offset="4" title_offset_
 TOOLTIP_STYLE="<tooltip>$(for k in desc need_mana improve_text improve_param requirements_text requirements_param; do echo "<$k font=\"small_12\" color=\"40; 28; 16; 255\"/>"; done | tr -d '\n')<title font=\"main_16\" color=\"60; 30; 10; 255\"/></tooltip>"
 TITLE_STYLE='<title><text font="title_24" color="60; 30; 10; 255"/></title>'
 
-# The colour customizer (root/gui/color_customizer, the game's pictures).
+# The colour customizer (root/gui/color_customizer, the game's pictures):
+# the preset under the cursor is lit by a pale ring ("frame"), which reads
+# as pointed at, not as chosen.
 color_customizer_layout() {
   cat <<XML
-    <color_customizer dimensions="360; 300" background="color_customizer/back" offset="0; 0" palette_dim="300; 20"
+    <color_customizer dimensions="360; 300" background="color_customizer/back" frame="color_customizer/hover_frame"
+                      offset="-2; -2" palette_dim="300; 20"
                       palette_pos="30; 60" lighter_palette_pos="30; 130" darker_palette_pos="30; 200">
         <slider_palette position="30; 84" dimensions="300; 24"/>
         <slider_lighter_palette position="30; 154" dimensions="300; 24"/>
@@ -248,7 +251,9 @@ pets_furniture_layout() {
     <furnitures position="140; 84" dimensions="640; 600" first_position="40; 70" button_offset="12; 12" cols="3">
         <button>$(img back gui/buttons/cell)$(at icon 8 8)$(at price 80 12 92)</button>
     </furnitures>
-    <zoom position="800; 120" dimensions="300; 300"><content position="10; 10" dimensions="280; 280"/></zoom>
+    <!-- While colouring, the piece's picture and name stand where its page
+         was, left of the colours. -->
+    <zoom position="300; 150" dimensions="300; 300"><content position="30; 10" dimensions="240; 240"/>$(at name 20 258 260)</zoom>
     $(sbtn buy 870 440 160 44 gui/buttons/button "$(at buy_text 14 4 140)$(at price 14 24 140)")
     $(tbtn back_button 180 620)
     $(tbtn colorize_button 380 620)
@@ -264,7 +269,7 @@ pets_furniture_styles() {
   echo "<buy>$(tss buy_text price)</buy>"
   local name
   for name in back_button colorize_button cancel_colorize_button set_color_default edit_color; do echo "<$name>$(ts text)</$name>"; done
-  echo "</pets><furnitures>$TITLE_STYLE<sub_groups><button>$(tss furniture_group_name)</button></sub_groups><furnitures><button>$(tss price)</button></furnitures><buy>$(tss buy_text price)</buy>"
+  echo "</pets><furnitures>$TITLE_STYLE<sub_groups><button>$(tss furniture_group_name)</button></sub_groups><furnitures><button>$(tss price)</button></furnitures><buy>$(tss buy_text price)</buy><zoom>$(ts name)</zoom>"
   for name in back_button colorize_button set_color_default save_png_part; do echo "<$name>$(ts text)</$name>"; done
   echo "</furnitures>"
 }

@@ -448,6 +448,122 @@ TEST_F(SampleContentPanelsTest, TheAteliersHatIsTriedOnColouredBoughtAndKept)
     EXPECT_TRUE(hat_worn) << "the hat is no longer worn";
 }
 
+// Every piece the atelier sells offers four presets of its colours, no two
+// alike, each a button of its own; picking one dresses the hero in it (the
+// shirts' once offered their own colour four times, white squares that
+// changed nothing).
+TEST_F(SampleContentPanelsTest, EveryPieceOfTheAtelierOffersFourColoursToChooseFrom)
+{
+    ASSERT_TRUE(town_ && town_->scene && scene().hero && scene().hero->image && scene().clothings);
+    const boost::shared_ptr<sv::SubjectImage> hero = scene().hero->image;
+    scene().hero->params.money = 1000;
+    std::vector<std::string> groups;
+    scene().clothings->distinct_item_values("atelie", groups);
+    std::size_t pieces = 0;
+    for (const std::string& group : groups) {
+        std::vector<std::string> names;
+        scene().clothings->items_of_sub_group("atelie", group, names);
+        for (const std::string& name : names) {
+            SCOPED_TRACE(name);
+            ++pieces;
+            sv::SNBuildingScreensFactory factory;
+            const boost::shared_ptr<sv::BaseMainBuildingScreenControl> made =
+                factory.create_building_screen("clothing", "atelie", &scene(), false, 0);
+            auto* screen = dynamic_cast<sv::MainBuildingScreenControl*>(made.get());
+            ASSERT_TRUE(screen);
+            shown_->control().attach(made.get());
+            run();
+            auto* panel = dynamic_cast<sv::ClothingButtonsControl*>(screen->panel().get());
+            ASSERT_TRUE(panel);
+            panel->select_clothing(name);
+            panel->begin_color_edit(name);
+            run();
+            sv::ColorCustomizerControl& colours = panel->color_customizer();
+            ASSERT_EQ(colours.color_sets().size(), 4u) << "the colour panel offers no presets";
+            std::set<std::string> distinct;
+            for (std::size_t k = 0; k < colours.color_sets().size(); ++k) {
+                std::string text;
+                for (const sv::ColorElement& element : colours.color_sets()[k])
+                    text += element.color.to_text() + " ";
+                distinct.insert(text);
+                const auto& button = colours.color_set_buttons()[k];
+                EXPECT_TRUE(button->visible() && button->dimensions().width > 0 && button->dimensions().height > 0)
+                    << "preset " << k << " has no button to press";
+            }
+            EXPECT_EQ(distinct.size(), 4u) << "presets alike: the squares show one colour and change nothing";
+            const std::string part = name.substr(0, name.find_last_not_of("0123456789_") + 1);
+            const int set = hero->part_set(part);
+            ASSERT_NE(set, -1) << "not tried on";
+            colours.select_color_set(3);
+            run();
+            std::vector<sv::PartColor> worn;
+            ASSERT_TRUE(hero->part_colors(part, worn));
+            EXPECT_EQ(worn, hero->default_part_colors(part, set, 3)) << "the hero does not show the colour picked";
+            made->detach();
+            run(5);
+        }
+    }
+    EXPECT_GE(pieces, 3u) << "the atelier sells less than a hat and two shirts";
+}
+
+// Colouring a piece of furniture shows which piece it is: its picture and
+// its name stand in the zoom beside the colours, clear of them and of the
+// Buy button. A one-piece group goes straight to its colours, past the page
+// that would have shown them; a picked piece of a larger group shows them
+// there too. Going back takes the zoom away.
+TEST_F(SampleContentPanelsTest, TheFurnitureBeingColouredIsShownByItsPictureAndName)
+{
+    ASSERT_TRUE(town_ && town_->scene && scene().furnitures);
+    scene().hero->params.money = 1000;
+    const auto rect_of = [](orvel::kiln::Control& control) {
+        const auto at = control.absolute_position();
+        return PanelsRect{at.x, at.y, control.dimensions().width, control.dimensions().height};
+    };
+    const auto apart = [](const PanelsRect& a, const PanelsRect& b) {
+        return a.x + a.width <= b.x || b.x + b.width <= a.x || a.y + a.height <= b.y || b.y + b.height <= a.y;
+    };
+    std::size_t single = 0;
+    for (const std::string& sub_group : scene().furnitures->sub_groups("mebel")) {
+        const std::vector<std::string> pieces = scene().furnitures->items_of_sub_group("mebel", sub_group);
+        SCOPED_TRACE(sub_group);
+        sv::SNBuildingScreensFactory factory;
+        const boost::shared_ptr<sv::BaseMainBuildingScreenControl> made =
+            factory.create_building_screen("furnitures", "mebel", &scene(), false, 0);
+        auto* screen = dynamic_cast<sv::MainBuildingScreenControl*>(made.get());
+        ASSERT_TRUE(screen);
+        shown_->control().attach(made.get());
+        run();
+        auto* panel = dynamic_cast<sv::FurnitureButtonsControl*>(screen->panel().get());
+        ASSERT_TRUE(panel);
+        EXPECT_FALSE(panel->zoom().visible()) << "the zoom stands over the groups' page";
+        panel->on_sub_group_button(sub_group);
+        if (pieces.size() == 1)
+            ++single;
+        else
+            panel->on_furniture_button(pieces.back());
+        if (!panel->coloring())
+            panel->on_colorize_button();
+        run();
+        ASSERT_TRUE(panel->coloring());
+        const std::string piece = panel->furniture_name();
+        EXPECT_TRUE(panel->zoom().visible()) << "the colours of an unnamed, unseen piece";
+        EXPECT_TRUE(panel->zoom_content().image()) << "no picture of " << piece;
+        EXPECT_EQ(panel->zoom_name(), sv::screen_text("root/furniture_names/@" + piece));
+        EXPECT_FALSE(panel->zoom_name().empty());
+        const PanelsRect zoom = rect_of(const_cast<orvel::kiln::StaticImage&>(panel->zoom()));
+        EXPECT_TRUE(apart(zoom, rect_of(panel->color_customizer())))
+            << "the zoom " << panels_describe(zoom) << " lies over the colours";
+        EXPECT_TRUE(apart(zoom, rect_of(panel->buy_button()))) << "the zoom lies over Buy";
+        panel->on_back_button();
+        run();
+        EXPECT_FALSE(panel->zoom().visible()) << "the zoom stays after going back";
+        panel->on_close();
+        made->detach();
+        run(5);
+    }
+    EXPECT_GE(single, 1u) << "the shop has no one-piece group";
+}
+
 // The tasks window's help box for a task whose place is not a building on
 // the map says what to do, in the language's words rather than its key.
 TEST_F(SampleContentPanelsTest, EveryOffMapTasksHelpIsWritten)

@@ -3,7 +3,7 @@
 // items are named by language texts and shown by drawings, never by the
 // catalogues' internal names (neither drawn as text nor lettered on an
 // icon); buttons carry their designed labels; every task of every set has
-// its text and icon.
+// its text and icon; no icon a player meets is a word in a square.
 
 #include "sun_vale_content/ContentScreensFixture.h"
 
@@ -24,7 +24,9 @@
 #include "properties/PropertyManagerSelecter.h"
 #include "properties/PropertyManager.h"
 #include "sun_vale/app/SunValeHooks.h"
+#include "sun_vale/catalogues/ClothingsSceneObject.h"
 #include "sun_vale/catalogues/FoodsSceneObject.h"
+#include "sun_vale/catalogues/FurnituresSceneObject.h"
 #include "sun_vale/catalogues/GoodsSceneObject.h"
 #include "sun_vale/catalogues/PetsSceneObject.h"
 #include "sun_vale/catalogues/SVPerformancesSceneObject.h"
@@ -280,6 +282,77 @@ TEST_F(SampleContentShownNamesTest, ShopsNameTheirItemsByTextsAndShowThemByDrawi
         const boost::shared_ptr<Kiln::Image> picture = level_picture(icon);
         ASSERT_TRUE(picture);
         EXPECT_LT(lettering_pixels(*picture), 6u) << "lettered, not drawn";
+    }
+}
+
+// Every icon a player meets beyond the shops' items is a picture of what it
+// stands for, not a word or a letter in a square: the furniture shop's
+// groups and pieces, the atelier's groups and clothes of both sets, the
+// night screen's lines, the spells book's spells, the stats' skills, the
+// HUD's buttons and budgets, the buildings' icons on the map, the tasks
+// window's icon of every task of every set and the mark of a spell learned.
+TEST_F(SampleContentShownNamesTest, EveryIconAPlayerMeetsIsAPictureNotAWordInASquare)
+{
+    ASSERT_TRUE(town_ && town_->scene && scene().tasks && scene().furnitures && scene().clothings);
+    std::set<std::string> icons{"gui/windows/galka"};
+    const auto states = [&icons](const std::string& stem, std::initializer_list<const char*> suffixes) {
+        for (const char* state : suffixes)
+            icons.insert(stem + state);
+    };
+    const auto four = {"_normal", "_active", "_selected", "_disabled"};
+    for (const std::string& sub_group : scene().furnitures->sub_groups("mebel")) {
+        states("gui/icons/furnitures/" + sub_group, four);
+        for (const std::string& piece : scene().furnitures->items_of_sub_group("mebel", sub_group))
+            states("gui/icons/furnitures/" + piece, four);
+    }
+    std::vector<std::string> clothing_groups;
+    scene().clothings->distinct_item_values("atelie", clothing_groups);
+    EXPECT_FALSE(clothing_groups.empty()) << "the atelier sells nothing";
+    for (const std::string& sub_group : clothing_groups) {
+        states("gui/icons/clothings/groups/" + sub_group, four);
+        std::vector<std::string> clothes;
+        scene().clothings->items_of_sub_group("atelie", sub_group, clothes);
+        for (const std::string& piece : clothes)
+            for (const char* set : {"boy_set", "girl_set"})
+                states("gui/icons/clothings/" + std::string(set) + "/" + piece, four);
+    }
+    for (const char* line : {"auto_relax_morale", "auto_relax_mana", "not_eat_time_penalty", "morale_time_penalty",
+                             "pets_morale", "furnitures_mana", "not_eat"}) {
+        const std::string image =
+            orvel::kiln::KilnPropertyHolder(sv::game_screen_path("sleep") + "/info/" + line + "_icon",
+                                            "common_property_manager_id")
+                .value("image", std::string());
+        EXPECT_FALSE(image.empty()) << "the night's line " << line << " has no icon";
+        if (!image.empty())
+            icons.insert(image);
+    }
+    for (const char* group : {"global", "duel"})
+        for (unsigned i = 0; i < scene().spells->group_item_count(group); ++i)
+            states("gui/windows/spells_book/icons/" + scene().spells->item_at(group, i)->name, four);
+    for (const char* skill : {"charm", "intellect", "health"})
+        icons.insert("gui/windows/stats/icons/" + std::string(skill));
+    for (const char* button : {"stat", "spells", "tasks", "task_progress", "news", "inventory", "menu"})
+        states("gui/interface/buttons/" + std::string(button), {"_normal", "_active", "_selected"});
+    for (const char* budget : {"time", "magic", "morale"})
+        icons.insert("gui/interface/bars/icon_" + std::string(budget));
+    for (const auto& [name, building] : scene().buildings)
+        icons.insert("building_icons/" + name);
+    for (int n = 1; n <= 10; ++n) {
+        scene().tasks->activate_task_set("set_" + std::to_string(n));
+        town_->update(0.01f);
+        for (const auto& task : scene().tasks->current_tasks())
+            if (task)
+                states("gui/icons/job/" + task->target_building(), {"_normal", "_active", "_selected"});
+    }
+
+    for (const std::string& icon : icons) {
+        SCOPED_TRACE(icon);
+        const boost::shared_ptr<Kiln::Image> picture = level_picture(icon);
+        if (!picture) {
+            ADD_FAILURE() << "no picture";
+            continue;
+        }
+        EXPECT_LT(lettering_pixels(*picture), 6u) << "a word in a square, not a picture";
     }
 }
 

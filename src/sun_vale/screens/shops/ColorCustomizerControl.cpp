@@ -521,8 +521,13 @@ orvel::kiln::HandleResult ColorCustomizerControl::handle(const orvel::kiln::even
 {
     if (const auto* move = dynamic_cast<const orvel::kiln::PositionEvent*>(&event)) {
         const orvel::math::Point2<int> position = move->position();
-        if (!inside(position))
+        if (!inside(position)) {
+            // A hover mark kept after the cursor left would stand on a
+            // preset no one points at, and read as the one chosen.
+            hovered_set_ = -1;
+            hovered_element_ = -1;
             return false;
+        }
         hovered_set_ = color_set_button_at(position);
         hovered_element_ = color_element_at(position);
         return true;

@@ -64,6 +64,9 @@ FurnitureButtonsControl::FurnitureButtonsControl(const std::string& building_nam
     zoom_content_ = boost::make_shared<orvel::kiln::StaticImage>();
     build_zoom(*this, scene_, path_, *zoom_, *zoom_content_, zoom_holder_, zoom_content_holder_);
     zoom_content_->set_dimensions(zoom_->dimensions());
+    zoom_name_ = boost::make_shared<gui::ButtonWithSpots>();
+    zoom_name_->set_dimensions(zoom_->dimensions());
+    zoom_->attach(zoom_name_.get());
 
     const auto images = scene_ ? scene_image_loader(*scene_) : boost::shared_ptr<orvel::kiln::ImageLoader>();
     const auto fonts = scene_ ? game_font_loader(*scene_) : boost::shared_ptr<orvel::kiln::FontLoader>();
@@ -277,6 +280,11 @@ void FurnitureButtonsControl::on_furniture_button(const std::string& f)
     const boost::shared_ptr<SceneResourcesObject> resources = scene_ ? scene_resources(*scene_) : nullptr;
     zoom_content_->set_image(resources ? resources->image("gui/icons/furnitures/" + f)
                                        : boost::shared_ptr<Kiln::Image>());
+    zoom_name_->remove_spots();
+    const auto fonts = scene_ ? game_font_loader(*scene_) : boost::shared_ptr<orvel::kiln::FontLoader>();
+    zoom_name_->add_spot(boost::make_shared<gui::TextButtonSpot>(screen_text("root/furniture_names/@" + f),
+                                                                 path_ + "/zoom/name", furniture_manager, fonts, true),
+                         0);
     controller_->show("back_button");
     // A piece that is no part set has nothing to colour: it is sold at once,
     // as the kitchen's are. Buy and Colorize take turns (their wait lists).
@@ -308,7 +316,17 @@ void FurnitureButtonsControl::on_colorize_button()
     controller_->hide("colorize_button");
     controller_->hide("sub_group_" + sub_group_);
     coloring_ = true;
+    zoom_->set_visible(true);
     show_buy_button_();
+}
+
+std::wstring FurnitureButtonsControl::zoom_name() const
+{
+    std::wstring text;
+    for (std::size_t i = 0; i < zoom_name_->spot_count(); ++i)
+        if (auto* shown = dynamic_cast<gui::TextButtonSpot*>(zoom_name_->spot(i).get()))
+            text += shown->markup(gui::ButtonWithSpots::BaseSpot::State::normal).text();
+    return text;
 }
 
 void FurnitureButtonsControl::on_update(float seconds)
@@ -453,6 +471,7 @@ void FurnitureButtonsControl::go_back(bool restore_preview)
         controller_->hide("buy_button");
         controller_->show("sub_group_" + sub_group_);
         coloring_ = false;
+        zoom_->hide();
         if (restore_preview) {
             if (SubjectImage* home = home_image_())
                 home->set_part_colors(sub_group_, saved_colors_);

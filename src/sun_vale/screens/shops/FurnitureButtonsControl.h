@@ -62,6 +62,12 @@ public:
     SubjectImage* picture() const;
     MoveControlsController& controller() { return *controller_; }
     gui::ButtonWithSpots& buy_button() { return *buy_button_; }
+    // While colouring, the zoom shows the piece's picture and its name
+    // beside the colours: a one-piece sub-group goes straight there, past
+    // the page that would have shown them.
+    const orvel::kiln::StaticImage& zoom() const { return *zoom_; }
+    const orvel::kiln::StaticImage& zoom_content() const { return *zoom_content_; }
+    std::wstring zoom_name() const;
 
 private:
     FurnituresSceneObject* furnitures_() const;
@@ -87,6 +93,8 @@ private:
     boost::shared_ptr<orvel::kiln::StaticImage> zoom_content_;
     boost::shared_ptr<orvel::kiln::PropertyControlHolder> zoom_holder_;
     boost::shared_ptr<orvel::kiln::PropertyControlHolder> zoom_content_holder_;
+    // The previewed piece's name, inside the zoom's frame.
+    boost::shared_ptr<gui::ButtonWithSpots> zoom_name_;
     gui::ButtonWithSpots set_color_default_button_;
     bool coloring_ = false;
     bool leave_customizer_right_ = false;

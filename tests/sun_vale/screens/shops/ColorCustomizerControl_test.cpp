@@ -4,6 +4,7 @@
 
 #include "game/gui/resources/GameResources.h"
 #include "game/gui/spots/ButtonWithSpots.h"
+#include "kiln/graphics/Graphics.h"
 #include "kiln/graphics/MemoryImage.h"
 #include "orvel_kiln/ConfigValue.h"
 #include "orvel_kiln/StartupConfigValues.h"
@@ -15,7 +16,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <tuple>
+#include <vector>
 
 namespace {
 
@@ -240,6 +243,44 @@ TEST(ColorCustomizerEvents, PressOnASwatchOpensTheEditorOnIt)
     f.customizer->handle_event(orvel::kiln::SelectPressEvent(input));
     EXPECT_EQ(f.customizer->selected_element(), 1);
     EXPECT_TRUE(f.customizer->hue_slider().visible());
+}
+
+// The hover marks follow the cursor: once it leaves the customiser no set
+// button nor swatch stays framed (a frame left on the fourth preset read as
+// the chosen one while the current colours were the first's).
+TEST(ColorCustomizerEvents, LeavingTheCustomiserTakesTheHoverFramesAway)
+{
+    ColorCustomizerFixture f;
+    f.customizer->set_dimensions({300, 200});
+    // Cyan swatches, so that only a frame is drawn in red.
+    const sv::ColorSet set = ColorCustomizerFixture::set_of({{0.5f, 0, 0}, {0.5f, 0, 0}, {0.5f, 0, 0}});
+    f.customizer->add_color_set(set, true);
+    f.customizer->add_color_set(set, false);
+    orvel::kiln::Input input;
+    const auto framed = [&f] {
+        Kiln::MemoryImage canvas;
+        canvas.Create(300, 200);
+        canvas.ClearBits();
+        {
+            Kiln::Graphics graphics(&canvas);
+            f.customizer->draw_to(&graphics, 0, 0);
+        }
+        return std::count(canvas.GetBits(), canvas.GetBits() + 300 * 200, 0xffff0000u);
+    };
+    for (const auto& [x, y, hovered_set, hovered_element] :
+         std::vector<std::tuple<int, int, int, int>>{{110, 155, 1, -1}, {125, 55, -1, 1}}) {
+        SCOPED_TRACE(x);
+        input.set_cursor_position(x, y);
+        f.customizer->handle_event(orvel::kiln::PositionEvent(input, {0, 0}));
+        EXPECT_EQ(f.customizer->hovered_set(), hovered_set);
+        EXPECT_EQ(f.customizer->hovered_element(), hovered_element);
+        EXPECT_GT(framed(), 0) << "the hovered button is not framed";
+        input.set_cursor_position(700, 500);
+        EXPECT_FALSE(f.customizer->handle_event(orvel::kiln::PositionEvent(input, {0, 0})).value);
+        EXPECT_EQ(f.customizer->hovered_set(), -1) << "a set button stays marked after the cursor left";
+        EXPECT_EQ(f.customizer->hovered_element(), -1) << "a swatch stays marked after the cursor left";
+        EXPECT_EQ(framed(), 0) << "a frame is left where no cursor points";
+    }
 }
 
 TEST(ColorCustomizerEvents, DraggingTheThumbClampsAtTheEnds)
