@@ -106,18 +106,22 @@ TEST_F(ProgramArchives, MountedArchivesServeTheirFiles)
     write("packages/xml.pak", archive({{"xml\\app.xml", "<root product=\"P\"/>"}}));
     write("packages/data.pak", archive({{"data\\a.txt", "base"}}));
     write("packages/data_en.pak", archive({{"data_en\\b.txt", "english"}}));
+    write("packages/xml_en.pak", archive({{"xml_en\\en.xml", "<root/>"}}));
     paklib::PakInterface pak;
     EXPECT_EQ(mount_base_archives(pak), L"");
     EXPECT_EQ(mount_language_archives(pak, "en"), L"");
-    for (const char* name : {"xml/app.xml", "data/a.txt", "data_en/b.txt"})
+    for (const char* name : {"xml/app.xml", "data/a.txt", "data_en/b.txt", "xml_en/en.xml"})
         EXPECT_TRUE(pak.ExistsInArchive(name)) << name;
 }
 
-// The language's archives and the logos may be missing (loose files); one
-// that is there must be readable.
+// The language's pictures and the logos may be missing (loose files), its
+// texts not: without them every text of the game is blank. One that is
+// there must be readable.
 TEST_F(ProgramArchives, LanguageArchivesMayBeMissingButNotDamaged)
 {
     paklib::PakInterface pak;
+    EXPECT_NE(mount_language_archives(pak, "en").find(L"\"packages/xml_en.pak\" is missing"), std::wstring::npos);
+    write("xml_en/en.xml", "<root/>");
     EXPECT_EQ(mount_language_archives(pak, "en"), L"");
     write("packages/data_logo.pak", "not an archive");
     const std::wstring problem = mount_language_archives(pak, "en");

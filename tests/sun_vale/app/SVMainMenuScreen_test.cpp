@@ -16,6 +16,7 @@
 #include "game/logic/GameLayerHooks.h"
 #include "game/logic/GameScreenParts.h"
 #include "game/logic/GameSession.h"
+#include "game/logic/StreamFiles.h"
 #include "properties/PropertyManagerSelecter.h"
 #include "sun_vale/app/SVNoticeBox.h"
 #include "sun_vale/app/SunValeHooks.h"
@@ -178,8 +179,9 @@ TEST_F(UnreadableSaveTest, ThatCannotBeSetAsideStaysAndNoNewGameStarts)
     std::string damaged = menu_test_read(game_path());
     damaged.resize(damaged.size() / 2);
     menu_test_write(game_path(), damaged);
-    // A folder in the copy's place: the save cannot be moved there.
-    fs::create_directories(game_path().string() + ".bad/in_the_way");
+    // A folder in every numbered copy's place: the save cannot be moved to any.
+    for (int number = 1; number <= orvel::kiln_game::logic::max_kept_files; ++number)
+        fs::create_directories(orvel::kiln_game::logic::kept_file_name(game_path().string(), number) + "/in_the_way");
 
     menu->continue_game();
     EXPECT_FALSE(session->last_load_error().empty());
