@@ -95,23 +95,10 @@ void bench_town_idle(const char* self, const Program& program)
     const char* tag = program.name.c_str();
     const std::filesystem::path root = bench::program_start::prepare_environment(tag);
     const std::string self_path = std::filesystem::absolute(self).string();
-    // A private display from :60 on; the server ends with the case.
-    pid_t server = -1;
-    const int display = xvfb_child::free_display(60);
-    const std::string display_name = ":" + std::to_string(display);
-    const std::string socket = "/tmp/.X11-unix/X" + std::to_string(display);
-    if (display >= 0) {
-        std::fflush(nullptr);
-        server = ::fork();
-        if (server == 0) {
-            ::execlp("Xvfb", "Xvfb", display_name.c_str(), "-screen", "0", "1280x1024x24", "-nolisten", "tcp",
-                     "-noreset", static_cast<char*>(nullptr));
-            ::_exit(127);
-        }
-        for (int i = 0; i < 1000 && server > 0 && !xvfb_child::exists(socket); ++i)
-            ::usleep(10000);
-    }
-    const bool windowed = server > 0 && xvfb_child::exists(socket);
+    // A private display; the server ends with the case.
+    const xvfb_child::Server server = xvfb_child::start_server("1280x1024x24");
+    const std::string display_name = server.display;
+    const bool windowed = !server.display.empty();
     const char* before = std::getenv("DISPLAY");
     const std::string previous_display = before ? before : "";
     if (windowed) {
@@ -139,9 +126,9 @@ void bench_town_idle(const char* self, const Program& program)
             std::printf("log_bytes %s_town_idle %ld\n", tag, result.log_bytes);
     }
     std::fflush(stdout);
-    if (server > 0) {
-        ::kill(server, SIGTERM);
-        xvfb_child::wait_for(server, 10);
+    if (server.pid > 0) {
+        ::kill(server.pid, SIGTERM);
+        xvfb_child::wait_for(server.pid, 10);
     }
     ::setenv("SDL_VIDEODRIVER", "dummy", 1);
     if (before)

@@ -5,6 +5,7 @@
 // this way. The server and the child are always reaped; a child that hangs is
 // killed after its time.
 
+#include <poll.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -24,13 +25,56 @@ inline bool exists(const std::string& path)
     return ::stat(path.c_str(), &st) == 0;
 }
 
-// Display numbers from `first` on that no server holds.
-inline int free_display(int first)
+struct Server
 {
-    for (int n = first; n < first + 300; ++n)
-        if (!exists("/tmp/.X11-unix/X" + std::to_string(n)) && !exists("/tmp/.X" + std::to_string(n) + "-lock"))
-            return n;
-    return -1;
+    pid_t pid = -1;
+    std::string display; // ":<n>", empty when the server did not come up
+};
+
+// Starts Xvfb with the given screen on a display the server itself chooses
+// (-displayfd): it takes the first number no other server holds and writes it
+// back once it accepts connections. Choosing the number here and passing it
+// on raced with every other test or run starting a server at the same moment:
+// the loser's server refused the number while this side saw the winner's
+// socket and ran on a display of another size.
+inline Server start_server(const char* screen)
+{
+    Server server;
+    int fds[2];
+    if (::pipe(fds) != 0)
+        return server;
+    std::fflush(nullptr);
+    server.pid = ::fork();
+    if (server.pid == 0) {
+        ::close(fds[0]);
+        const std::string fd = std::to_string(fds[1]);
+        ::execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", screen, "-nolisten", "tcp", "-noreset",
+                 static_cast<char*>(nullptr));
+        ::_exit(127);
+    }
+    ::close(fds[1]);
+    if (server.pid < 0) {
+        ::close(fds[0]);
+        return server;
+    }
+    std::string number;
+    pollfd wait{fds[0], POLLIN, 0};
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (std::chrono::steady_clock::now() < deadline) {
+        if (::poll(&wait, 1, 100) <= 0)
+            continue;
+        char c = 0;
+        if (::read(fds[0], &c, 1) != 1)
+            break; // the server ended before it chose a display
+        if (c == '\n') {
+            if (!number.empty())
+                server.display = ":" + number;
+            break;
+        }
+        number += c;
+    }
+    ::close(fds[0]);
+    return server;
 }
 
 // The child's exit code, 128 + signal when it was killed, -1 after the time.
@@ -54,28 +98,15 @@ struct Result
     std::string display;
 };
 
-// Starts Xvfb with the given screen ("1024x768x24") on a free display from
-// `firstDisplay` on, and runs this program with `--gtest_filter=<filter>` and
+// Starts Xvfb with the given screen ("1024x768x24") on a display of its own,
+// and runs this program with `--gtest_filter=<filter>` and
 // the disabled tests enabled, on that display with SDL's x11 driver.
-inline Result run(const std::string& filter, const char* screen, int firstDisplay, int seconds)
+inline Result run(const std::string& filter, const char* screen, int seconds)
 {
     Result result;
-    const int display = free_display(firstDisplay);
-    if (display < 0)
-        return result;
-    result.display = ":" + std::to_string(display);
-    const pid_t server = ::fork();
-    if (server < 0)
-        return result;
-    if (server == 0) {
-        ::execlp("Xvfb", "Xvfb", result.display.c_str(), "-screen", "0", screen, "-nolisten", "tcp", "-noreset",
-                 static_cast<char*>(nullptr));
-        ::_exit(127);
-    }
-    const std::string socket = "/tmp/.X11-unix/X" + std::to_string(display);
-    for (int i = 0; i < 1000 && !exists(socket); ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    result.started = exists(socket);
+    const Server server = start_server(screen);
+    result.display = server.display;
+    result.started = !server.display.empty();
 
     // SDL's X11 driver opens the session bus, whose library keeps a buffer
     // that the leak checker cannot see freed.
@@ -97,8 +128,10 @@ inline Result run(const std::string& filter, const char* screen, int firstDispla
         }
         result.exitCode = child > 0 ? wait_for(child, seconds) : -1;
     }
-    ::kill(server, SIGTERM);
-    wait_for(server, 10);
+    if (server.pid > 0) {
+        ::kill(server.pid, SIGTERM);
+        wait_for(server.pid, 10);
+    }
     ::unlink(suppressions.c_str());
     return result;
 }

@@ -244,7 +244,7 @@ TEST_F(ProgramStartsAgain, OnADisplayTheBoxStandsUntilTheProgramIsAskedToEnd)
     start_once(folder);
     ::setenv("ASH_HOLLOW_START_AGAIN_FOLDER", folder.c_str(), 1);
     const xvfb_child::Result shown =
-        xvfb_child::run("ProgramStartsAgain.DISABLED_SecondStartOnXvfb", "1280x800x24", 170, 300);
+        xvfb_child::run("ProgramStartsAgain.DISABLED_SecondStartOnXvfb", "1280x800x24", 300);
     ::unsetenv("ASH_HOLLOW_START_AGAIN_FOLDER");
     ASSERT_TRUE(shown.started) << "Xvfb";
     EXPECT_EQ(shown.exitCode, 0);

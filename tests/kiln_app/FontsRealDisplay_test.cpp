@@ -38,7 +38,7 @@ TEST(FontsRealDisplay, WidgetsShowTheirTextUnderXvfb)
     if (!XvfbInstalled())
         GTEST_SKIP() << "Xvfb is not installed (scripts/setup installs it)";
     const xvfb_child::Result run =
-        xvfb_child::run("FontsRealDisplayChild.DISABLED_OnXvfb", "1024x768x24", 171, 120);
+        xvfb_child::run("FontsRealDisplayChild.DISABLED_OnXvfb", "1024x768x24", 120);
     if (!run.started)
         GTEST_SKIP() << "no X server could be started on " << run.display;
     EXPECT_EQ(run.exitCode, 0) << "the text test on " << run.display << " failed (see its output above)";

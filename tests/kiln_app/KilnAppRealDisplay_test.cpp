@@ -27,7 +27,7 @@ namespace {
 TEST(KilnAppRealDisplay, WindowDrawingAndInputUnderXvfb)
 {
     const xvfb_child::Result run =
-        xvfb_child::run("KilnAppRealDisplayChild.DISABLED_OnXvfb", "1024x768x24", 131, 120);
+        xvfb_child::run("KilnAppRealDisplayChild.DISABLED_OnXvfb", "1024x768x24", 120);
     ASSERT_TRUE(run.started) << "Xvfb did not start on " << run.display;
     EXPECT_EQ(run.exitCode, 0) << "the application test on " << run.display << " failed (see its output above)";
 }

@@ -20,7 +20,7 @@ namespace {
 TEST(KilnAppSilentAudio, StartsAndRunsWithoutAnAudioDevice)
 {
     const xvfb_child::Result run =
-        xvfb_child::run("KilnAppSilentAudioChild.DISABLED_OnXvfb", "800x600x24", 141, 120);
+        xvfb_child::run("KilnAppSilentAudioChild.DISABLED_OnXvfb", "800x600x24", 120);
     ASSERT_TRUE(run.started) << "Xvfb did not start on " << run.display;
     EXPECT_EQ(run.exitCode, 0) << "the application test on " << run.display
                                << " failed (see its output above)";

@@ -568,7 +568,7 @@ TEST_F(Controls, RenderedControlsShowTheirText)
 TEST(ControlsRealDisplay, DialogClickedWithInputUnderXvfb)
 {
     const xvfb_child::Result run =
-        xvfb_child::run("ControlsRealDisplayChild.DISABLED_OnXvfb", "800x600x24", 131, 60);
+        xvfb_child::run("ControlsRealDisplayChild.DISABLED_OnXvfb", "800x600x24", 60);
     ASSERT_TRUE(run.started) << "Xvfb did not start on " << run.display;
     EXPECT_EQ(run.exitCode, 0) << "the dialog test on " << run.display << " failed (see its output above)";
 }

@@ -28,7 +28,7 @@ namespace {
 // Runs the named disabled test in a child on a private Xvfb display.
 void expect_passes_on_xvfb(const char* child, const char* screen)
 {
-    const xvfb_child::Result run = xvfb_child::run(std::string("RealDisplayChild.") + child, screen, 91, 60);
+    const xvfb_child::Result run = xvfb_child::run(std::string("RealDisplayChild.") + child, screen, 60);
     ASSERT_TRUE(run.started) << "Xvfb did not start on " << run.display;
     EXPECT_EQ(run.exitCode, 0) << child << " on " << run.display << " failed or hung (see its output above)";
 }

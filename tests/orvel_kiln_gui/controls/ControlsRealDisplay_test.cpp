@@ -26,7 +26,7 @@ namespace {
 TEST(ControlsRealDisplay, ButtonClickUnderXvfb)
 {
     const xvfb_child::Result run =
-        xvfb_child::run("ControlsRealDisplayChild.DISABLED_OnXvfb", "1024x768x24", 231, 120);
+        xvfb_child::run("ControlsRealDisplayChild.DISABLED_OnXvfb", "1024x768x24", 120);
     ASSERT_TRUE(run.started) << "Xvfb did not start on " << run.display;
     EXPECT_EQ(run.exitCode, 0) << "the button test on " << run.display << " failed (see its output above)";
 }
