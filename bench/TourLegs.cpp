@@ -10,6 +10,9 @@
 #include <string>
 #include <vector>
 
+#include "orvel_kiln_gui/common/GuiApp.h"
+#include "resources/GroupResourceManager.h"
+
 namespace bench::tour_legs {
 
 namespace {
@@ -17,6 +20,7 @@ namespace {
 namespace fs = std::filesystem;
 
 long resident_at_close = -1;
+long heap_in_use_at_close = -1, heap_free_at_close = -1, cached_at_close = -1, cache_held_at_close = -1;
 
 // The profile as the leg's recording began: its start alone, nothing the
 // leg before left beside it.
@@ -42,8 +46,17 @@ long resident_kib()
 
 void note_resident_at_close()
 {
-    if (resident_at_close < 0)
-        resident_at_close = resident_kib();
+    if (resident_at_close >= 0)
+        return;
+    resident_at_close = resident_kib();
+    const struct mallinfo2 heap = ::mallinfo2();
+    heap_in_use_at_close = long((heap.uordblks + heap.hblkhd) / 1024);
+    heap_free_at_close = long(heap.fordblks / 1024);
+    std::pair<uint64_t, uint64_t> cached{0, 0};
+    if (orvel::resources::GroupResourceManager* manager = orvel::kiln::app_resource_manager())
+        manager->memory_usage(cached);
+    cached_at_close = long(cached.first / 1024);
+    cache_held_at_close = long(cached.second / 1024);
 }
 
 int run_legs(int argc, char** argv, const game_tour::TourProgram& program)
@@ -70,15 +83,17 @@ int run_legs(int argc, char** argv, const game_tour::TourProgram& program)
         ::setenv((program.variable + "_OUT").c_str(), (out / name).c_str(), 1);
         std::string self = argv[0], play = "-play", demo = "-demofile=" + (leg / "tour.dmo").string();
         char* leg_argv[] = {self.data(), play.data(), demo.data(), nullptr};
-        resident_at_close = -1;
+        resident_at_close = heap_in_use_at_close = heap_free_at_close = cached_at_close = cache_held_at_close = -1;
         const int result = game_tour::run_tour_program(3, leg_argv, program);
         // The runner made the leg's program folder current.
         std::error_code error;
         fs::current_path(started_in, error);
         const struct mallinfo2 heap = ::mallinfo2();
-        std::printf("tour_leg %s result %d resident_at_close_kib %ld resident_after_kib %ld heap_in_use_kib %zu "
-                    "heap_free_kib %zu\n",
-                    name.c_str(), result, resident_at_close, resident_kib(), (heap.uordblks + heap.hblkhd) / 1024,
+        std::printf("tour_leg %s result %d resident_at_close_kib %ld heap_in_use_at_close_kib %ld "
+                    "heap_free_at_close_kib %ld cached_at_close_kib %ld cache_held_at_close_kib %ld "
+                    "resident_after_kib %ld heap_in_use_kib %zu heap_free_kib %zu\n",
+                    name.c_str(), result, resident_at_close, heap_in_use_at_close, heap_free_at_close,
+                    cached_at_close, cache_held_at_close, resident_kib(), (heap.uordblks + heap.hblkhd) / 1024,
                     heap.fordblks / 1024);
         std::fflush(stdout);
         if (result != 0)

@@ -11,12 +11,17 @@
 // without one goes on from what the leg before it left (a new game's first
 // leg, a restart tour's later legs). Each leg writes its files into
 // <out>/<leg's name>. After each leg one line on the standard output:
-//   tour_leg <name> result <r> resident_at_close_kib <k> resident_after_kib <k>
-//     heap_in_use_kib <k> heap_free_kib <k>
+//   tour_leg <name> result <r> resident_at_close_kib <k> heap_in_use_at_close_kib <k>
+//     heap_free_at_close_kib <k> cached_at_close_kib <k> cache_held_at_close_kib <k>
+//     resident_after_kib <k> heap_in_use_kib <k> heap_free_kib <k>
 // "at close": what the process held when the leg's close came, before the
-// program tore anything down; "after": once the program returned; the heap's
-// figures then (what the allocator gave out and still holds, what it keeps
-// free), which tell held blocks from a heap that only looks large.
+// program tore anything down: the heap's figures (what the allocator gave
+// out and still holds, what it keeps free), and what the resource manager
+// caches and how much of that something besides the cache holds (pictures
+// come straight from the system's pages, outside the heap, so a picture the
+// cache alone keeps shows there and nowhere else); "after": once the program
+// returned, with the heap's figures then, which tell held blocks from a heap
+// that only looks large.
 
 #include "game_tour/TourApp.h"
 #include "game_tour/TourMain.h"

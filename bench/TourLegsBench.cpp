@@ -127,6 +127,14 @@ std::vector<LegRun> play_in_one_process(const std::string& runner, const std::ve
                 result = value;
             else if (key == "resident_at_close_kib")
                 run.resident_at_close_kib = value;
+            else if (key == "heap_in_use_at_close_kib")
+                run.heap_in_use_at_close_kib = value;
+            else if (key == "heap_free_at_close_kib")
+                run.heap_free_at_close_kib = value;
+            else if (key == "cached_at_close_kib")
+                run.cached_at_close_kib = value;
+            else if (key == "cache_held_at_close_kib")
+                run.cache_held_at_close_kib = value;
             else if (key == "resident_after_kib")
                 run.resident_after_kib = value;
             else if (key == "heap_in_use_kib")
@@ -157,10 +165,12 @@ void bench_long_play(const std::string& runner, const fs::path& tour, const std:
             all_ended = false;
             continue;
         }
-        std::printf("%s %s: resident at its close %ld KiB, after it %ld KiB; heap in use %ld KiB, free %ld KiB "
-                    "(%s)\n",
-                    row.c_str(), run.name.c_str(), run.resident_at_close_kib, run.resident_after_kib,
-                    run.heap_in_use_kib, run.heap_free_kib,
+        std::printf("%s %s: resident at its close %ld KiB (heap in use %ld KiB, free %ld KiB; resource cache "
+                    "%ld KiB, %ld KiB of it held besides the cache), after it %ld KiB; heap in use %ld KiB, free "
+                    "%ld KiB (%s)\n",
+                    row.c_str(), run.name.c_str(), run.resident_at_close_kib, run.heap_in_use_at_close_kib,
+                    run.heap_free_at_close_kib, run.cached_at_close_kib, run.cache_held_at_close_kib,
+                    run.resident_after_kib, run.heap_in_use_kib, run.heap_free_kib,
                     run.difference.empty() ? "played as stored" : ("differs: " + run.difference).c_str());
         largest = std::max(largest, run.resident_at_close_kib);
     }

@@ -22,6 +22,10 @@ struct LegRun
     // The runner printed the leg's line and the leg ended well.
     bool ended = false;
     long resident_at_close_kib = -1;
+    long heap_in_use_at_close_kib = -1;
+    long heap_free_at_close_kib = -1;
+    long cached_at_close_kib = -1;
+    long cache_held_at_close_kib = -1;
     long resident_after_kib = -1;
     long heap_in_use_kib = -1;
     long heap_free_kib = -1;

@@ -1,10 +1,9 @@
 #include "orvel_kiln/Config.h"
 
-#include <filesystem>
-
 #include "kiln/base/XMLParser.h"
 #include "windows.h"
 #include "orvel_kiln/ConfigValue.h"
+#include "orvel_kiln/KeptFiles.h"
 #include "orvel_kiln/XmlLog.h"
 #include "orvel_kiln/XmlSaveFile.h"
 #include "orvel_kiln/XmlText.h"
@@ -47,13 +46,9 @@ bool Config::load(const char* file_name)
     // A damaged file is copied aside before anyone completes and saves the
     // store over it.
     if (xml::report_broken_document(parser)) {
-        std::string disk_name = platform::native_path(file_name);
-        std::error_code error;
-        std::filesystem::copy_file(disk_name, disk_name + ".bad",
-                                   std::filesystem::copy_options::overwrite_existing, error);
-        xml::log_xml_warning(error
-                                 ? std::string("Could not keep a copy of ") + file_name
-                                 : std::string("Kept a copy of ") + file_name + " as " + file_name + ".bad");
+        const std::string kept = copy_damaged_file(file_name);
+        xml::log_xml_warning(kept.empty() ? std::string("Could not keep a copy of ") + file_name
+                                          : std::string("Kept a copy of ") + file_name + " as " + kept);
     }
     return true;
 }

@@ -28,8 +28,9 @@ public:
     // Replaces the table with the file's attributes. False when the file
     // cannot be opened (the store is then empty). Malformed content ends
     // reading and keeps what was read; the broken file is first copied aside
-    // to its name + ".bad", so that completing and saving the store never
-    // destroys the only copy of what the file held.
+    // to its first free kept name (name + ".bad", then ".2.bad" ...), so
+    // that completing and saving the store never destroys the only copy of
+    // what the file held, nor an older damaged copy.
     bool load(const char* file_name);
     // Writes every element with its attributes, escaped, through a temporary
     // file renamed over the target. False when the file could not be

@@ -153,10 +153,16 @@ TEST_F(InTemporaryFolder, DamagedSettingsAreKeptBeforeTheyAreWrittenBack)
         ASSERT_TRUE(read_attribute(*back.find_node("root/app"), "log_enabled", value));
         EXPECT_EQ(value, c.expected);
     }
-    // A second damage replaces the older copy.
-    test_files::write_file("app.xml", "<root><app product=\"Other\"");
-    EXPECT_EQ(read_app_setting("log_enabled", "root/app", "app.xml", "true"), "true");
-    EXPECT_EQ(test_files::read_file("app.xml.bad"), "<root><app product=\"Other\"");
+    // Two damaged files in turn leave two copies: the second never takes
+    // the place of the first.
+    std::filesystem::remove("app.xml.bad");
+    const std::string first = "<root><app product=\"First\"", second = "<root><app product=\"Other\"";
+    for (const std::string& damaged : {first, second}) {
+        test_files::write_file("app.xml", damaged);
+        EXPECT_EQ(read_app_setting("log_enabled", "root/app", "app.xml", "true"), "true");
+    }
+    EXPECT_EQ(test_files::read_file("app.xml.bad"), first);
+    EXPECT_EQ(test_files::read_file("app.xml.2.bad"), second);
 }
 
 // A settings file that is there but cannot be opened is never written over:

@@ -197,6 +197,13 @@ TEST(Config, BrokenFileIsKeptAside)
     ASSERT_TRUE(store.save(path.c_str()));
     EXPECT_EQ(dir.read("broken.xml.bad"), broken);
 
+    // A second damaged file is kept beside the first, which stays as it was.
+    const std::string broken_again = "<root>\n  <options\n    full_screen=\"true\" sfx_vol";
+    dir.write("broken.xml", broken_again);
+    EXPECT_TRUE(store.load(path.c_str()));
+    EXPECT_EQ(dir.read("broken.xml.bad"), broken);
+    EXPECT_EQ(dir.read("broken.xml.2.bad"), broken_again);
+
     std::filesystem::create_directories(dir.file("folder/inside"));
     EXPECT_FALSE(store.save(dir.file("folder").c_str())) << "a failed write is reported";
     EXPECT_TRUE(std::filesystem::is_directory(dir.file("folder/inside")));

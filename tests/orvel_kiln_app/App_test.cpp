@@ -266,6 +266,31 @@ TEST_F(AppTest, UserConfigurationFallsBackToTheShippedDefaults)
     std::filesystem::remove(user_file);
 }
 
+// The player's options file found damaged at a start is kept before the
+// start writes the options back; damaged again at a later start, it is
+// kept beside the first copy, which stays as it was.
+TEST_F(AppTest, EachDamagedOptionsFileIsKeptUnderItsOwnName)
+{
+    const std::string user_file = PathManager::user_file("config/config_user.cfg.xml");
+    const std::string damaged[] = {
+        "<root>\r\n  <options\r\n    sfx_volume=\"12\"\r\n    music_vol",
+        "<root>\r\n  <options\r\n    sfx_volume=\"30\"/>\r\n  <opt",
+    };
+    for (const std::string& bytes : damaged) {
+        std::filesystem::create_directories(std::filesystem::path(user_file).parent_path());
+        test_files::write_file(user_file, bytes);
+        TestApp app(events);
+        app.init_and_show();
+        ASSERT_TRUE(app.mInitialized);
+        EXPECT_NE(read_file(user_file).find("</root>"), std::string::npos) << "the options are written back whole";
+    }
+    EXPECT_EQ(read_file(user_file + ".bad"), damaged[0]);
+    EXPECT_EQ(read_file(user_file + ".2.bad"), damaged[1]);
+    EXPECT_FALSE(std::filesystem::exists(user_file + ".3.bad"));
+    for (const char* name : {"", ".bad", ".2.bad"})
+        std::filesystem::remove(user_file + name);
+}
+
 TEST_F(AppTest, DeveloperHotKeys)
 {
     orvel::resources::GroupResourceManager::set_creator(

@@ -2,6 +2,7 @@
 
 #include "game/gui/resources/CurrentLanguage.h"
 #include "orvel/TextConvert.h"
+#include "orvel_kiln/KeptFiles.h"
 #include "orvel_kiln/PathManager.h"
 #include "orvel_kiln/XmlLog.h"
 #include "orvel_kiln/XmlNodeReader.h"
@@ -22,8 +23,8 @@ std::string lang()
 }
 
 // Copies a settings file that is about to be replaced although it was not
-// read whole to file + ".bad", so the player's settings past the fault
-// survive the write-back.
+// read whole to its first free kept name, so the player's settings past the
+// fault survive the write-back, and an older damaged copy stays as it was.
 void keep_damaged_copy(const std::string& file)
 {
     const std::string disk_name = platform::native_path(file.c_str());
@@ -31,10 +32,9 @@ void keep_damaged_copy(const std::string& file)
     if (!std::filesystem::is_regular_file(disk_name, error) ||
         std::filesystem::file_size(disk_name, error) == 0)
         return;
-    std::filesystem::copy_file(disk_name, disk_name + ".bad",
-                               std::filesystem::copy_options::overwrite_existing, error);
-    orvel::kiln::xml::log_xml_warning(error ? "Could not keep a copy of " + file
-                                            : "Kept a copy of " + file + " as " + file + ".bad");
+    const std::string kept = orvel::kiln::copy_damaged_file(file);
+    orvel::kiln::xml::log_xml_warning(kept.empty() ? "Could not keep a copy of " + file
+                                                   : "Kept a copy of " + file + " as " + kept);
 }
 
 } // namespace

@@ -58,8 +58,8 @@ std::string spell_duel_desc_path(const std::string& kind, const std::string& nam
 // the element or the attribute is missing, the default is the answer and is
 // written into the document at the path (creating the elements), and the
 // document is saved back, so the missing setting appears on disk. A file
-// that was there but not read whole (damaged) is first copied to file +
-// ".bad"; one that is there but cannot be opened is left untouched (logged)
+// that was there but not read whole (damaged) is first copied to its first
+// free kept name (file + ".bad", then ".2.bad" ...); one that is there but cannot be opened is left untouched (logged)
 // and the default answers.
 std::string read_app_setting(const std::string& attribute, const std::string& element_path,
                              const std::string& file, const std::string& default_value);

@@ -119,11 +119,6 @@ bool write_stream_file(const std::string& path, const boost::function<void(orvel
     return true;
 }
 
-std::string kept_file_name(const std::string& path, int number)
-{
-    return number <= 1 ? path + ".bad" : path + "." + std::to_string(number) + ".bad";
-}
-
 bool keep_damaged_file(const std::string& path, std::string* error, std::string* kept)
 {
     const boost::shared_ptr<orvel::kiln::DemoStreamSource> demo = orvel::kiln::demo_stream_source();
@@ -148,23 +143,6 @@ bool keep_damaged_file(const std::string& path, std::string* error, std::string*
     if (error)
         *error = path + " cannot be kept: " + std::to_string(max_kept_files) + " damaged copies are kept already";
     return false;
-}
-
-std::string copy_damaged_file(const std::string& path)
-{
-    const std::string from = platform::native_path(path.c_str());
-    for (int number = 1; number <= max_kept_files; ++number) {
-        const std::string name = kept_file_name(path, number);
-        if (orvel::file_exists(name.c_str()))
-            continue;
-        std::error_code error;
-        if (std::filesystem::copy_file(from, platform::native_path(name.c_str()),
-                                       std::filesystem::copy_options::none, error))
-            return name;
-        if (error != std::errc::file_exists)
-            return std::string();
-    }
-    return std::string();
 }
 
 } // namespace orvel::kiln_game::logic

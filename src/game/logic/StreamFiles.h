@@ -9,6 +9,8 @@
 // "<path>.bad" (a later one as "<path>.2.bad" and so on) before anything may
 // write over it. Main thread only.
 
+#include "orvel_kiln/KeptFiles.h"
+
 #include <boost/function.hpp>
 
 #include <string>
@@ -27,12 +29,11 @@ namespace orvel::kiln_game::logic {
 bool write_stream_file(const std::string& path, const boost::function<void(orvel::io::OStream&)>& body,
                        std::string* error = nullptr, std::string* cause = nullptr);
 
-// How many damaged copies of one file are kept at most.
-inline constexpr int max_kept_files = 1000;
-
-// The name of the `number`th damaged copy of `path`: "<path>.bad" for the
-// first, "<path>.<number>.bad" (2, 3 ...) for the later ones.
-std::string kept_file_name(const std::string& path, int number);
+// The damaged copies' names, and the copy of a damaged file that stays in
+// place, are shared with the settings files below the game.
+using orvel::kiln::copy_damaged_file;
+using orvel::kiln::kept_file_name;
+using orvel::kiln::max_kept_files;
 
 // Moves a file that cannot be read to the first free kept name (an older
 // copy is never replaced: it may hold the longer game), so that what is
@@ -41,9 +42,5 @@ std::string kept_file_name(const std::string& path, int number);
 // (the run read the recorded bytes, not the player's file: nothing is
 // moved), or when it could not be moved, which alone sets `error`.
 bool keep_damaged_file(const std::string& path, std::string* error = nullptr, std::string* kept = nullptr);
-
-// Copies a damaged file that stays in place to the first free kept name;
-// that name, empty when it could not be copied.
-std::string copy_damaged_file(const std::string& path);
 
 } // namespace orvel::kiln_game::logic
