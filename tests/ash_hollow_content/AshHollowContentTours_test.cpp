@@ -118,7 +118,9 @@ const std::map<std::string, std::string> task_kind_table = {
     {"relax", "tour hour"},
     {"get_job", "tour hour"},
     {"job_expert", "tour hour"},
-    // The teacher's quest (set_5).
+    // The teacher's quest (set_5). Its Book of tales is bought in hour's
+    // first leg, long before the set begins, and the book the bag keeps
+    // meets the buy task when the set does.
     {"learn_skill_course", "tour hour"},
     {"skill_value", "tour hour"},
     {"learn_spell", "tour hour"},
