@@ -242,9 +242,13 @@ png $WIN/trophies/trophyroom.png -size 1280x768 gradient:'#8a6040-#3a2418' \
   -draw 'rectangle 380,250 1220,268' -draw 'rectangle 380,400 1220,418' -draw 'rectangle 380,550 1220,568' \
   -stroke none -fill '#f0d890' -font "$SANS_BOLD" -pointsize 40 -gravity north -annotate +0+40 'Hall of trophies'
 # The won sets' cups on the shelves, four to a shelf: one for every set a
-# winner window ends (the last, free play has none), each a still
-# window-sized layer (the room plays them at its origin) with a glint over
-# the cup; "_active" is the highlighted cup under the pointer.
+# winner window ends (the last, free play has none). Each animation is
+# window-sized (the room plays them at its origin) over a blank picture,
+# with the cup in a small rectangle of its own, a glint blinking on it;
+# "_active" is the highlighted cup under the pointer. A cup drawn as a
+# window-sized layer held four megabytes of clear pixels in the resource
+# cache for each of the eighteen, long after the room had closed.
+png $WIN/trophies/trophies_anim/blank.png -size 8x8 xc:none
 for n in $(seq 1 9); do
   set=set_$n
   x=$((420 + (n - 1) % 4 * 200))
@@ -252,18 +256,19 @@ for n in $(seq 1 9); do
   for kind in "" _active; do
     glow='#00000000'
     [ -n "$kind" ] && glow='#fff4b0'
-    png $WIN/trophies/trophies_anim/$set$kind.png -size 1280x768 xc:none \
-      -fill "$glow" -draw "roundrectangle $((x - 8)),$((y + 142)) $((x + 88)),$((y + 254)) 12,12" \
-      -fill '#e0b030' -stroke '#805010' -strokewidth 2 \
-      -draw "polygon $x,$((y + 150)) $((x + 80)),$((y + 150)) $((x + 64)),$((y + 200)) $((x + 16)),$((y + 200))" \
-      -draw "rectangle $((x + 34)),$((y + 200)) $((x + 46)),$((y + 232))" \
-      -draw "rectangle $((x + 16)),$((y + 232)) $((x + 64)),$((y + 248))" \
-      -stroke none -fill '#402000' -font "$SANS_BOLD" -pointsize 20 -gravity northwest \
-      -annotate +$((x + 30))+$((y + 160)) "${set#set_}"
-    png $WIN/trophies/trophies_anim/glint_${set}${kind}_1.png -size 16x16 xc:none -fill white -draw 'circle 8,8 8,2'
-    png $WIN/trophies/trophies_anim/glint_${set}${kind}_2.png -size 16x16 xc:none
-    "$A3D" frames "$(out "$WIN/trophies/trophies_anim/$set$kind.a3d")" 1280 768 "$set$kind.png" 0.4 \
-      $((x + 56)) $((y + 154)) 16 16 "glint_${set}${kind}_1.png" "glint_${set}${kind}_2.png"
+    # The cup's rectangle on the window: its glow's corner, 96 x 112.
+    for glint in 1 2; do
+      spark='#00000000'
+      [ $glint = 1 ] && spark=white
+      png $WIN/trophies/trophies_anim/${set}${kind}_$glint.png -size 96x112 xc:none \
+        -fill "$glow" -draw "roundrectangle 0,0 96,112 12,12" \
+        -fill '#e0b030' -stroke '#805010' -strokewidth 2 \
+        -draw "polygon 8,8 88,8 72,58 24,58" -draw "rectangle 42,58 54,90" -draw "rectangle 24,90 72,106" \
+        -stroke none -fill '#402000' -font "$SANS_BOLD" -pointsize 20 -gravity northwest \
+        -annotate +38+18 "${set#set_}" -fill "$spark" -draw "circle 72,20 72,14"
+    done
+    "$A3D" frames "$(out "$WIN/trophies/trophies_anim/$set$kind.a3d")" 1280 768 blank.png 0.4 \
+      $((x - 8)) $((y + 142)) 96 112 "${set}${kind}_1.png" "${set}${kind}_2.png"
   done
 done
 # The keeper at the lower left, opening and closing his mouth.
