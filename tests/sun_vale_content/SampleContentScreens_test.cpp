@@ -80,6 +80,9 @@
 #include "sun_vale/screens/SpellButtonsControl.h"
 #include "sun_vale/tasks/BaseTaskSceneObject.h"
 #include "sun_vale/tasks/TasksSceneObject.h"
+#include "sun_vale/tasks/TaskFactory.h"
+#include "sun_vale/tasks/purchases/SpendMoneyIconRenderable.h"
+#include "sun_vale/tasks/purchases/SpendMoneyTaskSceneObject.h"
 #include "sun_vale/screens/BaseMainBuildingScreenControl.h"
 #include "sun_vale/screens/SNBuildingScreensFactory.h"
 #include "sun_vale/screens/HomeKitchenControl.h"
@@ -839,6 +842,45 @@ TEST_F(SampleContentScreensTest, TheWonderShopsPotionsAreNamedByWhatTheyGive)
     std::transform(refusal.begin(), refusal.end(), refusal.begin(), ::towlower);
     for (const wchar_t* where : {L"red potion", L"wonder shop", L"kitchen"})
         EXPECT_NE(refusal.find(where), std::wstring::npos) << "the refusal does not say where magic comes from";
+}
+
+// The third day's spend-money task of the sample town marks each of its
+// buildings on the map with the coins still to spend there, the wonder shop
+// too, and a potion bought in the wonder shop counts off the sum under the
+// mark that stands on it.
+TEST_F(SampleContentScreensTest, TheSpendMoneyTaskMarksTheWonderShopWhereItsPurchasesCount)
+{
+    ASSERT_TRUE(town_ && town_->scene && scene().super_market);
+    const auto spend = boost::dynamic_pointer_cast<sv::SpendMoneyTaskSceneObject>(sv::create_task("spend_money", "set_4"));
+    ASSERT_TRUE(spend);
+    scene().add_object(spend);
+    for (int i = 0; i < 3 && !spend->icon(); ++i)
+        town_->update();
+    const auto icon = boost::dynamic_pointer_cast<sv::SpendMoneyIconRenderable>(spend->icon());
+    ASSERT_TRUE(icon) << "the task shows no marks";
+    icon->on_update(0.1f);
+    ASSERT_FALSE(spend->buildings().empty());
+    for (const std::string& building : spend->buildings()) {
+        SCOPED_TRACE(building);
+        EXPECT_TRUE(icon->building_position(building)) << "no place on the map for its mark";
+        EXPECT_TRUE(icon->labels().count(building)) << "no \"coins to spend\" mark";
+    }
+    hero().params.money = 1000.0f;
+    auto market = boost::make_shared<sv::SuperMarketButtonsControl>("alchim", &scene());
+    ASSERT_FALSE(market->item_controls().empty());
+    const float before = spend->remaining_money(market->building_name());
+    ASSERT_GT(before, 0.0f) << "the wonder shop is not one of the task's buildings";
+    market->item_controls().front()->buy(1);
+    icon->on_update(0.1f);
+    EXPECT_LT(spend->remaining_money(market->building_name()), before) << "the purchase did not count";
+    const auto label = icon->labels().find(market->building_name());
+    if (spend->remaining_money(market->building_name()) > 0.0f) {
+        ASSERT_NE(label, icon->labels().end());
+        EXPECT_FLOAT_EQ(label->second->money, spend->remaining_money(market->building_name()));
+    } else {
+        EXPECT_EQ(label, icon->labels().end()) << "a used-up building keeps its mark";
+    }
+    scene().remove_object(spend.get());
 }
 
 // A click where a gold item of the sample content is drawn catches it: the
