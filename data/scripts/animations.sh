@@ -29,7 +29,7 @@ building_effect() {
   case $1 in
   dom | taverna | konushnya) echo "smoke #dddddd" ;;
   ratusha | mebel | teatr | gazeta) echo "windows #ffe070" ;;
-  bashnya | morf | lavka_chudes) echo "star #f0d040" ;;
+  bashnya | morf | alchim) echo "star #f0d040" ;;
   *) echo "flag #d03030" ;;
   esac
 }

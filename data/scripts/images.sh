@@ -26,7 +26,7 @@ building_symbol() {
     dom) echo house ;; ratusha) echo town_hall ;; colledge) echo letters ;; bashnya) echo wand ;;
     taverna) echo mug ;; zoopark) echo paw ;; mebel) echo chair ;; lavka) echo bag ;;
     konushnya) echo horseshoe ;; teatr) echo comedy ;; morf) echo scissors ;; atelie) echo shirt ;;
-    lavka_chudes) echo red_potion ;; gazeta) echo newspaper ;; stadion) echo fencing ;;
+    alchim) echo red_potion ;; gazeta) echo newspaper ;; stadion) echo fencing ;;
     *) return 1 ;;
   esac
 }

@@ -190,12 +190,12 @@ png $WIN/task_box.png -size 32x32 xc:white -fill none -stroke '#404040' -strokew
 for entry in lavka:bag bashnya:tower stadion:fencing taverna:mug dom:house ratusha:town_hall; do
   task_icon_states $LEVEL/gui/icons/job/${entry%%:*} '#c8b8e0' "${entry#*:}"
 done
-# The task window's icons of tasks that point at no building: the wonder
-# shop's goods, a cast town spell, a skill, money spent, a pet, the
+# The task window's icons of tasks that point at no building: a cast town
+# spell, a skill, money spent, a pet, the
 # pilgrim on the street and the herbs lying about, the peasants' crowd,
 # the storm clouds, the poisoned stream, the blood altar and the free play;
 # and money to earn before a job is taken (the task names "cityhall" then).
-for entry in alchim:red_potion apply_spell:wand skill_value:star spend_money:coins tower:cat pilgrim:pilgrim \
+for entry in apply_spell:wand skill_value:star spend_money:coins tower:cat pilgrim:pilgrim \
   map_items:herb peasants:crowd remove_clouds:storm heal_river:stream blood_altar:altar have_fun:balloons \
   cityhall:hammer; do
   task_icon_states $LEVEL/gui/icons/job/${entry%%:*} '#e0d0a0' "${entry#*:}"

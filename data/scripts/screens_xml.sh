@@ -568,7 +568,7 @@ menu_windows_texts() {
 # building is always called "ministerstvo".
 building_names() {
   local row name label
-  printf '<building_names ministerstvo="Magic tower" alchim="Wonder shop"'
+  printf '<building_names ministerstvo="Magic tower"'
   for row in "${BUILDINGS[@]}"; do
     read -r name _ _ label _ <<<"$row"
     printf ' %s="%s"' "$name" "${label//_/ }"
@@ -583,7 +583,7 @@ building_descs() {
       bashnya="Learn spells and study magic." taverna="Meals that lift your morale." zoopark="Pets to keep you company."
       mebel="Furniture for your home." lavka="Goods, potions and charms." konushnya="A ride saves time on the road."
       teatr="Shows that lift your spirit." morf="A new look for your hero." atelie="Clothes to wear and dye."
-      lavka_chudes="Rare wonders for magic." gazeta="The town's news each day." stadion="Duels of magic."/>
+      alchim="Rare wonders for magic." gazeta="The town's news each day." stadion="Duels of magic."/>
 XML
 }
 

@@ -197,7 +197,7 @@ for count in 1 7; do states "$ICONS/coins_$count" 32 32 '#f0d060' "$count"; done
 # window shows too (the salon is the building "morf", the magic tower's
 # spell shop "ministerstvo"): a picture of each one's trade.
 for entry in colledge:letters zoopark:paw mebel:chair konushnya:horseshoe teatr:comedy morf:scissors \
-  atelie:shirt lavka_chudes:red_potion gazeta:newspaper ministerstvo:scroll; do
+  atelie:shirt alchim:red_potion gazeta:newspaper ministerstvo:scroll; do
   task_icon_states $ICONS/job/${entry%%:*} '#c8b8e0' "${entry#*:}"
 done
 

@@ -14,7 +14,7 @@ BUILDINGS=(
   "teatr performances teatr Theatre #d87890"
   "morf character_modifications morf Salon #e8a0c8"
   "atelie clothing atelie Atelier #80c0c0"
-  "lavka_chudes super_market alchim Wonder_shop #c0d060"
+  "alchim super_market alchim Wonder_shop #c0d060"
   "gazeta news_paper gazeta Newspaper #c8c8c8"
   "stadion duel stadion Arena #e07060"
 )

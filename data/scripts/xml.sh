@@ -615,7 +615,7 @@ merge_designs xml_en/properties_en.xml designs_language
                         teatr="The theatre: a show lifts your mood."
                         morf="The salon: a new look for your hero."
                         atelie="The atelier: clothes to wear and to show off."
-                        lavka_chudes="The wonder shop: potions that give you time, magic and morale."
+                        alchim="The wonder shop: potions that give you time, magic and morale."
                         gazeta="The newspaper: read where the town has its sales."
                         stadion="The arena: duel your rivals with spells for prizes."/></tutorial>
 XML

@@ -22,6 +22,8 @@
 #include "game/logic/Game.h"
 #include "game/logic/GameLayerHooks.h"
 #include "game/logic/GameScreenParts.h"
+#include "game/gui/screens/BaseGameScreen.h"
+#include "game/gui/screens/GameScreenSystem.h"
 #include "game/logic/GameSession.h"
 #include "a3d/AnimationRender.h"
 #include "kiln/graphics/Graphics.h"
@@ -80,6 +82,9 @@
 #include "sun_vale/screens/SpellButtonsControl.h"
 #include "sun_vale/tasks/BaseTaskSceneObject.h"
 #include "sun_vale/tasks/TasksSceneObject.h"
+#include "sun_vale/tasks/TaskFactory.h"
+#include "sun_vale/tasks/purchases/SpendMoneyIconRenderable.h"
+#include "sun_vale/tasks/purchases/SpendMoneyTaskSceneObject.h"
 #include "sun_vale/screens/BaseMainBuildingScreenControl.h"
 #include "sun_vale/screens/SNBuildingScreensFactory.h"
 #include "sun_vale/screens/HomeKitchenControl.h"
@@ -841,6 +846,45 @@ TEST_F(SampleContentScreensTest, TheWonderShopsPotionsAreNamedByWhatTheyGive)
         EXPECT_NE(refusal.find(where), std::wstring::npos) << "the refusal does not say where magic comes from";
 }
 
+// The third day's spend-money task of the sample town marks each of its
+// buildings on the map with the coins still to spend there, the wonder shop
+// too, and a potion bought in the wonder shop counts off the sum under the
+// mark that stands on it.
+TEST_F(SampleContentScreensTest, TheSpendMoneyTaskMarksTheWonderShopWhereItsPurchasesCount)
+{
+    ASSERT_TRUE(town_ && town_->scene && scene().super_market);
+    const auto spend = boost::dynamic_pointer_cast<sv::SpendMoneyTaskSceneObject>(sv::create_task("spend_money", "set_4"));
+    ASSERT_TRUE(spend);
+    scene().add_object(spend);
+    for (int i = 0; i < 3 && !spend->icon(); ++i)
+        town_->update();
+    const auto icon = boost::dynamic_pointer_cast<sv::SpendMoneyIconRenderable>(spend->icon());
+    ASSERT_TRUE(icon) << "the task shows no marks";
+    icon->on_update(0.1f);
+    ASSERT_FALSE(spend->buildings().empty());
+    for (const std::string& building : spend->buildings()) {
+        SCOPED_TRACE(building);
+        EXPECT_TRUE(icon->building_position(building)) << "no place on the map for its mark";
+        EXPECT_TRUE(icon->labels().count(building)) << "no \"coins to spend\" mark";
+    }
+    hero().params.money = 1000.0f;
+    auto market = boost::make_shared<sv::SuperMarketButtonsControl>("alchim", &scene());
+    ASSERT_FALSE(market->item_controls().empty());
+    const float before = spend->remaining_money(market->building_name());
+    ASSERT_GT(before, 0.0f) << "the wonder shop is not one of the task's buildings";
+    market->item_controls().front()->buy(1);
+    icon->on_update(0.1f);
+    EXPECT_LT(spend->remaining_money(market->building_name()), before) << "the purchase did not count";
+    const auto label = icon->labels().find(market->building_name());
+    if (spend->remaining_money(market->building_name()) > 0.0f) {
+        ASSERT_NE(label, icon->labels().end());
+        EXPECT_FLOAT_EQ(label->second->money, spend->remaining_money(market->building_name()));
+    } else {
+        EXPECT_EQ(label, icon->labels().end()) << "a used-up building keeps its mark";
+    }
+    scene().remove_object(spend.get());
+}
+
 // A click where a gold item of the sample content is drawn catches it: the
 // hit test asks the item's own picture, drawn where the game draws it.
 TEST_F(SampleContentScreensTest, TheGoldGameCatchesAnItemWhereItIsDrawn)
@@ -885,6 +929,76 @@ TEST_F(SampleContentScreensTest, TheGoldGameCatchesAnItemWhereItIsDrawn)
     scene().remove_object(game.get());
 }
 
+
+// The same catch as a player makes it: the item as the game screen's render
+// layer draws it, and the press given to the game screen's input control,
+// which hands the window's clicks to the town's input handlers, at the
+// middle of what was drawn.
+TEST_F(SampleContentScreensTest, TheGoldGameCatchesAPressOnTheGameScreenWhereTheItemIsDrawn)
+{
+    ASSERT_TRUE(town_ && town_->scene);
+    namespace gui = orvel::kiln_game::gui;
+    // The screens of the running town's session.
+    struct TownScreens : gui::GameScreenSystem
+    {
+        explicit TownScreens(boost::shared_ptr<orvel::kiln_game::logic::BaseGameSession> town)
+            : gui::GameScreenSystem(nullptr), town(std::move(town))
+        {
+        }
+        boost::shared_ptr<orvel::kiln_game::logic::BaseGameSession> create_game_session() override { return town; }
+        boost::shared_ptr<orvel::kiln_game::logic::BaseGameSession> town;
+    } screens(town_->running.session);
+    screens.start();
+    auto screen = boost::make_shared<gui::BaseGameScreen>(screens);
+    screen->attach_game(screens);
+    auto game = boost::make_shared<sv::GatherGoldInputHandler>("vezun");
+    scene().add_object(game);
+    const auto& handlers = screen->input_handler().handlers();
+    ASSERT_NE(std::find(handlers.begin(), handlers.end(), game.get()), handlers.end())
+        << "the game screen does not hand its clicks to the gold game";
+    for (int i = 0; i < 60 && (game->falling_items.empty() || !game->falling_items.front().animation); ++i)
+        town_->update(0.05f);
+    ASSERT_FALSE(game->falling_items.empty());
+    game->falling_items.resize(1);
+    const sv::GatherGoldInputHandler::FallingItem item = game->falling_items.front();
+    // The screen drawn with the item and without it: the item is what differs.
+    const auto draw = [&] {
+        auto canvas = std::make_unique<Kiln::MemoryImage>();
+        canvas->Create(sv::window_width(), sv::window_height());
+        canvas->ClearBits();
+        Kiln::Graphics graphics(canvas.get());
+        screen->control().draw_to(&graphics, 0, 0);
+        return canvas;
+    };
+    const auto with_item = draw();
+    game->falling_items.clear();
+    const auto without_item = draw();
+    game->falling_items = {item};
+    long sum_x = 0, sum_y = 0, drawn = 0;
+    const int width = with_item->GetWidth();
+    for (int y = 0; y < with_item->GetHeight(); ++y)
+        for (int x = 0; x < width; ++x)
+            if (with_item->GetBits()[y * width + x] != without_item->GetBits()[y * width + x] &&
+                (with_item->GetBits()[y * width + x] >> 24) == 0xFF) {
+                sum_x += x;
+                sum_y += y;
+                ++drawn;
+            }
+    ASSERT_GT(drawn, 100) << "the game screen does not draw the item";
+    const int x = static_cast<int>(sum_x / drawn), y = static_cast<int>(sum_y / drawn);
+    SCOPED_TRACE("drawn around " + std::to_string(x) + ", " + std::to_string(y) + " for " + std::to_string(item.x) +
+                 ", " + std::to_string(item.y));
+    const float money = hero().params.money;
+    orvel::kiln::Input input;
+    input.set_cursor_position(x, y);
+    screen->input_handler().handle_event(orvel::kiln::PositionEvent(input, {0, 0}));
+    screen->input_handler().handle_event(orvel::kiln::SelectPressEvent(input));
+    screen->input_handler().handle_event(orvel::kiln::SelectReleaseEvent(input));
+    EXPECT_TRUE(game->falling_items.empty()) << "the press where it is drawn missed it";
+    EXPECT_FLOAT_EQ(hero().params.money, money + item.gold);
+    scene().remove_object(game.get());
+    screen->detach_game();
+}
 
 // Every piece the furniture shop sells is a design of a part of the home's
 // picture: pressing it previews it there, Colours opens the customiser with

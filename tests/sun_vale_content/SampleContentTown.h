@@ -76,7 +76,7 @@ inline const std::vector<ContentBuilding>& content_buildings()
         {"teatr", "performances", "teatr"},
         {"morf", "character_modifications", "morf"},
         {"atelie", "clothing", "atelie"},
-        {"lavka_chudes", "super_market", "alchim"},
+        {"alchim", "super_market", "alchim"},
         {"gazeta", "news_paper", "gazeta"},
         {"stadion", "duel", "stadion"},
     };

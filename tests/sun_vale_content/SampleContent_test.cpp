@@ -10,7 +10,9 @@
 #include "kiln/graphics/Font.h"
 #include "game/gui/ways/SubjectPointsHolder.h"
 #include "kiln/graphics/Image.h"
+#include "game/logic/CataloguePickers.h"
 #include "properties/KilnPropertyHolder.h"
+#include "properties/PropertyValueSelecter.h"
 #include "sun_vale/catalogues/FoodsSceneObject.h"
 #include "sun_vale/catalogues/FurnituresSceneObject.h"
 #include "sun_vale/catalogues/GoodsSceneObject.h"
@@ -171,6 +173,49 @@ protected:
     {
         return orvel::kiln::KilnPropertyHolder(path, "main").value(key, std::string());
     }
+    // The pieces of a ";" list, trimmed, empty ones left out.
+    static std::vector<std::string> list_items(const std::string& text)
+    {
+        std::vector<std::string> items;
+        std::istringstream pieces(text);
+        std::string item;
+        while (std::getline(pieces, item, ';')) {
+            item.erase(0, item.find_first_not_of(' '));
+            item.erase(item.find_last_not_of(' ') + 1);
+            if (!item.empty())
+                items.push_back(item);
+        }
+        return items;
+    }
+    // The task sets in the order each one's completion starts the next, from
+    // the level's start set, each with its tasks' kinds.
+    static std::vector<std::pair<std::string, std::vector<std::string>>> task_chain()
+    {
+        std::vector<std::pair<std::string, std::vector<std::string>>> chain;
+        std::set<std::string> seen;
+        std::string set = scene_value(sv::scene_params_path("main"), "start_task_set");
+        while (!set.empty() && seen.insert(set).second) {
+            chain.emplace_back(set, list_items(scene_value(sv::task_set_path("main", set), "tasks")));
+            const std::string on_complete = sv::task_path("main", set) + "/on_complete";
+            set = scene_value(on_complete, "actions") == "activate_task_set"
+                      ? scene_value(on_complete + "/activate_task_set", "name")
+                      : std::string();
+        }
+        return chain;
+    }
+    // Each task of the chain made and joined to the town for an update, so
+    // that it reads its parameters from the content.
+    void join_every_task()
+    {
+        for (const auto& [set, kinds] : task_chain())
+            for (const std::string& kind : kinds) {
+                boost::shared_ptr<sv::BaseTaskSceneObject> task = sv::create_task(kind, set);
+                ASSERT_TRUE(task) << set << " " << kind;
+                town.scene->add_object(task);
+                town.update();
+                town.scene->remove_object(task.get());
+            }
+    }
 };
 
 TEST_F(SampleContentTownTest, EveryBuildingStandsOnTheMapWithItsScreenAndDoor)
@@ -215,6 +260,7 @@ TEST_F(SampleContentTownTest, TaskMarksTheGameNamesStandAtTheBuildingsOfTheirScr
         {"subscribe_news", "news_paper"},
         {"sleep", "home"},
         {"home_upgrade", "home"},
+        {"buy_super_market_item", "super_market"},
     };
     for (const auto& [kind, screen] : cases) {
         SCOPED_TRACE(kind);
@@ -224,6 +270,65 @@ TEST_F(SampleContentTownTest, TaskMarksTheGameNamesStandAtTheBuildingsOfTheirScr
         ASSERT_NE(building(target), nullptr) << "the mark's building " << target << " is not in the town";
         EXPECT_EQ(scene_value(sv::scene_object_path("main", target), "screen_name"), screen);
     }
+}
+
+// A building picker that remembers its kind, so that the test learns which
+// parameters of a task name buildings.
+class KindPicker : public orvel::properties::CustomPropertyValueSelecter
+{
+public:
+    explicit KindPicker(sv::CataloguePicker kind) : kind(kind) {}
+    sv::CataloguePicker kind;
+};
+
+// Every building a task of the level names is a building of the town: a
+// task's count, its mark on the map and the walk there all look the building
+// up by that name, so a name the town lacks leaves the task without its mark.
+// The parameters that name buildings are those a task offers the developer's
+// building picker for, and the few read as a building without one.
+TEST_F(SampleContentTownTest, EveryBuildingATaskNamesStandsInTheTown)
+{
+    ASSERT_TRUE(town.scene);
+    struct Pickers
+    {
+        Pickers()
+        {
+            orvel::properties::create_value_selecters();
+            sv::catalogue_picker_maker() = [](sv::CataloguePicker kind, const std::string&, const std::string&) {
+                return boost::make_shared<KindPicker>(kind);
+            };
+        }
+        ~Pickers()
+        {
+            sv::catalogue_picker_maker() = {};
+            orvel::properties::destroy_value_selecters();
+        }
+    } pickers;
+    join_every_task();
+    ASSERT_TRUE(orvel::properties::value_selecters());
+    // (task node, parameter)
+    std::set<std::pair<std::string, std::string>> named;
+    for (const auto& [path, attributes] : *orvel::properties::value_selecters())
+        for (const auto& [attribute, picker] : attributes)
+            if (const auto* kind = dynamic_cast<const KindPicker*>(picker.get()))
+                if (kind->kind == sv::CataloguePicker::buildings)
+                    named.insert({path, attribute});
+    const std::map<std::string, std::string> without_picker{{"remove_clouds", "building_name"}, {"relax", "place"}};
+    for (const auto& [set, kinds] : task_chain())
+        for (const std::string& kind : kinds)
+            if (const auto found = without_picker.find(kind); found != without_picker.end())
+                named.insert({sv::task_set_task_path("main", set, kind), found->second});
+    std::set<std::string> kinds;
+    for (const auto& [path, attribute] : named) {
+        kinds.insert(path.substr(path.rfind('/') + 1));
+        for (const std::string& name : list_items(scene_value(path, attribute)))
+            EXPECT_NE(building(name), nullptr)
+                << path << "/@" << attribute << " names \"" << name << "\", which is no building of the town";
+    }
+    // The level's tasks that name buildings were all met.
+    for (const char* kind :
+         {"spend_money", "visit_building", "talk_to_subject", "wait_for_mark", "relax", "remove_clouds"})
+        EXPECT_TRUE(kinds.count(kind)) << kind;
 }
 
 TEST_F(SampleContentTownTest, TheLevelHoldsTheHudsPicturesMarkersAndSpellFigures)
@@ -456,31 +561,13 @@ TEST_F(SampleContentTownTest, EveryRideForSaleIsFasterThanWalking)
 TEST_F(SampleContentTownTest, TheTaskSetsChainFromTheStartSetAndEveryTaskIsMade)
 {
     ASSERT_TRUE(town.scene);
-    std::string set = scene_value(sv::scene_params_path("main"), "start_task_set");
-    ASSERT_EQ(set, "set_1");
-    std::set<std::string> seen;
-    while (!set.empty() && seen.insert(set).second) {
-        SCOPED_TRACE(set);
-        const std::string tasks = scene_value(sv::task_set_path("main", set), "tasks");
-        ASSERT_FALSE(tasks.empty());
-        std::istringstream names(tasks);
-        std::string name;
-        while (std::getline(names, name, ';')) {
-            name.erase(0, name.find_first_not_of(' '));
-            boost::shared_ptr<sv::BaseTaskSceneObject> task = sv::create_task(name, set);
-            ASSERT_TRUE(task) << name;
-            // Its parameters read from the content as it joins the town.
-            town.scene->add_object(task);
-            town.update();
-            town.scene->remove_object(task.get());
-        }
-        const std::string on_complete = sv::task_path("main", set) + "/on_complete";
-        set = scene_value(on_complete, "actions") == "activate_task_set"
-                  ? scene_value(on_complete + "/activate_task_set", "name")
-                  : std::string();
-    }
+    ASSERT_EQ(scene_value(sv::scene_params_path("main"), "start_task_set"), "set_1");
+    const auto chain = task_chain();
+    for (const auto& [set, kinds] : chain)
+        EXPECT_FALSE(kinds.empty()) << set;
+    join_every_task();
     // The chain ends in the free play after the last set.
-    EXPECT_EQ(seen.size(), 10u);
+    EXPECT_EQ(chain.size(), 10u);
     // The first set is the first day's, which the tutorial leads: work until
     // the money task is met, then a meal.
     EXPECT_EQ(scene_value(sv::task_set_path("main", "set_1"), "tasks"), "money; eat_food");
