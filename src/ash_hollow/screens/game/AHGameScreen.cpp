@@ -185,7 +185,7 @@ void AHGameScreen::on_calculate()
         ::WebStatistics::instance().post_event("show_survey_screen");
         gui::push_survey_screen(game_screen_system());
     }
-    if (welcome_pending_ && welcome_may_show(*welcome_pending_)) {
+    if (welcome_pending_ && welcome_may_show()) {
         const bool skipped = *welcome_pending_;
         welcome_pending_.reset();
         welcome(skipped);
@@ -197,20 +197,18 @@ void AHGameScreen::intro_finished(bool skipped)
     // The first layer's step: the town's music playlist.
     GameScreen::intro_finished(skipped);
     start_ambience();
-    if (welcome_may_show(skipped))
+    if (welcome_may_show())
         welcome(skipped);
     else
         welcome_pending_ = skipped;
 }
 
-bool AHGameScreen::welcome_may_show(bool skipped) const
+bool AHGameScreen::welcome_may_show() const
 {
     // A switched-off or short intro ends while the town still loads: a
-    // welcome shown then stood over the loading picture. The tutorial's
-    // overlay lies in the screen's layers, under the picture that fades
-    // into the town once the loading ends; the skip label hangs over the
-    // whole screen, so it waits for that fade too.
-    return !loading() && (!skipped || !showing_control());
+    // welcome shown then stood over the loading picture, and over the
+    // loading picture as it fades into the town once the loading ends.
+    return !loading() && !showing_control();
 }
 
 void AHGameScreen::welcome(bool skipped)

@@ -71,8 +71,9 @@ private:
     void stop_ambience();
     void add_tutorial_action(const char* name);
     // The town's welcome after the intro: the skip label of a skipped one,
-    // else the tutorial's "map-activated". It waits for the town's loading.
-    bool welcome_may_show(bool skipped) const;
+    // else the tutorial's "map-activated". It waits for the town's loading
+    // and the fade into the town.
+    bool welcome_may_show() const;
     void welcome(bool skipped);
 
     boost::weak_ptr<AHGameScreen> self_;
