@@ -79,6 +79,9 @@ fragment level <<XML
       <on_complete actions="set_quest_complete"><set_quest_complete name="quest_2"/></on_complete>
     </set_3>
   </tasks>
+  <!-- A quest's character stands at the left of the room and its question
+       above it, below the room's title: the cards of the building's items
+       open right of them (from x 440), beside the scroll. -->
   <quests quests_count="2" characters="librarian; gardener">
     <quests>
       <quest_1 activate_after_task="set_1" building="sad" character="gardener" interior="" time_gold="2" time_silver="3" time_bronze="5">
@@ -103,12 +106,12 @@ fragment level <<XML
       </quest_2>
     </quests>
     <characters>
-      <quest_1 position="420; 250" scale="1.0" mirror="false"/>
-      <quest_2 position="420; 260" scale="1.0" mirror="false"/>
-      <librarian building="biblioteka" character="librarian" position="420; 260" scale="1.0" mirror="false">
+      <quest_1 position="300; 380" scale="1.0" mirror="false"/>
+      <quest_2 position="300; 380" scale="1.0" mirror="false"/>
+      <librarian building="biblioteka" character="librarian" position="300; 380" scale="1.0" mirror="false">
         <actions actions="show_dialog"><show_dialog name="librarian_thanks"/></actions>
       </librarian>
-      <gardener building="sad" character="gardener" position="420; 250" scale="1.0" mirror="false">
+      <gardener building="sad" character="gardener" position="300; 380" scale="1.0" mirror="false">
         <actions actions="show_dialog"><show_dialog name="gardener_sorting"/></actions>
       </gardener>
     </characters>
@@ -126,7 +129,7 @@ fragment level <<XML
   <dialogs>
     <librarian_thanks pages_count="1" deny_skip="0.3">
       <page_1 spots="question" can_skip="false" input_transparancy="non_transparent">
-        <question position="560; 220" dimensions="0; 0" pointer_offset="-10; -10" flip_vertical="false" tooltip_base="root/common/dialogs/baloon" text_key="root/dialogs/quests/librarian_thanks/@text" min_width="260" max_width="380" die_on_page="1" lines_offset="6" answers="garden; rest" actions="show"><show show_time="0.2" alpha="1"/>
+        <question position="10; 182" dimensions="0; 0" pointer_offset="-10; -10" flip_vertical="false" tooltip_base="root/common/dialogs/baloon" text_key="root/dialogs/quests/librarian_thanks/@text" min_width="260" max_width="380" die_on_page="1" lines_offset="6" answers="garden; rest" actions="show"><show show_time="0.2" alpha="1"/>
           <actions>
             <garden actions="current_dialog_next_page"/>
             <rest actions="current_dialog_next_page; show_dialog"><show_dialog name="librarian_end"/></rest>
@@ -136,7 +139,7 @@ fragment level <<XML
     </librarian_thanks>
     <librarian_end pages_count="1" deny_skip="0.3">
       <page_1 spots="question" can_skip="false" input_transparancy="non_transparent">
-        <question position="560; 220" dimensions="0; 0" pointer_offset="-10; -10" flip_vertical="false" tooltip_base="root/common/dialogs/baloon" text_key="root/dialogs/quests/librarian_end/@text" min_width="260" max_width="380" die_on_page="1" lines_offset="6" answers="end; go_on" actions="show"><show show_time="0.2" alpha="1"/>
+        <question position="10; 182" dimensions="0; 0" pointer_offset="-10; -10" flip_vertical="false" tooltip_base="root/common/dialogs/baloon" text_key="root/dialogs/quests/librarian_end/@text" min_width="260" max_width="380" die_on_page="1" lines_offset="6" answers="end; go_on" actions="show"><show show_time="0.2" alpha="1"/>
           <actions>
             <end actions="current_dialog_next_page; play_outro"><play_outro path="cutscenes/outro.a3d" can_skip="true"/></end>
             <go_on actions="current_dialog_next_page"/>
@@ -146,7 +149,7 @@ fragment level <<XML
     </librarian_end>
     <quest_1 pages_count="1" deny_skip="0.3">
       <page_1 spots="question" can_skip="false" input_transparancy="non_transparent">
-        <question position="540; 220" dimensions="0; 0" pointer_offset="-10; -10" flip_vertical="false" tooltip_base="root/common/dialogs/baloon" text_key="root/dialogs/quests/quest_1/@text" min_width="260" max_width="380" die_on_page="1" lines_offset="6" answers="accept; later" actions="show"><show show_time="0.2" alpha="1"/>
+        <question position="10; 182" dimensions="0; 0" pointer_offset="-10; -10" flip_vertical="false" tooltip_base="root/common/dialogs/baloon" text_key="root/dialogs/quests/quest_1/@text" min_width="260" max_width="380" die_on_page="1" lines_offset="6" answers="accept; later" actions="show"><show show_time="0.2" alpha="1"/>
           <actions>
             <accept actions="activate_task_set; activate_character; current_dialog_next_page; close_building_screen">
               <activate_task_set name="set_2"/><activate_character name="librarian" activate="false" final="true"/>
@@ -158,7 +161,7 @@ fragment level <<XML
     </quest_1>
     <gardener_sorting pages_count="1" deny_skip="0.3">
       <page_1 spots="question" can_skip="false" input_transparancy="non_transparent">
-        <question position="560; 220" dimensions="0; 0" pointer_offset="-10; -10" flip_vertical="false" tooltip_base="root/common/dialogs/baloon" text_key="root/dialogs/quests/gardener_sorting/@text" min_width="260" max_width="380" die_on_page="1" lines_offset="6" answers="sort; later" actions="show"><show show_time="0.2" alpha="1"/>
+        <question position="10; 182" dimensions="0; 0" pointer_offset="-10; -10" flip_vertical="false" tooltip_base="root/common/dialogs/baloon" text_key="root/dialogs/quests/gardener_sorting/@text" min_width="260" max_width="380" die_on_page="1" lines_offset="6" answers="sort; later" actions="show"><show show_time="0.2" alpha="1"/>
           <actions>
             <sort actions="current_dialog_next_page; start_mini_game"><start_mini_game name="Fruit-sorting"/></sort>
             <later actions="current_dialog_next_page"/>
@@ -168,7 +171,7 @@ fragment level <<XML
     </gardener_sorting>
     <quest_2 pages_count="1" deny_skip="0.3">
       <page_1 spots="question" can_skip="false" input_transparancy="non_transparent">
-        <question position="540; 230" dimensions="0; 0" pointer_offset="-10; -10" flip_vertical="false" tooltip_base="root/common/dialogs/baloon" text_key="root/dialogs/quests/quest_2/@text" min_width="260" max_width="380" die_on_page="1" lines_offset="6" answers="accept; later" actions="show"><show show_time="0.2" alpha="1"/>
+        <question position="10; 182" dimensions="0; 0" pointer_offset="-10; -10" flip_vertical="false" tooltip_base="root/common/dialogs/baloon" text_key="root/dialogs/quests/quest_2/@text" min_width="260" max_width="380" die_on_page="1" lines_offset="6" answers="accept; later" actions="show"><show show_time="0.2" alpha="1"/>
           <actions>
             <accept actions="activate_task_set; current_dialog_next_page"><activate_task_set name="set_3"/></accept>
             <later actions="current_dialog_next_page"/>

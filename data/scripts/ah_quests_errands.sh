@@ -134,23 +134,23 @@ $(quest_record quest_5 set_5 stadion arena_master 150 laurel morale 30)
 $(quest_record quest_6 set_6 mebel furniture_maker)
     </quests>
     <characters>
-      <quest_3 position="420; 250" scale="1.0" mirror="false"/>
-      <quest_4 position="420; 260" scale="1.0" mirror="false"/>
-      <quest_5 position="420; 250" scale="1.0" mirror="false"/>
-      <quest_6 position="420; 260" scale="1.0" mirror="false"/>
-      <teacher_talk building="cathedral" character="teacher" position="420; 260" scale="1.0" mirror="false">
+      <quest_3 position="300; 380" scale="1.0" mirror="false"/>
+      <quest_4 position="300; 380" scale="1.0" mirror="false"/>
+      <quest_5 position="300; 380" scale="1.0" mirror="false"/>
+      <quest_6 position="300; 380" scale="1.0" mirror="false"/>
+      <teacher_talk building="cathedral" character="teacher" position="300; 380" scale="1.0" mirror="false">
         <actions actions="show_dialog"><show_dialog name="teacher_talk"/></actions>
       </teacher_talk>
     </characters>
   </quests>
   <dialogs>
-$(quest_dialog quest_3 set_4 "540; 220")
-$(quest_dialog quest_4 set_5 "540; 230")
-$(quest_dialog quest_5 set_6 "540; 220")
-$(quest_dialog quest_6 set_7 "540; 230")
+$(quest_dialog quest_3 set_4 "10; 182")
+$(quest_dialog quest_4 set_5 "10; 182")
+$(quest_dialog quest_5 set_6 "10; 182")
+$(quest_dialog quest_6 set_7 "10; 182")
     <teacher_talk pages_count="1" deny_skip="0.3">
       <page_1 spots="question" can_skip="false" input_transparancy="non_transparent">
-        <question position="560; 230" dimensions="0; 0" pointer_offset="-10; -10" flip_vertical="false" tooltip_base="root/common/dialogs/baloon" text_key="root/dialogs/quests/teacher_talk/@text" min_width="260" max_width="380" die_on_page="1" lines_offset="6" answers="thanks" actions="show"><show show_time="0.2" alpha="1"/>
+        <question position="10; 182" dimensions="0; 0" pointer_offset="-10; -10" flip_vertical="false" tooltip_base="root/common/dialogs/baloon" text_key="root/dialogs/quests/teacher_talk/@text" min_width="260" max_width="380" die_on_page="1" lines_offset="6" answers="thanks" actions="show"><show show_time="0.2" alpha="1"/>
           <actions>
             <thanks actions="subject_talked; activate_character; current_dialog_next_page">
               <subject_talked subject_name="teacher" building_name="cathedral"/>

@@ -6,7 +6,24 @@
 # The second layer has no first-duel tips, so the drawing field itself says
 # how a spell is cast; the backdrop's title stands left of the field instead
 # of under it.
+#
+# The duel reads one design in both game areas, so everything it shows
+# stands within the narrow area's 1024 pixels (the wide one shows more of
+# the backdrop at the right): the hero at the bottom left, the drawing
+# field right of him (310, 200, 400 x 400), the rival on his pedestal right
+# of the field (724 to 994), the rival's bars and the menu button above and
+# below him.
 AH_DUEL_ANIMS=$AH_LEVEL/gui/windows/duel/anims
+fragment properties ah_schools_duel <<'XML'
+<root><gui><game_screens>
+  <duel_2 opponent_spell_icon_pos="780; 200" opponent_attacked_value_pos="840; 300">
+    <draw_spell position="310; 200" dimensions="400; 400"/>
+    <opponent_morale><frame position="740; 40"/><progress position="742; 42"/><icon position="706; 36"/></opponent_morale>
+    <opponent_mana><frame position="740; 80"/><progress position="742; 82"/><icon position="706; 76"/></opponent_mana>
+    <menu position="824; 700"/>
+  </duel_2>
+</game_screens></gui></root>
+XML
 
 png $AH_DUEL_ANIMS/duel_backdrop.png -size 1280x768 gradient:'#6070a0-#d0b080' \
   -fill '#8a5a3a' -stroke '#402010' -strokewidth 3 -draw 'rectangle 0,160 1279,300' \
@@ -16,13 +33,14 @@ png $AH_DUEL_ANIMS/duel_backdrop.png -size 1280x768 gradient:'#6070a0-#d0b080' \
   -annotate +110+226 'Arena'
 # The hero where the player sits, seen from behind at the bottom left (the
 # duel draws no figure of its own for the hero): a cloaked back and head,
-# the casting hand held out where the hero's missiles start.
+# the casting hand held out where the hero's missiles start; below the
+# drawing field and left of it.
 overdraw $AH_DUEL_ANIMS/duel_backdrop.png -stroke '#1a1a30' -strokewidth 3 \
-  -fill '#3a3a6a' -draw 'polygon 130,767 170,640 230,606 370,606 430,640 470,767' \
-  -draw 'polygon 232,616 200,628 244,700 270,688' \
-  -fill '#f0c8a0' -draw 'circle 262,692 262,678' \
-  -fill '#4a4a80' -draw 'polygon 250,612 300,596 350,612 300,640' \
-  -fill '#402818' -draw 'circle 300,548 300,492'
+  -fill '#3a3a6a' -draw 'polygon 70,767 110,640 170,606 310,606 370,640 410,767' \
+  -draw 'polygon 172,616 140,628 184,700 210,688' \
+  -fill '#f0c8a0' -draw 'circle 202,692 202,678' \
+  -fill '#4a4a80' -draw 'polygon 190,612 240,596 290,612 240,640' \
+  -fill '#402818' -draw 'circle 240,548 240,492'
 "$A3D" layers "$(out $AH_DUEL_ANIMS/background.a3d)" duel_backdrop.png 0 0 1280 768
 
 # The field (400 x 400, the figure of the chosen spell is shown at its
@@ -55,13 +73,16 @@ HIT_FRAMES=8
 HIT_SECONDS=0.1
 # The flight's rectangle (both ways) and its ends in it: the hero's hand,
 # the rival's chest.
-FLY_X=160 FLY_Y=360 FLY_W=940 FLY_H=400
-HAND_X=100 HAND_Y=330 CHEST_X=830 CHEST_Y=90
+FLY_X=60 FLY_Y=360 FLY_W=940 FLY_H=400
+HAND_X=140 HAND_Y=330 CHEST_X=760 CHEST_Y=90
 # The rival's and the hero's burst rectangles.
-RIVAL_X=870 RIVAL_Y=320 RIVAL_W=240 RIVAL_H=280
+RIVAL_X=694 RIVAL_Y=320 RIVAL_W=240 RIVAL_H=280
 HERO_X=0 HERO_Y=368 HERO_W=640 HERO_H=400
-RIVAL_LAYERS=(enemy_stand.png 860 556 260 60 @character_texture 930 340 240 280)
+RIVAL_LAYERS=(enemy_stand.png 724 556 260 60 @character_texture 754 340 240 280)
 png $AH_DUEL_ANIMS/hit_none.png -size 4x4 xc:none
+# The rival idles on the pedestal in the layer's place (the first layer's
+# pedestal and picture, which the layer's archives share).
+"$A3D" layers "$(out $AH_DUEL_ANIMS/enemy_idle.a3d)" "${RIVAL_LAYERS[@]}"
 
 # The element's colours: outer, middle, core.
 hit_colours() {
@@ -154,8 +175,8 @@ for element in fire wind; do
   "$A3D" once "$(out $AH_DUEL_ANIMS/opponent_boy_${element}_damage.a3d)" $HIT_SECONDS \
     $RIVAL_X $RIVAL_Y $RIVAL_W $RIVAL_H hit_none.png hit_none.png hit_none.png hit_none.png hit_none.png \
     opponent_${element}_burst_1.png opponent_${element}_burst_2.png hit_none.png
-  hit_burst $AH_DUEL_ANIMS/hero_${element}_burst_1.png $element $HERO_W $HERO_H 300 290 240 c0
-  hit_burst $AH_DUEL_ANIMS/hero_${element}_burst_2.png $element $HERO_W $HERO_H 300 290 200 60
+  hit_burst $AH_DUEL_ANIMS/hero_${element}_burst_1.png $element $HERO_W $HERO_H 240 290 240 c0
+  hit_burst $AH_DUEL_ANIMS/hero_${element}_burst_2.png $element $HERO_W $HERO_H 240 290 200 60
   "$A3D" once "$(out $AH_DUEL_ANIMS/hero_boy_${element}_damage.a3d)" $HIT_SECONDS \
     $HERO_X $HERO_Y $HERO_W $HERO_H hit_none.png hit_none.png hit_none.png hit_none.png hit_none.png \
     hero_${element}_burst_1.png hero_${element}_burst_2.png hit_none.png
@@ -181,7 +202,7 @@ for i in 1 2 3; do
     -draw "circle 100,90 $(( 130 + 10 * i )),90" -draw "circle $(( 60 - 6 * i )),80 $(( 84 - 2 * i )),80" \
     -draw "circle $(( 140 + 6 * i )),70 $(( 166 + 8 * i )),70"
 done
-"$A3D" once "$(out $AH_DUEL_ANIMS/hero_fail_attack.a3d)" 0.15 540 330 200 160 fail_1.png fail_2.png fail_3.png hit_none.png
+"$A3D" once "$(out $AH_DUEL_ANIMS/hero_fail_attack.a3d)" 0.15 410 320 200 160 fail_1.png fail_2.png fail_3.png hit_none.png
 DUEL_HITS+=(hero_fail_attack)
 
 # The duel folder's list of animations (its "common.xml", which replaces

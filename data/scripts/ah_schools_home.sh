@@ -41,11 +41,13 @@ light_text() {
   local tag=$1 x=$2 y=$3 colour=$4
   spot_place "$tag" "$x" "$y" | sed "s|/>\$| $(light_font x "$colour" | sed 's|^<x ||; s|/>$||')/>|"
 }
-# bar_button <tag> <x>: a check button of the strip. Its checked picture is
-# drawn in every state, over the plain caption: it is clear but when the
-# button is selected.
+# bar_button <tag> <x> [<width> <picture suffix>]: a check button of the
+# strip, 160 wide unless given. Its checked picture is drawn in every state,
+# over the plain caption: it is clear but when the button is selected.
 bar_button() {
-  echo "<$1 position=\"$2; 12\" dimensions=\"160; 44\">$(spot_image image gui/windows/home/bar_button 0 0)$(light_text text 16 12 '250; 240; 220; 255')<image-checked normal_image=\"gui/windows/home/bar_clear\" normal_position=\"0; 0\" active_image=\"gui/windows/home/bar_clear\" active_position=\"0; 0\" selected_image=\"gui/windows/home/bar_checked\" selected_position=\"0; 0\" disabled_image=\"gui/windows/home/bar_clear\" disabled_position=\"0; 0\"/>$(light_text text-checked 16 12 '250; 230; 120; 255')</$1>"
+  local w=${3:-160} p=${4:-} x
+  x=$((w == 160 ? 16 : 10))
+  echo "<$1 position=\"$2; 12\" dimensions=\"$w; 44\">$(spot_image image gui/windows/home/bar_button$p 0 0)$(light_text text $x 12 '250; 240; 220; 255')<image-checked normal_image=\"gui/windows/home/bar_clear\" normal_position=\"0; 0\" active_image=\"gui/windows/home/bar_clear\" active_position=\"0; 0\" selected_image=\"gui/windows/home/bar_checked$p\" selected_position=\"0; 0\" disabled_image=\"gui/windows/home/bar_clear\" disabled_position=\"0; 0\"/>$(light_text text-checked $x 12 '250; 230; 120; 255')</$1>"
 }
 
 fragment properties ah_schools_home <<XML
@@ -66,9 +68,9 @@ fragment properties ah_schools_home <<XML
 </game_screens>
 <home-customize-interface position="0; 700" dimensions="1280; 68">
   <background path="gui/windows/home/interface_back" position="0; 0"/>
-  $(bar_button furnitures 4)
-  $(bar_button person 172)
-  $(bar_button info 960)
+  $(bar_button furnitures 4 120 _narrow)
+  $(bar_button person 128 120 _narrow)
+  $(bar_button info 252 120 _narrow)
 </home-customize-interface>
 <home-customize-interface_wide position="0; 700" dimensions="1280; 68">
   <background path="gui/windows/home/interface_back" position="0; 0"/>
@@ -130,9 +132,14 @@ png $AH_LEVEL/gui/windows/stats/title_frame.png -size 300x56 xc:none -fill '#c89
 png $AH_LEVEL/gui/windows/home/interface_back.png -size 1280x68 xc:'#4a3a28' \
   -fill '#6a5438' -draw 'rectangle 0,0 1279,4'
 # The strip's buttons stand left and right of the interface's button board
-# (x 340 to 940), never under it.
+# (x 340 to 940), never under it; in the narrow area, whose board stands at
+# 377 to 977, all three at its left, narrower.
 png $AH_LEVEL/gui/windows/home/bar_button.png -size 160x44 xc:none -fill '#5a7aa8' -stroke '#26344a' \
   -strokewidth 2 -draw 'roundrectangle 1,1 158,42 10,10'
+png $AH_LEVEL/gui/windows/home/bar_button_narrow.png -size 120x44 xc:none -fill '#5a7aa8' -stroke '#26344a' \
+  -strokewidth 2 -draw 'roundrectangle 1,1 118,42 10,10'
+png $AH_LEVEL/gui/windows/home/bar_checked_narrow.png -size 120x44 xc:none -fill '#2c4470' -stroke '#f0d070' \
+  -strokewidth 3 -draw 'roundrectangle 2,2 117,41 10,10'
 png $AH_LEVEL/gui/windows/home/bar_clear.png -size 160x44 xc:none
 png $AH_LEVEL/gui/windows/home/bar_checked.png -size 160x44 xc:none -fill '#2c4470' -stroke '#f0d070' \
   -strokewidth 3 -draw 'roundrectangle 2,2 157,41 10,10'
@@ -159,7 +166,8 @@ png $AH_LEVEL/character/home/pets/owl.png -size 96x96 xc:none -fill '#8a6a4a' -s
 # part per furniture sub-group, a piece's number naming its set (bed2 is
 # the bed part's second set). The home screen and the furniture shop's
 # buying screen draw it at the window's corner; the interface strip covers
-# its last 68 rows, which the buying screen shows.
+# its last 68 rows, which the buying screen shows. Every piece, its marker
+# and its price stand within the narrow game area's 1024 pixels.
 HOME_PICTURE=$AH_LEVEL/character/home/home
 png $HOME_PICTURE/decor/set1/room.png -size 1280x768 gradient:'#c9a77c-#a9845a' \
   -fill '#7a5a3a' -draw 'rectangle 0,470 1279,767' \
@@ -197,7 +205,7 @@ home_piece lamp 2 lamp -size 80x170 xc:none -fill '#8a6a20' -draw 'rectangle 35,
   echo '  <decor><set1><room position="0; 0" deep_level="0"/></set1></decor>'
   echo '  <bed><set1><bed position="120; 430" deep_level="10"/></set1><set2><bed position="120; 340" deep_level="10"/></set2></bed>'
   echo '  <table><set1><table position="620; 520" deep_level="12"/></set1><set2><table position="610; 490" deep_level="12"/></set2></table>'
-  echo '  <lamp><set1><lamp position="1000; 420" deep_level="14"/></set1><set2><lamp position="995; 410" deep_level="14"/></set2></lamp>'
+  echo '  <lamp><set1><lamp position="900; 460" deep_level="14"/></set1><set2><lamp position="895; 450" deep_level="14"/></set2></lamp>'
   echo '</home></root>'
 } | text $AH_LEVEL/character/home/layer_positions.xml
 
@@ -255,9 +263,12 @@ fragment properties ah_schools_home_buy <<XML
 <root><gui>
 <buy-furniture>
   <pivot dimensions="48; 48">$(state_images image_button gui/windows/home/pivot)</pivot>
-  <!-- Beside the Back button, tall enough for a piece's name and what it
-       gives now and each night, one line under another. -->
-  <tooltip mebel_position="196; 600" lavka_chudes_position="196; 600">
+  <!-- The piece's name and what it gives now and each night, one line
+       under another. A group's pieces share one place: at the top left,
+       beside the Back button, below the HUD's money and over none of the
+       pieces, the prices or the task list that slides in at the bottom
+       left after a purchase. -->
+  <tooltip mebel_position="196; 60" lavka_chudes_position="196; 60">
     $(light_text title 0 0 '40; 28; 16; 255')
     $(light_text improve_text 0 24 '40; 28; 16; 255')
     $(light_text improve_param 0 44 '40; 28; 16; 255')
@@ -273,8 +284,11 @@ fragment properties ah_schools_home_buy <<XML
     <lamp position="780; 330" dimensions="220; 120"/>
   </positions>
 </buy-furniture-info>
+<!-- Back stands at the top left, under the HUD's money: the bottom left
+     is the task list's, which slides in over it after a purchase that
+     meets a task, and the bottom middle the HUD's button board. -->
 <home-buy-interface>
-  <back position="20; 712" dimensions="160; 44">$(state_images image_button gui/windows/home/buy)$(light_text text 16 12 '250; 240; 220; 255')</back>
+  <back position="20; 60" dimensions="160; 44">$(state_images image_button gui/windows/home/buy)$(light_text text 16 12 '250; 240; 220; 255')</back>
 </home-buy-interface>
 <message_box>
   <furniture_bought>
@@ -300,7 +314,7 @@ fragment properties_en ah_schools_home_buy <<XML
 XML
 fragment level home_furniture_pivots <<'XML'
 <root><scenes><main><home><part_pivots>
-  <bed position="260; 380"/><table position="706; 470"/><lamp position="1012; 360"/>
+  <bed position="260; 380"/><table position="706; 470"/><lamp position="972; 500"/>
 </part_pivots></home></main></scenes></root>
 XML
 for state in normal:'#f0c040' active:'#ffe080'; do

@@ -285,6 +285,133 @@ protected:
         return missing;
     }
 
+    // Every screen and window a player opens in the town, each made as the
+    // game makes it.
+    std::vector<WindowCase> town_windows()
+    {
+        ah::AHScene& town = scene();
+        EXPECT_TRUE(town.tasks && town.inventory && town.spells && town.duel_opponents && town.furnitures);
+        const auto journal = [&town](void (ah::AHTasksScreenControl::*tab)()) {
+            return [&town, tab] {
+                const boost::shared_ptr<orvel::kiln::Control> made = town.tasks->create_screen_control(town);
+                if (auto* screen = dynamic_cast<ah::AHTasksScreenControl*>(made.get()))
+                    (screen->*tab)();
+                else
+                    ADD_FAILURE() << "not the layer's journal";
+                return made;
+            };
+        };
+        const auto home = [&town](bool about) {
+            return [&town, about] {
+                const boost::shared_ptr<orvel::kiln::Control> made = ah::building_home_screen_maker()(&town, {});
+                const auto* screen = dynamic_cast<ah::AHHomeScreenControl*>(made.get());
+                auto* client =
+                    screen ? dynamic_cast<ah::AHHomeScreenCustomizeClient*>(screen->client().get()) : nullptr;
+                if (!client)
+                    ADD_FAILURE() << "not the home with its customising client";
+                else if (about)
+                    client->bar().on_info_toggled(true);
+                return made;
+            };
+        };
+        // The furniture shop's first piece, bought at home as the shop's list opens it.
+        const std::vector<std::string> pieces = [&town] {
+            for (const std::string& part : town.furnitures->sub_groups("mebel"))
+                for (const std::string& piece : town.furnitures->items_of_sub_group("mebel", part))
+                    return std::vector<std::string>{piece};
+            return std::vector<std::string>{};
+        }();
+        EXPECT_FALSE(pieces.empty()) << "the furniture shop sells nothing";
+        const auto make_character = [&town, this](const char* set) {
+            return [&town, set, this] {
+                return boost::shared_ptr<orvel::kiln::Control>(
+                    boost::make_shared<ah::AHMakeCharacterScreenControl>(
+                        ah::AHMakeCharacterScreenControl::recommended_name(), set, &town, resources_));
+            };
+        };
+        const auto cut_scene = [&town](const char* path) {
+            return [&town, path] {
+                return boost::shared_ptr<orvel::kiln::Control>(ah::cut_scene_maker()(path, true, town));
+            };
+        };
+        // The tab selector a building screen of several tabs opens, with the
+        // tabs of the first such building.
+        const auto tab_selector = [&town] {
+            ah::AHBuildingScreensFactory factory;
+            for (const auto& [name, weak] : town.buildings) {
+                const boost::shared_ptr<sv::BuildingSceneObject> building = weak.lock();
+                if (!building || building->screen_name.empty())
+                    continue;
+                town.current_building = name;
+                const auto screen = boost::dynamic_pointer_cast<ah::AHMainBuildingScreenControl>(
+                    factory.create_tab_screen(building->screen_name, building->screen_group, town, *building));
+                if (!screen || screen->scroll().tabs().size() < 2)
+                    continue;
+                std::vector<std::string> tabs;
+                for (const auto& [tab, data] : screen->scroll().tabs())
+                    tabs.push_back(tab);
+                return boost::shared_ptr<orvel::kiln::Control>(
+                    boost::make_shared<ah::TabSelectorControl>(&town, name, tabs.data(), tabs.size()));
+            }
+            return boost::shared_ptr<orvel::kiln::Control>();
+        };
+        const std::vector<WindowCase> cases{
+            {"a building's tab selector", tab_selector},
+            {"the journal's tasks", journal(&ah::AHTasksScreenControl::show_tasks_tab)},
+            {"the journal's statistics", journal(&ah::AHTasksScreenControl::show_stats_tab)},
+            {"the bag",
+             [&town] {
+                 return boost::shared_ptr<orvel::kiln::Control>(town.inventory->create_screen_control());
+             }},
+            {"the spells book", [&town] { return town.spells->create_screen_control(&town, "global"); }},
+            {"the duel", [&town] { return town.duel_opponents->create_screen_control(); }},
+            {"the outro", cut_scene("cutscenes/outro.a3d")},
+            {"the garden's cut-scene", cut_scene("cutscenes/harvest.a3d")},
+            {"the boy's character making", make_character("boy_set")},
+            {"the girl's character making", make_character("girl_set")},
+            {"the home", home(false)},
+            {"the home's About home", home(true)},
+            {"the home buying a piece",
+             [&town, pieces] {
+                 auto screen = boost::make_shared<ah::AHHomeScreenControl>(&town);
+                 screen->set_dimensions(orvel::kiln_game::gui::app_effective_size());
+                 auto client = boost::make_shared<ah::AHHomeScreenBuyClient>(screen.get(), &town, "mebel",
+                                                                              pieces.empty() ? "" : pieces.front());
+                 client->set_dimensions(screen->dimensions());
+                 screen->set_client(client);
+                 return boost::shared_ptr<orvel::kiln::Control>(screen);
+             }},
+            {"the game menu",
+             [this] {
+                 return boost::shared_ptr<orvel::kiln::Control>(
+                     sv::game_screen_makers().game_menu(menu_system()));
+             }},
+            {"the game's options",
+             [this] {
+                 return boost::shared_ptr<orvel::kiln::Control>(sv::game_screen_makers().options(menu_system()));
+             }},
+            {"the game-over box",
+             [&town] {
+                 const orvel::kiln::Skin* skin = orvel::kiln::Skin::instance();
+                 return boost::shared_ptr<orvel::kiln::Control>(
+                     sv::create_message_box("ok", town, "game_over_dialog",
+                                            skin ? skin->text("root/messages/@game_is_over") : L"", nullptr));
+             }},
+            {"the bag with an item's tooltip",
+             [&town] {
+                 two_potions_in_the_bag(town);
+                 const boost::shared_ptr<sv::InventoryScreenControl> made =
+                     town.inventory->create_screen_control();
+                 if (auto* bag = dynamic_cast<ah::AHInventoryScreenControl*>(made.get()))
+                     bag->show_tooltip(town.inventory->slots.back().back().lock(), {0, 0});
+                 else
+                     ADD_FAILURE() << "not the layer's bag";
+                 return boost::shared_ptr<orvel::kiln::Control>(made);
+             }},
+        };
+        return cases;
+    }
+
     boost::shared_ptr<sv::GameSession> menu_session_;
     std::unique_ptr<ContentMenuSystem> menu_system_;
     boost::shared_ptr<ah::AHMainMenuScreen> menu_;

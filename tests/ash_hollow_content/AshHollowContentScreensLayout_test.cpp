@@ -3,19 +3,25 @@
 // the room's title, of every item's card, of the scroll, of the job box a
 // job at another building opens and of the floating message; the cards
 // stand clear of the title and hold their lines; the floating message stands
-// clear of the HUD's tooltips. Also here: the tavern's button says what a
+// clear of the HUD's tooltips; a quest's question and its character stand
+// clear of the cards. Also here: the tavern's button says what a
 // player does with each thing it sells, and a task a lesson meets is ticked
 // right after the lesson.
 
 #include "ash_hollow_content/AshHollowContentScreensFixture.h"
 
 #include "ash_hollow/hud/TutorialScreenControl.h"
+#include "ash_hollow/screens/building/BuildingCharacters.h"
 #include "ash_hollow/hud/TutorialSpot.h"
 #include "ash_hollow/screens/jobs/JobsScrollTreeControl.h"
 #include "ash_hollow/screens/schools/SchoolScrollTreeControl.h"
 #include "ash_hollow/screens/shops/FoodsScrollTreeControl.h"
 #include "ash_hollow/screens/OperationImpossibleTextControl.h"
+#include "game/gui/dialogs/DialogControl.h"
+#include "game/gui/dialogs/DialogPage.h"
+#include "game/gui/dialogs/DialogPageBaloonSpot.h"
 #include "orvel_kiln_gui/common/GuiApp.h"
+#include "orvel_kiln_gui/widgets/ImageSpot.h"
 #include "orvel_kiln_gui/widgets/BasicButton.h"
 #include "orvel_kiln_gui/widgets/Tooltip.h"
 #include "sun_vale/catalogues/FoodsSceneObject.h"
@@ -399,4 +405,123 @@ TEST_P(AshHollowContentScreensTest, ALessonThatMeetsASkillTaskTicksItRightAway)
     EXPECT_TRUE(task->is_complete()) << "not ticked after the lesson: " << task->skill_name() << " "
                                      << town.hero->skill_value(task->skill_name()) << " of " << task->value();
     screen->detach();
+}
+
+// A quest's dialog in the building where its character stands: the
+// question's balloon and the character stand clear of every card the
+// building's tabs show (the garden's question lay over the Cherry tart's
+// card, the Letters course's card over the teacher's face) and inside the
+// window.
+TEST_P(AshHollowContentScreensTest, AQuestsDialogAndItsCharacterStandClearOfTheCards)
+{
+    ASSERT_TRUE(town_ && town_->scene);
+    ah::AHScene& town = scene();
+    Kiln::WidgetManager* widgets = widget_manager();
+    const orvel::math::Dimensions2<int> window(GetParam(), 768);
+    const Box whole{0, 0, window.width, window.height};
+    struct Speaker
+    {
+        const char* dialog;
+        const char* character; // its placement's name
+        const char* look;      // its character's
+        const char* building;
+    };
+    const std::vector<Speaker> speakers{
+        {"quest_1", "quest_1", "gardener", "sad"},
+        {"gardener_sorting", "gardener", "gardener", "sad"},
+        {"librarian_thanks", "librarian", "librarian", "biblioteka"},
+        {"librarian_end", "librarian", "librarian", "biblioteka"},
+        {"quest_2", "quest_2", "librarian", "biblioteka"},
+        {"quest_3", "quest_3", "mayor", "cityhall"},
+        {"quest_4", "quest_4", "teacher", "cathedral"},
+        {"teacher_talk", "teacher_talk", "teacher", "cathedral"},
+        {"quest_5", "quest_5", "arena_master", "stadion"},
+        {"quest_6", "quest_6", "furniture_maker", "mebel"},
+    };
+    ah::AHBuildingScreensFactory factory;
+    // The cards of every tab of a building, each item pointed at in turn.
+    std::map<std::string, std::vector<Box>> cards;
+    const auto cards_of = [&](const std::string& name) -> const std::vector<Box>& {
+        if (cards.count(name))
+            return cards[name];
+        std::vector<Box>& found = cards[name];
+        const boost::shared_ptr<sv::BuildingSceneObject> building = town.buildings.at(name).lock();
+        if (!building)
+            return found;
+        std::vector<std::string> tabs;
+        orvel::split_list(tabs, building->screen_name);
+        for (const std::string& tab : tabs) {
+            const auto screen = open_tab(town, factory, *building, tab);
+            if (!screen)
+                continue;
+            shown_->control().attach(screen.get());
+            run();
+            std::vector<Point> points;
+            centres(screen->scroll().widget(), window, points);
+            for (const Point& point : points) {
+                widgets->OnMouseMove(point.x, point.y);
+                system_->calculate();
+                widgets->UpdateFrame();
+                widgets->OnMouseHover(point.x, point.y);
+                system_->calculate();
+                widgets->UpdateFrame();
+                if (orvel::kiln::Tooltip* card = find_in<orvel::kiln::Tooltip>(screen->widget()))
+                    found.push_back(box_of(*card));
+            }
+            widgets->OnMouseMove(window.width - 1, window.height - 1);
+            screen->detach();
+        }
+        return found;
+    };
+
+    std::size_t all_cards = 0;
+    for (const Speaker& speaker : speakers) {
+        SCOPED_TRACE(std::string(speaker.dialog) + " at " + speaker.building);
+        const std::vector<Box>& shown_cards = cards_of(speaker.building);
+        all_cards += shown_cards.size();
+
+        // The character, placed as the building's screen places it.
+        const boost::shared_ptr<sv::BuildingSceneObject> building = town.buildings.at(speaker.building).lock();
+        ASSERT_TRUE(building);
+        const auto screen = open_tab(town, factory, *building, "");
+        ASSERT_TRUE(screen && screen->characters());
+        ah::BuildingCharacters::CharacterRecord record;
+        screen->characters()->set_up_character(record, speaker.character, speaker.look);
+        ASSERT_TRUE(record.spot);
+        const Box character{record.spot->position().x, record.spot->position().y,
+                            record.spot->position().x + record.spot->dimensions().width,
+                            record.spot->position().y + record.spot->dimensions().height};
+        EXPECT_TRUE(character.width() > 0 && inside(character, whole))
+            << "the character " << text_of(character) << " leaves the window";
+
+        // The question, shown and faded in as the game shows it.
+        town.dialogs().clear();
+        sv::show_dialog(speaker.dialog, town, 0.0f);
+        town.dialogs().update(0.0f);
+        const boost::shared_ptr<orvel::kiln_game::gui::DialogControl> dialog = town.dialogs().current_dialog_control();
+        ASSERT_TRUE(dialog && dialog->current_page()) << "not shown";
+        dialog->set_dimensions(window);
+        for (int frame = 0; frame < 40; ++frame)
+            dialog->update(0.01f);
+        const auto question = dialog->current_page()->spots().find("question");
+        ASSERT_NE(question, dialog->current_page()->spots().end());
+        auto* balloon = dynamic_cast<orvel::kiln_game::gui::DialogPageBaloonSpot*>(question->second.get());
+        ASSERT_TRUE(balloon);
+        const boost::shared_ptr<Kiln::MemoryImage> picture = balloon->image();
+        ASSERT_TRUE(picture);
+        const Box asked{balloon->position().x, balloon->position().y,
+                        balloon->position().x + static_cast<int>(picture->GetWidth()),
+                        balloon->position().y + static_cast<int>(picture->GetHeight())};
+        EXPECT_TRUE(inside(asked, whole)) << "the question " << text_of(asked) << " leaves the window";
+        EXPECT_FALSE(overlap(asked, character)) << "the question " << text_of(asked) << " over its character "
+                                                << text_of(character);
+        for (const Box& card : shown_cards) {
+            EXPECT_FALSE(overlap(asked, card)) << "the question " << text_of(asked) << " over a card "
+                                               << text_of(card);
+            EXPECT_FALSE(overlap(character, card)) << "a card " << text_of(card) << " over the character "
+                                                   << text_of(character);
+        }
+        town.dialogs().clear();
+    }
+    EXPECT_GE(all_cards, 20u) << "too few cards shown";
 }

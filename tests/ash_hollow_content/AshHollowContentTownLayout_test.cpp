@@ -6,14 +6,18 @@
 // title leaves the building's task mark in view and stands clear of the
 // task list; the teleport's prompt band hides no building; every building,
 // HUD bar and HUD button stands inside the game area, clear of each other;
-// and the HUD's tooltips stand wholly inside the window. The narrow area
-// (1024 wide) is a mode of its own: it shows all of them as the wide one does.
+// and the HUD's tooltips stand wholly inside the window; the furniture
+// shop's preview of a piece keeps its Back and the piece's label clear of
+// the HUD and the task list. The narrow area (1024 wide) is a mode of its
+// own: it shows all of them as the wide one does.
 
 #include "ash_hollow_content/AshHollowContentScreensFixture.h"
 
 #include "a3d/Animation.h"
 #include "a3d/AnimationRender.h"
 #include "a3d/Math3D.h"
+#include "ash_hollow/home/screen/BuyFurnituresControl.h"
+#include "ash_hollow/home/screen/BuyFurnituresInfoControl.h"
 #include "ash_hollow/hud/AHInterfaceControl.h"
 #include "ash_hollow/hud/AHInterfaceMenuAndButtonsControl.h"
 #include "ash_hollow/hud/AHInterfaceMiniWindows.h"
@@ -26,7 +30,9 @@
 #include "ash_hollow/hud/panels/MoneyControl.h"
 #include "ash_hollow/tasks/AHTasksMarkersRenderable.h"
 #include "game/gui/renderables/ImageRenderable.h"
+#include "game/gui/spots/ButtonWithSpots.h"
 #include "orvel_kiln_gui/common/GuiApp.h"
+#include "orvel_kiln_gui/widgets/Tooltip.h"
 #include "properties/KilnPropertyHolder.h"
 #include "sun_vale/characters/SubjectImage.h"
 #include "sun_vale/hero/HeroSceneObject.h"
@@ -420,4 +426,115 @@ TEST_P(AshHollowContentScreensTest, TheTeleportsPromptHidesNoBuilding)
         EXPECT_FALSE(band.meets(building)) << band << " hides " << building;
     for (const NamedBox& panel : panels)
         EXPECT_FALSE(band.meets(panel)) << band << " lies under " << panel;
+}
+
+// The furniture shop's preview of each piece on the home's picture: its
+// Back button, the piece's label, its price and marker stand inside the
+// game area; Back and the label lie under none of the HUD's panels nor
+// under the task list, which slides in at the bottom left after a purchase
+// that meets a task; the label covers no piece of the room.
+TEST_P(AshHollowContentScreensTest, TheFurniturePreviewLiesClearOfTheTaskListAndThePieces)
+{
+    ASSERT_TRUE(town_ && town_->scene);
+    ah::AHScene& town = scene();
+    ASSERT_TRUE(town.furnitures);
+    const boost::shared_ptr<ah::AHInterfaceControl> made = window_hud(town);
+    ASSERT_TRUE(made && made->menu && made->menu->tasks_window);
+    ah::AHInterfaceControl& hud = *made;
+    shown_->control().attach(&hud);
+    const auto hud_frame = [&hud] { hud.update(0.01f); };
+    TownLayout layout(town, GetParam());
+    const auto box_of = [](const std::string& name, const orvel::kiln::Control* control) {
+        if (!control)
+            return NamedBox{"no " + name};
+        const orvel::math::Point2<int> at = control->absolute_position();
+        return NamedBox{name, at.x, at.y, control->dimensions().width, control->dimensions().height};
+    };
+
+    // What the preview must keep clear of: the task list slid in, the
+    // HUD's panels at the top and its board.
+    ah::AHInterfaceControl::MenuAndButtonsControl& menu = *hud.menu;
+    town.tasks->activate_task_set(task_sets().front());
+    menu.show_tasks_mini_window();
+    run(hud_frame);
+    ASSERT_TRUE(menu.windows_mover.is_shown("tasks_mini_window")) << "the list did not slide in";
+    const std::vector<NamedBox> hud_boxes{
+        box_of("the task list", menu.tasks_window.get()), box_of("the money", hud.money.get()),
+        box_of("the current task", hud.current_task.get()), box_of("the time bar", hud.time_bar.get()),
+        box_of("the morale bar", hud.morale_bar.get()),  box_of("the magic bar", hud.magic_bar.get()),
+        box_of("the button board", &menu)};
+    for (const NamedBox& box : hud_boxes)
+        ASSERT_FALSE(box.empty()) << box;
+
+    std::size_t previews = 0;
+    for (const std::string& part : town.furnitures->sub_groups("mebel"))
+        for (const std::string& piece : town.furnitures->items_of_sub_group("mebel", part)) {
+            SCOPED_TRACE(piece);
+            auto screen = boost::make_shared<ah::AHHomeScreenControl>(&town);
+            screen->set_dimensions(orvel::kiln_game::gui::app_effective_size());
+            auto client = boost::make_shared<ah::AHHomeScreenBuyClient>(screen.get(), &town, "mebel", piece);
+            client->set_dimensions(screen->dimensions());
+            screen->set_client(client);
+            shown_->control().attach(screen.get());
+            run(hud_frame);
+            ah::BuyFurnituresControl& preview = client->buy_control();
+
+            std::vector<NamedBox> shown{box_of("Back", &client->back_button())};
+            if (preview.item_tooltip())
+                shown.push_back(box_of("the label", preview.item_tooltip().get()));
+            else
+                ADD_FAILURE() << "no label";
+            if (preview.info().visible())
+                shown.push_back(box_of("the price", &preview.info()));
+            for (const auto& [name, pivot] : preview.pivots())
+                if (pivot && pivot->visible())
+                    shown.push_back(box_of(name + "'s marker", pivot.get()));
+            for (const NamedBox& box : shown)
+                EXPECT_TRUE(!box.empty() && box.within(layout.window()))
+                    << box << " outside the " << GetParam() << " wide area";
+            for (std::size_t i = 0; i < 2 && i < shown.size(); ++i)
+                for (const NamedBox& covering : hud_boxes)
+                    EXPECT_FALSE(shown[i].meets(covering)) << shown[i] << " under " << covering;
+            if (shown.size() > 1) {
+                const NamedBox& label = shown[1];
+                for (std::size_t i = 0; i < shown.size(); ++i)
+                    if (i != 1)
+                        EXPECT_FALSE(label.meets(shown[i])) << label << " over " << shown[i];
+                // Every piece of the room, each variant as the picture
+                // places it (the picture's own choice put back after).
+                std::size_t measured = 0;
+                sv::SubjectImage& room = preview.home_image();
+                for (const std::string& room_part : town.furnitures->sub_groups("mebel")) {
+                    const std::int32_t chosen = room.part_set(room_part);
+                    for (std::int32_t set = 0; set < room.part_set_count(room_part); ++set) {
+                        room.set_part_set(room_part, set);
+                        boost::shared_ptr<Kiln::Image> drawn;
+                        room.compose_image(drawn, {room_part}, false);
+                        auto* pixels = dynamic_cast<Kiln::MemoryImage*>(drawn.get());
+                        if (!pixels)
+                            continue;
+                        ++measured;
+                        int left = pixels->GetWidth(), top = pixels->GetHeight(), right = -1, bottom = -1;
+                        const std::uint32_t* bits = pixels->GetBits();
+                        for (int y = 0; y < pixels->GetHeight(); ++y)
+                            for (int x = 0; x < pixels->GetWidth(); ++x)
+                                if (bits[y * pixels->GetWidth() + x] >> 24) {
+                                    left = std::min(left, x), top = std::min(top, y);
+                                    right = std::max(right, x), bottom = std::max(bottom, y);
+                                }
+                        if (right < 0)
+                            continue;
+                        const NamedBox room_piece{room_part + " " + std::to_string(set + 1), left, top,
+                                                  right - left + 1, bottom - top + 1};
+                        EXPECT_FALSE(label.meets(room_piece)) << label << " over " << room_piece;
+                    }
+                    room.set_part_set(room_part, chosen);
+                }
+                EXPECT_GE(measured, 6u) << "the room's pieces not measured";
+            }
+            ++previews;
+            screen->detach();
+        }
+    EXPECT_GE(previews, 3u) << "the furniture shop's pieces";
+    hud.detach();
 }

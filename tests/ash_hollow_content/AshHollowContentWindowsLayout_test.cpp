@@ -418,3 +418,46 @@ TEST_P(AshHollowContentScreensTest, TheLibrarysSearchShowsOneLeave)
     if (own)
         board->detach();
 }
+
+// Every screen and window a player opens in the town, in either area: each
+// of its buttons wholly inside the area (the duel's menu and the rival's
+// bars stood past the narrow area's 1024 pixels), and the game menu in the
+// middle of the area's width, where the game screen slides it in (it stood
+// right of the narrow area's middle). The game screen itself centres the
+// game's options.
+TEST_P(AshHollowContentScreensTest, EveryWindowAPlayerOpensStandsInsideTheArea)
+{
+    ASSERT_TRUE(town_ && town_->scene);
+    const Rect area{0, 0, GetParam(), 768};
+    const std::set<std::string> centred{"the game menu"};
+    std::size_t checked = 0;
+    for (const WindowCase& c : town_windows()) {
+        SCOPED_TRACE(c.name);
+        const boost::shared_ptr<orvel::kiln::Control> control = c.make();
+        ASSERT_TRUE(control) << "not made";
+        if (!control->parent())
+            shown_->control().attach(control.get());
+        run(c.each_frame);
+        std::vector<Rect> buttons;
+        visible_buttons(control->widget(), buttons);
+        for (const Rect& button : buttons) {
+            // Parked above or below the area, a button waits to slide in.
+            if (button.y >= area.height || button.y + button.height <= 0)
+                continue;
+            EXPECT_TRUE(inside(button, area, 0)) << "a button " << button << " not wholly inside the "
+                                                 << GetParam() << " wide area";
+        }
+        if (centred.count(c.name)) {
+            const orvel::math::Point2<int> at = control->absolute_position();
+            const int left = at.x;
+            const int right = area.width - at.x - control->dimensions().width;
+            EXPECT_LE(std::abs(left - right), 2) << "off the middle: " << left << " px left, " << right
+                                                 << " px right";
+        }
+        checked += buttons.size();
+        if (control->parent() == &shown_->control())
+            control->detach();
+        menu_.reset();
+    }
+    EXPECT_GE(checked, 20u) << "too few buttons shown";
+}

@@ -5,6 +5,7 @@
 #include "ash_hollow/hud/TutorialScreenControl.h"
 #include "ash_hollow/hud/panels/ActiveBonusControl.h"
 #include "ash_hollow/hud/panels/InventoryItemControl.h"
+#include "ash_hollow/menu/AHGameMenu.h"
 #include "ash_hollow/menu/AHOptionsScreenControl.h"
 #include "ash_hollow/menu/HeroOutfitBuilder.h"
 #include "ash_hollow/scene/AHGame.h"
@@ -30,6 +31,7 @@ void install_game_layer_hooks()
     hooks.make_scene_builder = &AHGame::create_scene_builder;
     tutorial_view_maker() = &make_tutorial_screen_control;
     install_options_maker();
+    install_game_menu_maker();
     install_hero_outfit_builder();
     active_bonus_control_maker() = &make_active_bonus_control;
     item_screen_maker() = &make_inventory_item_control;

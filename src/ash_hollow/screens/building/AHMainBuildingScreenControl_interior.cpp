@@ -21,6 +21,8 @@
 #include "sun_vale/screens/PanelKit.h"
 #include "sun_vale/tasks/kinds/HOSTaskSceneObject.h"
 
+#include <boost/make_shared.hpp>
+
 #include <algorithm>
 
 namespace orvel::kiln_game::ash_hollow {

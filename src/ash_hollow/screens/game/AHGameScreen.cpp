@@ -185,6 +185,11 @@ void AHGameScreen::on_calculate()
         ::WebStatistics::instance().post_event("show_survey_screen");
         gui::push_survey_screen(game_screen_system());
     }
+    if (welcome_pending_ && welcome_may_show()) {
+        const bool skipped = *welcome_pending_;
+        welcome_pending_.reset();
+        welcome(skipped);
+    }
 }
 
 void AHGameScreen::intro_finished(bool skipped)
@@ -192,6 +197,22 @@ void AHGameScreen::intro_finished(bool skipped)
     // The first layer's step: the town's music playlist.
     GameScreen::intro_finished(skipped);
     start_ambience();
+    if (welcome_may_show())
+        welcome(skipped);
+    else
+        welcome_pending_ = skipped;
+}
+
+bool AHGameScreen::welcome_may_show() const
+{
+    // A switched-off or short intro ends while the town still loads: a
+    // welcome shown then stood over the loading picture, and over the
+    // loading picture as it fades into the town once the loading ends.
+    return !loading() && !showing_control();
+}
+
+void AHGameScreen::welcome(bool skipped)
+{
     if (!skipped) {
         add_tutorial_action(map_activated_action);
         return;

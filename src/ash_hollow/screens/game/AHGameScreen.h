@@ -10,7 +10,7 @@
 // silenced for a cut-scene and goes back to the town's playlist after it.
 // The screen links the scene's tutorial to itself, sends "map-activated" to
 // it once the town shows (after a restart of the scene, or after the intro
-// and its skip label), shows the survey screen when the game asks, and
+// and its skip label, once the town's loading has ended), shows the survey screen when the game asks, and
 // saves the game each time the town is shown again ("hide_city" false).
 //
 // A stopped ambience is released once it has gone silent; starting a new one
@@ -22,6 +22,7 @@
 #include <boost/weak_ptr.hpp>
 
 #include <memory>
+#include <optional>
 
 namespace orvel::kiln_game::ash_hollow {
 
@@ -69,6 +70,11 @@ private:
     void on_custom_action(const logic::BaseAction& action);
     void stop_ambience();
     void add_tutorial_action(const char* name);
+    // The town's welcome after the intro: the skip label of a skipped one,
+    // else the tutorial's "map-activated". It waits for the town's loading
+    // and the fade into the town.
+    bool welcome_may_show() const;
+    void welcome(bool skipped);
 
     boost::weak_ptr<AHGameScreen> self_;
     std::unique_ptr<logic::PacketActionRegistrator> registrator_;
@@ -78,6 +84,8 @@ private:
     bool skip_label_done_ = false;
     boost::shared_ptr<AHScene> scene_;
     bool map_activation_pending_ = false;
+    // The skip flag of an intro's end whose welcome waits.
+    std::optional<bool> welcome_pending_;
     bool survey_pending_ = false;
     bool cutscene_active_ = false;
 };

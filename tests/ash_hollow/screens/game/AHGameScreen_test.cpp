@@ -3,7 +3,8 @@
 // "xml/ambient/map.xml" (started with the town, stopped for a building and
 // a cut-scene, started again after them, and never released by the mark of
 // an earlier stop), the music for a cut-scene, the tutorial linked to the
-// screen with "map-activated" after a restart or the skip label, the
+// screen with "map-activated" after a restart or the skip label (once the
+// town's loading has ended), the
 // survey request, the save each time the town shows again, and the layer's
 // duel screen with its own round renderable.
 #include "ash_hollow/screens/game/AHGameScreen.h"
@@ -42,6 +43,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <thread>
 
 namespace {
 
@@ -110,6 +112,21 @@ protected:
         frames(2);
         ASSERT_NE(screen(), nullptr);
         ASSERT_TRUE(screen()->scene()) << "the screen keeps the attached scene";
+    }
+    // The town's loading ended and its picture faded in, as the player sees
+    // the town: the loader thread is awaited frame by frame, and the fade,
+    // which the widgets' updates would run, is ended at once.
+    void town_shown()
+    {
+        for (int i = 0; i < 100000 && screen()->loading(); ++i) {
+            frames(1);
+            std::this_thread::yield();
+        }
+        ASSERT_FALSE(screen()->loading()) << "the town's loading did not end";
+        if (const auto& fade = screen()->showing_control())
+            fade->alpha = 0.0f;
+        frames(1);
+        ASSERT_FALSE(screen()->showing_control());
     }
     // The tutorial's overlay gets a spot for "map-activated", so that the
     // action stays on display (an action without spots closes at once).
@@ -233,6 +250,7 @@ TEST_F(AHGameScreenTest, ASkippedIntroLeavesTheSkipLabelWhichActivatesTheMapWhen
 {
     give_map_activated_a_spot();
     start();
+    town_shown();
     ah::AHGameScreen& shown = *screen();
     shown.intro_finished(true);
     const boost::shared_ptr<ah::AHIntroSkipControl> label = shown.skip_label();
@@ -247,6 +265,34 @@ TEST_F(AHGameScreenTest, ASkippedIntroLeavesTheSkipLabelWhichActivatesTheMapWhen
     frames(1);
     EXPECT_FALSE(shown.skip_label());
     EXPECT_EQ(label->parent(), nullptr);
+}
+
+// An intro that ends (or is switched off, or skipped) while the town still
+// loads: its welcome waits for the town, not over the loading picture.
+TEST_F(AHGameScreenTest, TheWelcomeAfterTheIntroWaitsForTheTownsLoading)
+{
+    give_map_activated_a_spot();
+    start();
+    for (const bool skipped : {false, true}) {
+        SCOPED_TRACE(skipped ? "skipped" : "played out");
+        // A town attached afresh: its pictures load before its first frame.
+        ah::AHGameScreen& shown = *screen();
+        const auto next = boost::make_shared<ah::AHGame>();
+        session->dispatcher().dispatch(logic::ObjectAction(logic::ActionId("attach_scene"), next->main_scene()));
+        ASSERT_TRUE(shown.loading()) << "the town loads before its first frame";
+        shown.intro_finished(skipped);
+        EXPECT_TRUE(tutorial()->current_action().empty()) << "welcomed over the loading picture";
+        EXPECT_FALSE(shown.skip_label()) << "the skip label over the loading picture";
+        town_shown();
+        if (skipped) {
+            ASSERT_TRUE(shown.skip_label()) << "no skip label once the town shows";
+            EXPECT_EQ(shown.skip_label()->parent(), &shown.control());
+            EXPECT_TRUE(tutorial()->current_action().empty()) << "the map waits for the label";
+        } else {
+            EXPECT_EQ(tutorial()->current_action(), ah::AHGameScreen::map_activated_action);
+            EXPECT_FALSE(shown.skip_label());
+        }
+    }
 }
 
 TEST_F(AHGameScreenTest, TheGameIsSavedEachTimeTheTownShowsAgain)
