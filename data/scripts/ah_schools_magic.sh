@@ -83,6 +83,7 @@ fragment properties ah_schools_magic <<XML
   $(school_buy_button buy_spells)
   <tooltip requirements_text_y_offset="10" requirements_y_offset="22" desc_lines_offset="20">
     <title position="0; 0" dimensions="320; 20" max_width="320"/><icon_image position="0; 26" dimensions="64; 64"/><desc position="0; 4" max_width="320"/>
+    <need_mana position="0; 4" max_width="320"/>
     <requirements_text position="0; 0" dimensions="320; 18"/><requirements_check_box position="0; 0"/>
     <requirements_param position="24; 0" max_width="300"/><help_button position="34; -2" dimensions="20; 20"/>
   </tooltip>
@@ -115,7 +116,7 @@ fragment properties_en ah_schools_magic <<XML
 <spells merge="replace">
   $(school_buy_font buy_spells)
   <button>$(spot_font name small_12)$(spot_font price small_12)</button>
-  <tooltip><title font="main_16" color="60; 30; 10; 255" max_width="320"/>$(markup desc 0 4 320 small_12)$(font requirements_text small_12)$(markup requirements_param 24 0 300 small_12)</tooltip>
+  <tooltip><title font="main_16" color="60; 30; 10; 255" max_width="320"/>$(markup desc 0 4 320 small_12)$(markup need_mana 0 4 320 small_12)$(font requirements_text small_12)$(markup requirements_param 24 0 300 small_12)</tooltip>
 </spells>
 </game_screens>
 <spells_book2>
