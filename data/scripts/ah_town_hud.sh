@@ -279,7 +279,7 @@ fragment texts hud <<'XML'
               time_units_panel="Time left today: %value% of %max_value%"/>
   </interface>
   <common stat_panel_max="max" inventory_empty="Your bag is empty."/>
-  <tasks all_complete="No task now: enjoy the town, or look for a marked building."/>
+  <tasks all_complete="No task now: look for a marked building."/>
   <messages no_any_spells_learned="You know no spell yet: learn one in the Magic tower."/>
 </root>
 XML

@@ -30,15 +30,20 @@
 #include "ash_hollow/hud/panels/MoneyControl.h"
 #include "ash_hollow/tasks/AHTasksMarkersRenderable.h"
 #include "game/gui/renderables/ImageRenderable.h"
+#include "game/gui/resources/GameResourcesFontLoader.h"
 #include "game/gui/spots/ButtonWithSpots.h"
+#include "game/gui/spots/TextButtonSpot.h"
 #include "orvel_kiln_gui/common/GuiApp.h"
 #include "orvel_kiln_gui/widgets/Tooltip.h"
 #include "properties/KilnPropertyHolder.h"
 #include "sun_vale/characters/SubjectImage.h"
 #include "sun_vale/hero/HeroSceneObject.h"
+#include "sun_vale/hud/GameLayerServices.h"
 #include "sun_vale/hud/SpotsPanelRenderable.h"
 #include "sun_vale/map/BuildingIconPositions.h"
 #include "sun_vale/scene/ImageSceneObjectRenderable.h"
+#include "sun_vale/scene/ScenePaths.h"
+#include "sun_vale/screens/PanelKit.h"
 
 #include <cmath>
 
@@ -387,6 +392,34 @@ TEST_P(AshHollowContentScreensTest, EveryHudBarAndButtonStandsInsideTheArea)
         for (const NamedBox& box : all)
             EXPECT_FALSE(box.meets(building)) << box << " over " << building;
     hud.detach();
+}
+
+// The task line's words when no task runs ("root/tasks/@all_complete"),
+// drawn in the content's font where the line's design puts them, end inside
+// the line's frame in both areas. The frame is the plain node's picture in
+// both (the line's background is never widened): the words ran past it in
+// the wide area.
+TEST_P(AshHollowContentScreensTest, TheTaskLinesNoTaskWordsStandInsideItsFrame)
+{
+    namespace gui = orvel::kiln_game::gui;
+    ASSERT_TRUE(town_ && town_->scene);
+    orvel::kiln::KilnPropertyHolder background(sv::interface_path() + "/current_task/background_normal",
+                                               "common_property_manager_id");
+    const std::string picture = background.value("path", std::string());
+    ASSERT_TRUE(scene().scene_resources) << "no scene resources";
+    const boost::shared_ptr<Kiln::Image> frame = scene().scene_resources->image(picture);
+    ASSERT_TRUE(frame) << "no frame picture " << picture;
+    const std::string node = sv::wide_resource_name(sv::interface_path() + "/current_task");
+    const boost::shared_ptr<gui::ButtonWithSpots::BaseSpot> words = gui::make_text_button_spot(
+        sv::screen_text("root/tasks/@all_complete"), node + "/all_complete_text", "common_property_manager_id",
+        gui::make_game_resources_font_loader(resources_));
+    ASSERT_TRUE(words);
+    const auto state = gui::ButtonWithSpots::State::normal;
+    const int left = words->position(state).x;
+    const int right = left + words->dimensions(state).width;
+    EXPECT_GT(right - left, 100) << "no words drawn";
+    EXPECT_LE(right, frame->GetWidth() - 8) << "the words end at " << right << " over a frame "
+                                             << frame->GetWidth() << " wide (" << GetParam() << " wide area)";
 }
 
 // The teleport's prompt band, drawn on the map while the player picks a
