@@ -6,32 +6,13 @@
 
 #include "TourLegs.h"
 
+#include "ash_hollow_content/tour/IntroLoading.h"
 #include "ash_hollow_content/tour/ProfileResults.h"
 
 #include "ash_hollow/app/AHApp.h"
 #include "ash_hollow/app/AshHollowProgram.h"
-#include "ash_hollow/screens/game/AHIntro.h"
-#include "game/gui/screens/GameScreenSystem.h"
-#include "game/logic/GameScreen.h"
 
 #include <memory>
-
-namespace {
-
-// As the runner: a switched-on intro's animation, loaded on a thread of its
-// own, is awaited.
-bool intro_loading(const orvel::kiln_game::gui::GameScreenSystem& screens)
-{
-    for (const auto& screen : screens.stack())
-        if (const auto* game = dynamic_cast<const orvel::kiln_game::sun_vale::GameScreen*>(screen.get()))
-            if (const auto* intro =
-                    dynamic_cast<const orvel::kiln_game::ash_hollow::AHIntro*>(game->intro().get()))
-                if (intro->enabled() && !intro->animation_loaded())
-                    return true;
-    return false;
-}
-
-} // namespace
 
 int main(int argc, char** argv)
 {
@@ -44,7 +25,7 @@ int main(int argc, char** argv)
         return orvel::kiln_game::ash_hollow::run_ash_hollow_program(
             [&] { return std::make_unique<bench::tour_legs::ResidentAtCloseApp<AHApp>>(steps, record); });
     };
-    program.threaded_loading = &intro_loading;
+    program.threaded_loading = &ash_hollow_tour::intro_loading;
     program.more_results = &ash_hollow_tour::read_profile_results;
     return bench::tour_legs::run_legs(argc, argv, program);
 }

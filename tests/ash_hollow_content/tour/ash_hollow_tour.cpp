@@ -3,37 +3,19 @@
 // started and what it writes), reading ASH_HOLLOW_TOUR, ASH_HOLLOW_TOUR_OUT
 // and ASH_HOLLOW_TOUR_PACKAGES. Its results end with the player profiles
 // (ProfileResults.h). A new game's intro loads its animation on a thread of
-// its own and is over once it has it: the runner awaits that loading, or the
-// update the game goes on at would follow the machine's speed. A switched-off
-// intro loads nothing (it is made all the same when a new game replaces a
-// saved one, and ends at once): it is never awaited.
+// its own and is over once it has it: the runner awaits that loading
+// (IntroLoading.h). A switched-off intro (made all the same when a new game
+// replaces a saved one, and ending at once) is never awaited.
 
+#include "IntroLoading.h"
 #include "ProfileResults.h"
 
 #include "game_tour/TourMain.h"
 
 #include "ash_hollow/app/AHApp.h"
 #include "ash_hollow/app/AshHollowProgram.h"
-#include "ash_hollow/screens/game/AHIntro.h"
-#include "game/gui/screens/GameScreenSystem.h"
-#include "game/logic/GameScreen.h"
 
 #include <memory>
-
-namespace {
-
-bool intro_loading(const orvel::kiln_game::gui::GameScreenSystem& screens)
-{
-    for (const auto& screen : screens.stack())
-        if (const auto* game = dynamic_cast<const orvel::kiln_game::sun_vale::GameScreen*>(screen.get()))
-            if (const auto* intro =
-                    dynamic_cast<const orvel::kiln_game::ash_hollow::AHIntro*>(game->intro().get()))
-                if (intro->enabled() && !intro->animation_loaded())
-                    return true;
-    return false;
-}
-
-} // namespace
 
 int main(int argc, char** argv)
 {
@@ -46,7 +28,7 @@ int main(int argc, char** argv)
             return std::make_unique<game_tour::TourApp<orvel::kiln_game::ash_hollow::AHApp>>(steps, record);
         });
     };
-    program.threaded_loading = &intro_loading;
+    program.threaded_loading = &ash_hollow_tour::intro_loading;
     program.more_results = &ash_hollow_tour::read_profile_results;
     return game_tour::run_tour_program(argc, argv, program);
 }
