@@ -17,15 +17,35 @@ set(ORVEL_INCLUDE_DIRS
 # programs compile in batches too (their files' file-local names are kept
 # apart for it); benchmark and fuzz programs compile file by file.
 option(ORVEL_UNITY "Compile each library's and test program's sources in unity batches" ON)
-set(ORVEL_UNITY_BATCH 8 CACHE STRING "Sources in one unity batch of a library or test program")
+set(ORVEL_UNITY_BATCH 8 CACHE STRING "Sources in one unity batch of a library")
+# A test file's own code compiles at -O0 (scripts/test), so its batch's time
+# goes mostly to the headers of the classes it tests, parsed once a batch:
+# batches twice a library's size took a quarter less time. A test file keeps
+# its helpers in a namespace named after it, since any other file of its
+# program may share its batch.
+set(ORVEL_TEST_UNITY_BATCH 16 CACHE STRING "Sources in one unity batch of a test program")
 
-# orvel_unity(<target> [ALONE <file names>...])
-# Replaces the target's .cpp sources by unity batches. A file listed in ALONE
+# Precompiled headers (the libraries' and the test programs', below) with
+# clang only: its header loads lazily, so a compile pays for what it uses;
+# GCC's is read whole (over 100 MB for the tests') on every compile and saves
+# little.
+if(CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+  set(orvel_pch_default ON)
+else()
+  set(orvel_pch_default OFF)
+endif()
+
+# orvel_unity(<target> [BATCH <sources per batch>] [ALONE <file names>...])
+# Replaces the target's .cpp sources by unity batches of BATCH files
+# (ORVEL_UNITY_BATCH when not given). A file listed in ALONE
 # (by file name) cannot share a batch, e.g. because it gives a name in an
 # anonymous namespace that another file of the library also gives, and
 # compiles on its own.
 function(orvel_unity target)
-  cmake_parse_arguments(ARG "" "" "ALONE" ${ARGN})
+  cmake_parse_arguments(ARG "" "BATCH" "ALONE" ${ARGN})
+  if(NOT ARG_BATCH)
+    set(ARG_BATCH ${ORVEL_UNITY_BATCH})
+  endif()
   if(NOT ORVEL_UNITY)
     return()
   endif()
@@ -54,7 +74,7 @@ function(orvel_unity target)
     file(RELATIVE_PATH relative ${CMAKE_SOURCE_DIR} ${path})
     string(APPEND content "#include \"${relative}\"\n")
     math(EXPR in_batch "${in_batch} + 1")
-    if(in_batch EQUAL ORVEL_UNITY_BATCH OR path STREQUAL last)
+    if(in_batch EQUAL ARG_BATCH OR path STREQUAL last)
       list(LENGTH batch_files index)
       set(batch_file ${CMAKE_CURRENT_BINARY_DIR}/unity/${target}_${index}.cpp)
       # Written only when the batch changes, so a new configure rebuilds nothing.
@@ -100,6 +120,33 @@ function(orvel_library_sources out)
   set(${out} ${kept} PARENT_SCOPE)
 endfunction()
 
+# Precompiled headers of the libraries: the Boost and standard headers that
+# nearly every library file includes (src/LibraryPrecompiled.h), compiled once
+# (target orvel_library_pch) and loaded by every library under src/. Without
+# optimisation, as the heap test's build compiles, parsing is about three
+# quarters of a library batch's compile. With clang only, as the test
+# programs' (see ORVEL_TEST_PCH below); GCC's builds still show a file that
+# lacks an include.
+option(ORVEL_LIBRARY_PCH "Precompile the libraries' common headers" ${orvel_pch_default})
+
+# orvel_library_pch()
+# The target whose only job is to compile the libraries' precompiled headers
+# once; called before the first orvel_library(), after the compile options
+# every library shares are set (a precompiled header loads only where they
+# match).
+function(orvel_library_pch)
+  if(NOT ORVEL_LIBRARY_PCH)
+    return()
+  endif()
+  set(carrier ${CMAKE_BINARY_DIR}/orvel_library_pch.cpp)
+  file(CONFIGURE OUTPUT ${carrier} CONTENT "// Carries the libraries' precompiled headers.\n")
+  add_library(orvel_library_pch OBJECT ${carrier})
+  target_include_directories(orvel_library_pch PRIVATE ${ORVEL_INCLUDE_DIRS})
+  target_precompile_headers(orvel_library_pch PRIVATE ${CMAKE_SOURCE_DIR}/src/LibraryPrecompiled.h)
+  # Without the time stamp the compiler cache can take the header as an input.
+  target_compile_options(orvel_library_pch PRIVATE "SHELL:-Xclang -fno-pch-timestamp")
+endfunction()
+
 # orvel_library(<name> [DEPENDS <targets or packages>...] [ALONE <file names>...])
 # A static library of every .cpp file in the calling folder and its sub-folders
 # by concern (see orvel_library_sources), compiled in unity batches (ALONE: see
@@ -112,6 +159,9 @@ function(orvel_library name)
     target_include_directories(${name} PUBLIC ${ORVEL_INCLUDE_DIRS})
     target_link_libraries(${name} PUBLIC ${ARG_DEPENDS})
     orvel_unity(${name} ALONE ${ARG_ALONE})
+    if(TARGET orvel_library_pch)
+      target_precompile_headers(${name} REUSE_FROM orvel_library_pch)
+    endif()
   else()
     # A library whose first sources are still to come: dependents link already.
     add_library(${name} INTERFACE)
@@ -128,15 +178,9 @@ set(ORVEL_TEST_OPTIONS "" CACHE STRING "Extra compile options of the test progra
 # Precompiled headers of the test programs: GoogleTest, the standard library
 # and the Boost headers that nearly every test includes (tests/TestPrecompiled.h),
 # compiled once (target orvel_test_pch) and loaded by every test program.
-# With clang only: its header loads lazily, so a program pays for what it
-# uses; GCC's is read whole (over 100 MB) on every compile and saves little.
-# A build without them (GCC's) still shows a test file that lacks an include.
-if(CMAKE_CXX_COMPILER_ID MATCHES "Clang")
-  set(orvel_test_pch_default ON)
-else()
-  set(orvel_test_pch_default OFF)
-endif()
-option(ORVEL_TEST_PCH "Precompile the test programs' common headers" ${orvel_test_pch_default})
+# With clang only (see orvel_pch_default); a build without them (GCC's)
+# still shows a test file that lacks an include.
+option(ORVEL_TEST_PCH "Precompile the test programs' common headers" ${orvel_pch_default})
 
 # orvel_test_settings(<target>)
 # What every test program and the carrier of their precompiled headers share:
@@ -192,7 +236,7 @@ function(orvel_test label)
   add_executable(${target} ${sources} ${ARG_SOURCES})
   orvel_test_settings(${target})
   target_link_libraries(${target} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gtest_main GTest::gmock)
-  orvel_unity(${target} ALONE ${ARG_ALONE})
+  orvel_unity(${target} BATCH ${ORVEL_TEST_UNITY_BATCH} ALONE ${ARG_ALONE})
   if(TARGET orvel_test_pch)
     target_precompile_headers(${target} REUSE_FROM orvel_test_pch)
   endif()

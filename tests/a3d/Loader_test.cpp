@@ -16,6 +16,10 @@
 #include <filesystem>
 #include <sstream>
 
+// Named, not anonymous: the test program is built in unity batches, where
+// another file's helpers of the same names share the batch.
+namespace loader_test {
+
 using namespace orvel::kiln::a3d;
 namespace fs = std::filesystem;
 
@@ -313,3 +317,5 @@ TEST(Loader, AControllerListNamingAnObjectReadBeforeIsRefused)
     EXPECT_THROW(load_animation((test_files::test_data_dir() / "a3d/repeated_controller.a3d").string(), 2, images),
                  orvel::io::Failure);
 }
+
+} // namespace loader_test

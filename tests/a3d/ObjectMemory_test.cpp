@@ -19,6 +19,10 @@
 #include <random>
 #include <sstream>
 
+// Named, not anonymous: the test program is built in unity batches, where
+// another file's helpers of the same names share the batch.
+namespace object_memory_test {
+
 using namespace orvel::kiln::a3d;
 namespace fs = std::filesystem;
 
@@ -369,3 +373,5 @@ TEST(ObjectMemory, TheLoaderTakesRecordsFromMemory)
     EXPECT_EQ(a3dtest::AnimationText().of(*loaded), a3dtest::AnimationText().of(expected));
     fs::remove_all(dir);
 }
+
+} // namespace object_memory_test

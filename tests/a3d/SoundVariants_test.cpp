@@ -19,6 +19,10 @@
 #include <set>
 #include <sstream>
 
+// Named, not anonymous: the test program is built in unity batches, where
+// another file's helpers of the same names share the batch.
+namespace sound_variants_test {
+
 using namespace orvel::kiln::a3d;
 namespace fs = std::filesystem;
 
@@ -120,3 +124,5 @@ TEST(SoundVariants, NumberedVariantsUpToTheFirstGapElseTheNameItself)
     app->mSoundManager.reset();
     app.reset();
 }
+
+} // namespace sound_variants_test

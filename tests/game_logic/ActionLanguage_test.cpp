@@ -16,6 +16,10 @@
 #include <functional>
 #include <sstream>
 
+// Named, not anonymous: the test program is built in unity batches, where
+// another file's helpers of the same names share the batch.
+namespace action_language_test {
+
 using namespace orvel::kiln_game;
 using namespace orvel::kiln_game::sun_vale;
 using action_test::FakeScene;
@@ -395,3 +399,5 @@ TEST(DelayedActions, SurviveTheStreamAndCountDownAddedEntriesInTheSameWalk)
     EXPECT_EQ(sent, (std::vector<std::string>{"a", "added"}));
     EXPECT_EQ(back.entries().size(), 1u);
 }
+
+} // namespace action_language_test

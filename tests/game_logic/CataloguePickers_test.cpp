@@ -12,6 +12,10 @@
 
 #include <boost/make_shared.hpp>
 
+// Named, not anonymous: the test program is built in unity batches, where
+// another file's helpers of the same names share the batch.
+namespace catalogue_pickers_test {
+
 namespace {
 
 using namespace orvel::kiln_game;
@@ -146,3 +150,5 @@ TEST_F(CataloguePickers, WithoutAMakerNothingIsRegisteredAndNothingChanges)
 }
 
 } // namespace
+
+} // namespace catalogue_pickers_test

@@ -25,6 +25,10 @@
 
 #include <cstring>
 
+// Named, not anonymous: the test program is built in unity batches, where
+// another file's helpers of the same names share the batch.
+namespace dialog_page_scene_action_dispatcher_test {
+
 namespace dialog_test {
 
 // A first-layer scene as the dispatcher sees it: a named scene with the
@@ -286,3 +290,5 @@ TEST(DialogPageSceneActionDispatcher, AGoneSceneIsStoredAsNoScene)
 }
 
 } // namespace
+
+} // namespace dialog_page_scene_action_dispatcher_test

@@ -41,7 +41,13 @@
 #include <filesystem>
 #include <thread>
 
+// Named, not anonymous: the test program is built in unity batches, where
+// another file's helpers of the same names share the batch.
+namespace game_screen_test {
+
 using namespace game_test;
+// Declared here: another file of the batch may name action_test's.
+using game_test::FakeScene;
 using namespace orvel::kiln_game;
 using orvel::kiln_game::logic::ActionId;
 using orvel::kiln_game::sun_vale::Game;
@@ -685,3 +691,5 @@ TEST_F(GameScreenTest, TheTownsLoadsCountInTheGameScreensGroupBeforeItsPush)
     manager.pop_group();
     orvel::kiln::set_app_resource_manager(nullptr);
 }
+
+} // namespace game_screen_test

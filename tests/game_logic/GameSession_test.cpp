@@ -26,7 +26,13 @@
 #include <fstream>
 #include <sstream>
 
+// Named, not anonymous: the test program is built in unity batches, where
+// another file's helpers of the same names share the batch.
+namespace game_session_test {
+
 using namespace game_test;
+// Declared here: another file of the batch may name action_test's.
+using game_test::FakeScene;
 using orvel::kiln_game::logic::BaseAction;
 using orvel::kiln_game::logic::BaseGame;
 using orvel::kiln_game::logic::User;
@@ -534,3 +540,5 @@ TEST(GameSessionHighScores, TheSessionHoldsTheTableItsLayerMakesAndFreesItAfterT
     fs::remove_all(root);
     remove_game_hooks();
 }
+
+} // namespace game_session_test

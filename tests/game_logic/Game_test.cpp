@@ -19,6 +19,10 @@
 #include <fstream>
 #include <sstream>
 
+// Named, not anonymous: the test program is built in unity batches, where
+// another file's helpers of the same names share the batch.
+namespace game_object_test {
+
 using namespace game_test;
 using orvel::kiln_game::logic::ActionId;
 using orvel::kiln_game::logic::BaseAction;
@@ -298,3 +302,5 @@ TEST_F(GameTest, ASceneNameLeavingTheDataFoldersFailsTheRead)
     for (const std::string& event : take())
         EXPECT_EQ(event.find(".."), std::string::npos) << event;
 }
+
+} // namespace game_object_test

@@ -45,6 +45,10 @@
 
 #include <typeinfo>
 
+// Named, not anonymous: the test program is built in unity batches, where
+// another file's helpers of the same names share the batch.
+namespace ah_scene_test {
+
 namespace {
 
 namespace ah = orvel::kiln_game::ash_hollow;
@@ -373,3 +377,5 @@ TEST(AHScene, TheBlockRoundTripsThroughAFileAndANewerOneIsRefused)
 }
 
 } // namespace
+
+} // namespace ah_scene_test

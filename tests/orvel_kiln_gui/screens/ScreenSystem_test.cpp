@@ -9,6 +9,10 @@
 
 #include "orvel_kiln_gui/screens/Screen.h"
 
+// Named, not anonymous: the test program is built in unity batches, where
+// another file's helpers of the same names share the batch.
+namespace screen_system_test {
+
 namespace {
 
 using orvel::screens::Screen;
@@ -160,3 +164,5 @@ TEST(ScreenSystem, ScreensShowsTheStackAfterTheQueueAndClearCallsNoHook)
 }
 
 } // namespace
+
+} // namespace screen_system_test
