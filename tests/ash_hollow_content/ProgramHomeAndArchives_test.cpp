@@ -19,12 +19,15 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
+#include <csignal>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <random>
 #include <string>
+#include <thread>
 #include <vector>
 
 // Named, not anonymous: the test program is built in unity batches, where
@@ -77,6 +80,39 @@ protected:
     // output goes to `out`.
     int run(const std::vector<std::string>& arguments, const fs::path& out, int seconds)
     {
+        const pid_t child = start(arguments, out);
+        return child > 0 ? xvfb_child::wait_for(child, seconds) : -1;
+    }
+
+    // Runs the program until it has loaded its main menu (its log says so),
+    // then asks it to end as a desktop's logout does; its exit code, -1 when
+    // no menu came within `seconds`. The program waits at its menu for ever:
+    // a fixed wait would idle for as long as the slowest machine needs.
+    int run_to_menu(const fs::path& out, int seconds)
+    {
+        // The last run's log says the same: only the new one counts.
+        const fs::path log = folder / (program_in(folder).filename().string() + ".log");
+        fs::remove(log);
+        const pid_t child = start({}, out);
+        if (child <= 0)
+            return -1;
+        for (int i = 0; i < seconds * 10; ++i) {
+            int status = 0;
+            if (::waitpid(child, &status, WNOHANG) == child)
+                return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+            if (test_files::read_file(log).find("load: main_menu") != std::string::npos) {
+                ::kill(child, SIGTERM);
+                return xvfb_child::wait_for(child, 60);
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+        ::kill(child, SIGKILL);
+        ::waitpid(child, nullptr, 0);
+        return -1;
+    }
+
+    pid_t start(const std::vector<std::string>& arguments, const fs::path& out)
+    {
         const pid_t child = ::fork();
         if (child == 0) {
             const int fd = ::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
@@ -98,13 +134,7 @@ protected:
             ::execv(program.c_str(), argv.data());
             ::_exit(127);
         }
-        return child > 0 ? xvfb_child::wait_for(child, seconds) : -1;
-    }
-
-    int play(const std::string& tour, const fs::path& out)
-    {
-        const fs::path demo = fs::path(ASH_HOLLOW_TOURS_DIR) / tour / "tour.dmo";
-        return run({"-play", "-demofile=" + demo.string()}, out, 600);
+        return child;
     }
 
     // What a run wrote beside the program other than its logs and the two
@@ -147,7 +177,7 @@ protected:
 TEST_F(ProgramHomeAndArchives, AHomeNamedBeyondTheCodePageHoldsTheProfile)
 {
     const fs::path first = root / "first.out";
-    run({}, first, 40);
+    EXPECT_EQ(run_to_menu(first, 300), 0) << test_files::read_file(first);
     const fs::path product = home / ".local" / "share" / "Kestrel41" / "AshHollow";
     const fs::path settings = product / "kestrel41" / "config" / "config_user.cfg.xml";
     ASSERT_TRUE(fs::exists(settings)) << test_files::read_file(first);
@@ -160,7 +190,7 @@ TEST_F(ProgramHomeAndArchives, AHomeNamedBeyondTheCodePageHoldsTheProfile)
     const auto written_at = fs::last_write_time(settings);
 
     const fs::path second = root / "second.out";
-    run({}, second, 40);
+    EXPECT_EQ(run_to_menu(second, 300), 0) << test_files::read_file(second);
     EXPECT_GE(fs::last_write_time(settings), written_at) << test_files::read_file(second);
     std::vector<std::string> after;
     for (const fs::directory_entry& entry : fs::directory_iterator(homes))
