@@ -17,6 +17,13 @@ ROOM_H=800
 PLAN_W=1024
 PLAN_H=768
 STRETCH="-resize ${ROOM_W}x${ROOM_H}!"
+# The library's rooms, where the player searches for things, keep the plan's
+# width instead: drawn on a 1280 x 768 plan and stretched in height only, so
+# that their furniture and every thing to find lie within the narrow game
+# area's 1024 pixels (stretched, the right shelf and the things on it stood
+# past them); the wide area shows more of the room's wall and floor at the
+# right, where nothing to find lies.
+WIDE_PLAN_W=$ROOM_W
 
 # --- The things of the rooms, each on a clear ground. ----------------------
 
@@ -81,20 +88,23 @@ shelves() {
 }
 mapfile -t LEFT_SHELVES < <(shelves 40 300)
 mapfile -t RIGHT_SHELVES < <(shelves 690 300)
-png $ROOMS/biblioteka_room.png -size ${PLAN_W}x${PLAN_H} gradient:'#d8c49a'-'#b8a070' \
+png $ROOMS/biblioteka_room.png -size ${WIDE_PLAN_W}x${PLAN_H} gradient:'#d8c49a'-'#b8a070' \
   -fill '#8a5a34' -draw "rectangle 0,500 $ROOM_W,$ROOM_H" -stroke '#6a4424' -strokewidth 2 \
-  -draw 'line 0,560 1024,560' -draw 'line 0,630 1024,630' -draw 'line 0,700 1024,700' -stroke none \
+  -draw "line 0,560 $ROOM_W,560" -draw "line 0,630 $ROOM_W,630" -draw "line 0,700 $ROOM_W,700" -stroke none \
+  -fill '#4a6a30' -draw 'ellipse 1150,300 70,120 0,360' -fill '#8a4a2a' -draw 'polygon 1110,420 1190,420 1176,500 1124,500' \
   -fill '#5a3a1c' -draw 'rectangle 30,60 350,500' -draw 'rectangle 680,60 1000,500' "${LEFT_SHELVES[@]}" "${RIGHT_SHELVES[@]}" \
   -fill '#a8d0f0' -draw 'rectangle 420,90 600,300' -stroke '#5a3a1c' -strokewidth 8 -fill none \
   -draw 'rectangle 420,90 600,300' -draw 'line 510,90 510,300' -draw 'line 420,195 600,195' -stroke none \
   -fill '#6a4424' -draw 'rectangle 330,440 700,470' -draw 'rectangle 350,470 370,600' -draw 'rectangle 660,470 680,600' \
   -fill '#a03028' -draw 'ellipse 512,680 260,50 0,360' $STRETCH
-png $ROOMS/archive_room.png -size ${PLAN_W}x${PLAN_H} gradient:'#9a8a70'-'#6a5a44' \
+png $ROOMS/archive_room.png -size ${WIDE_PLAN_W}x${PLAN_H} gradient:'#9a8a70'-'#6a5a44' \
   -fill '#4a3420' -draw "rectangle 0,520 $ROOM_W,$ROOM_H" -fill '#3a2818' -draw 'rectangle 60,120 300,520' \
   -draw 'rectangle 720,120 960,520' -fill '#7a5a30' -draw 'rectangle 340,420 680,520' -fill '#5a4020' \
   -draw 'rectangle 340,400 680,424' -fill '#c0a060' -draw 'rectangle 498,430 522,470' \
   -fill '#6a4a28' -draw 'rectangle 80,150 280,170' -draw 'rectangle 80,250 280,270' -draw 'rectangle 80,350 280,370' \
-  -draw 'rectangle 740,150 940,170' -draw 'rectangle 740,250 940,270' -draw 'rectangle 740,350 940,370' $STRETCH
+  -draw 'rectangle 740,150 940,170' -draw 'rectangle 740,250 940,270' -draw 'rectangle 740,350 940,370' \
+  -fill '#7a5a30' -stroke '#3a2818' -strokewidth 2 -draw 'rectangle 1070,430 1230,520' -draw 'rectangle 1090,350 1210,430' \
+  -draw 'rectangle 1110,290 1190,350' -stroke none $STRETCH
 png $ROOMS/sad_room.png -size ${PLAN_W}x${PLAN_H} gradient:'#a8d8f8'-'#e8f4f8' \
   -fill '#58a840' -draw "rectangle 0,430 $ROOM_W,$ROOM_H" -fill '#6a4424' \
   -draw 'rectangle 150,230 180,450' -draw 'rectangle 480,200 514,440' -draw 'rectangle 830,240 860,450' \
@@ -109,12 +119,12 @@ item $ROOMS/bed.png 160 60 -fill '#a07040' -draw 'rectangle 1,1 158,58' -stroke 
 # room first and its things over it, each at its picture's own size and at
 # its place on the plan.
 room() {
-  local name=$1 picture=$2
+  local name=$1 picture=$2 plan_w=${ROOM_PLAN_W:-$PLAN_W}
   shift 2
   local args=(room "$picture" 0 0 $ROOM_W $ROOM_H) size
   local x y
   while [ $# -gt 0 ]; do
-    x=$(($3 * ROOM_W / PLAN_W))
+    x=$(($3 * ROOM_W / plan_w))
     y=$(($4 * ROOM_H / PLAN_H))
     if [ "$2" = - ]; then
       args+=("$1" - "$x" "$y" 1 1)
@@ -137,11 +147,11 @@ room() {
 # fruit to gather. The garden's beds and fruit lie left of x 530 and above
 # the HUD's button board (y 704): the building's paper scroll covers the
 # screen from x 540 in the 1024-wide window (796 in the wide one).
-room biblioteka biblioteka_room.png
-room biblioteka_hos biblioteka_room.png \
+ROOM_PLAN_W=$WIDE_PLAN_W room biblioteka biblioteka_room.png
+ROOM_PLAN_W=$WIDE_PLAN_W room biblioteka_hos biblioteka_room.png \
   book_1 book_red.png 72 168 book_2 book_blue.png 806 348 book_3 book_green.png 470 400 \
   candle candle.png 380 376 globe globe.png 600 368 key key.png 250 520 quill quill.png 920 412 scroll scroll.png 540 505
-room biblioteka_archive archive_room.png \
+ROOM_PLAN_W=$WIDE_PLAN_W room biblioteka_archive archive_room.png \
   page_1 page.png 120 96 page_2 page.png 840 300 page_3 page.png 120 470 page_4 page.png 700 470 \
   inkpot inkpot.png 360 356 lamp lamp.png 600 336 seal seal.png 200 500
 room sad sad_room.png bed_1 bed.png 32 538 bed_2 bed.png 208 576 \

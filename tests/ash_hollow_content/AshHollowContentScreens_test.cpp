@@ -22,6 +22,10 @@
 #include "sun_vale/characters/SubjectImage.h"
 #include "sun_vale/hero/HeroSceneObject.h"
 #include "sun_vale/scene/ScenePaths.h"
+#include "properties/KilnPropertyHolder.h"
+#include "orvel/ListText.h"
+#include "game/logic/SceneResourcesObject.h"
+#include "game/logic/SceneLookups.h"
 #include "sun_vale/tasks/QuestsSceneObject.h"
 
 #include <cmath>
@@ -366,6 +370,70 @@ TEST_P(AshHollowContentScreensTest, TheGardensBedsAndFruitStandClearOfTheScroll)
                            << size.height;
     }
     screen->detach();
+}
+
+// Every thing a hidden-object search of the content asks for lies wholly
+// inside the game area, in both areas, and clear of the search's panel: a
+// player sees and clicks each, and the hint's star, which flies to the
+// thing's own rectangle, ends where the player sees it. (The library's
+// quill and the archive's fourth page lay past the narrow area's 1024
+// pixels, so neither search could be finished there.)
+TEST_P(AshHollowContentScreensTest, EveryHiddenThingLiesInsideTheAreaClearOfThePanel)
+{
+    ASSERT_TRUE(town_ && town_->scene);
+    const boost::shared_ptr<sv::SceneResourcesObject> resources = sv::scene_resources(scene());
+    ASSERT_TRUE(resources);
+    orvel::kiln::KilnPropertyHolder panel_design(sv::game_screen_path("hos_panel"), "common_property_manager_id");
+    const orvel::math::Point2<int> panel_at = panel_design.value("position", orvel::math::Point2<int>(0, 0));
+    const orvel::math::Dimensions2<int> panel_size =
+        panel_design.value("dimensions", orvel::math::Dimensions2<int>(0, 0));
+    ASSERT_GT(panel_size.height, 0) << "the search's panel has no design";
+    const std::string sets = sv::tasks_path("main");
+    std::size_t searches = 0;
+    std::size_t things = 0;
+    for (int set = 1;; ++set) {
+        const std::string name = "set_" + std::to_string(set);
+        orvel::kiln::KilnPropertyHolder tasks(sets + "/" + name + "/tasks", "main");
+        const std::string kinds = tasks.value("tasks", std::string());
+        if (kinds.empty())
+            break;
+        std::vector<std::string> names;
+        orvel::split_list(kinds, names);
+        for (const std::string& task : names) {
+            orvel::kiln::KilnPropertyHolder search(sets + "/" + name + "/tasks/" + task, "main");
+            const std::string room_name = search.value("interior_name", std::string());
+            const std::string list = search.value("items", std::string());
+            if (room_name.empty() || list.empty())
+                continue;
+            SCOPED_TRACE(name + "/" + task + " in " + room_name);
+            ++searches;
+            const boost::shared_ptr<orvel::kiln::a3d::Animation> room =
+                resources->animation("buildings/interiors/" + room_name);
+            ASSERT_TRUE(room) << "no room";
+            // The room's picture stands at the window's corner, so its
+            // rectangles are the screen's.
+            const orvel::kiln::a3d::Animation::Rect whole = room->dimensions(0.0f, "room");
+            EXPECT_NEAR(whole.left, 0.0f, 0.5f);
+            EXPECT_NEAR(whole.top, 0.0f, 0.5f);
+            std::vector<std::string> items;
+            orvel::split_list(list, items);
+            for (const std::string& item : items) {
+                SCOPED_TRACE(item);
+                ++things;
+                const orvel::kiln::a3d::Animation::Rect r = room->dimensions(0.0f, item);
+                ASSERT_GT(r.right, r.left) << "not in the room";
+                EXPECT_TRUE(r.left >= 0.0f && r.top >= 0.0f && r.right <= float(GetParam()) && r.bottom <= 768.0f)
+                    << "(" << r.left << ", " << r.top << ")-(" << r.right << ", " << r.bottom
+                    << ") not wholly inside the " << GetParam() << " wide area";
+                const bool apart = r.right <= float(panel_at.x) || r.left >= float(panel_at.x + panel_size.width) ||
+                                   r.bottom <= float(panel_at.y) || r.top >= float(panel_at.y + panel_size.height);
+                EXPECT_TRUE(apart) << "(" << r.left << ", " << r.top << ")-(" << r.right << ", " << r.bottom
+                                   << ") under the panel";
+            }
+        }
+    }
+    EXPECT_GE(searches, 2u) << "the library's two searches";
+    EXPECT_GE(things, 15u);
 }
 
 // The journal lists a set's tasks one line under another between its tabs
