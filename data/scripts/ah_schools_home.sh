@@ -8,12 +8,15 @@
 
 # home_info_texts: the information window's texts, each with its place and
 # font; the window's holders read the place from the language skin and the
-# font from the common one, so both skins carry the whole line.
+# font from the common one, so both skins carry the whole line. The
+# window's code names the morale total "furniture_header" and the magic
+# total "pets_header"; each stands over the two rows that make it up, the
+# furniture's and the pets' share of its stat.
 home_info_texts() {
   local row
   for row in "title 190 16 300 30 title_24" "furniture_header 40 90 360 22 main_16" \
-    "furniture_morale 60 130 340 22 main_16" "furniture_mana 60 160 340 22 main_16" \
-    "pets_header 40 210 360 22 main_16" "pets_morale 60 250 340 22 main_16" "pets_mana 60 280 340 22 main_16"; do
+    "furniture_morale 60 130 340 22 main_16" "pets_morale 60 160 340 22 main_16" \
+    "pets_header 40 210 360 22 main_16" "furniture_mana 60 250 340 22 main_16" "pets_mana 60 280 340 22 main_16"; do
     read -r tag x y w h f <<<"$row"
     echo "<$tag position=\"$x; $y\" dimensions=\"$w; $h\" max_width=\"$w\" font=\"$f\" color=\"60; 30; 10; 255\"/>"
   done

@@ -398,7 +398,10 @@ TEST_P(AshHollowContentScreensTest, EveryHudBarAndButtonStandsInsideTheArea)
 // drawn in the content's font where the line's design puts them, end inside
 // the line's frame in both areas. The frame is the plain node's picture in
 // both (the line's background is never widened): the words ran past it in
-// the wide area.
+// the wide area. So do they as the HUD's line draws them once the story is
+// told: after the outro every task of the last set is done and the line
+// shows these words for the rest of the game ("No task now: enjoy the town,
+// or look for a marked building." ran past the frame's right edge there).
 TEST_P(AshHollowContentScreensTest, TheTaskLinesNoTaskWordsStandInsideItsFrame)
 {
     namespace gui = orvel::kiln_game::gui;
@@ -420,6 +423,27 @@ TEST_P(AshHollowContentScreensTest, TheTaskLinesNoTaskWordsStandInsideItsFrame)
     EXPECT_GT(right - left, 100) << "no words drawn";
     EXPECT_LE(right, frame->GetWidth() - 8) << "the words end at " << right << " over a frame "
                                              << frame->GetWidth() << " wide (" << GetParam() << " wide area)";
+
+    ah::AHScene& town = scene();
+    ASSERT_TRUE(town.tasks);
+    town.tasks->activate_task_set("set_7");
+    town_->update(0.01f);
+    ASSERT_FALSE(town.tasks->current_tasks().empty()) << "the last set has no tasks";
+    for (const auto& task : town.tasks->current_tasks())
+        if (task)
+            task->set_complete(true);
+    const boost::shared_ptr<ah::AHInterfaceControl> hud = window_hud(town);
+    ASSERT_TRUE(hud && hud->current_task);
+    shown_->control().attach(hud.get());
+    run([&hud] { hud->update(0.01f); });
+    hud->detach();
+    EXPECT_FALSE(hud->current_task->current_task()) << "a task still shows";
+    gui::ButtonWithSpots& line = hud->current_task->button();
+    const int drawn_left = line.position().x + line.spots_top_left().x;
+    const int drawn_right = line.position().x + line.spots_bottom_right().x;
+    EXPECT_EQ(drawn_right - drawn_left, right - left) << "the line shows other words";
+    EXPECT_LE(drawn_right, frame->GetWidth() - 8) << "the line's words end at " << drawn_right << " over a frame "
+                                                   << frame->GetWidth() << " wide (" << GetParam() << " wide area)";
 }
 
 // The teleport's prompt band, drawn on the map while the player picks a

@@ -25,6 +25,7 @@
 #include "orvel_kiln_gui/widgets/ImageCheckButton.h"
 #include "sun_vale/tasks/kinds/HOSTaskSceneObject.h"
 
+#include <cctype>
 #include <cmath>
 
 using namespace ah_content_test;
@@ -310,6 +311,51 @@ TEST_P(AshHollowContentScreensTest, EveryMenuWindowsButtonsStandOnItsPictureAndI
             kept->detach();
         kept.reset();
         menu_.reset();
+    }
+}
+
+// The home's "About home" panel: under each stat's heading (its night's
+// sum) stand the two rows that make the sum up, the furniture's and the
+// pets' share of that stat, and each row's words name its heading's stat.
+// The rows stood by source: the furniture's magic under "Morale at night",
+// the pets' morale under "Magic at night".
+TEST_P(AshHollowContentScreensTest, TheHomeInfoRowsStandUnderTheirStatsHeading)
+{
+    ASSERT_TRUE(town_ && town_->scene);
+    ah::AHHomeInfoControl info(&scene());
+    const std::vector<boost::shared_ptr<orvel::kiln::TextSpot>> spots = info.text_spots();
+    // The title, the morale and the magic heading, then the furniture's
+    // morale and magic and the pets' morale and magic.
+    ASSERT_EQ(spots.size(), 7u);
+    std::vector<Rect> at;
+    std::vector<std::string> words;
+    for (const boost::shared_ptr<orvel::kiln::TextSpot>& spot : spots) {
+        ASSERT_TRUE(spot);
+        at.push_back(text_rect(*spot, {0, 0}));
+        std::string lower;
+        for (const wchar_t c : spot->text())
+            lower += static_cast<char>(std::tolower(static_cast<unsigned char>(c < 128 ? c : '?')));
+        words.push_back(lower);
+    }
+    const std::size_t morale_heading = 1;
+    const std::size_t magic_heading = 2;
+    // A row stands under the nearest heading above it.
+    const auto heading_of = [&](std::size_t row) {
+        std::size_t found = 0;
+        for (const std::size_t heading : {morale_heading, magic_heading})
+            if (at[heading].y < at[row].y && (found == 0 || at[heading].y > at[found].y))
+                found = heading;
+        return found;
+    };
+    EXPECT_EQ(words[morale_heading].find("morale"), 0u) << words[morale_heading];
+    EXPECT_EQ(words[magic_heading].find("magic"), 0u) << words[magic_heading];
+    const std::vector<std::pair<std::size_t, std::size_t>> rows = {
+        {3, morale_heading}, {4, magic_heading}, {5, morale_heading}, {6, magic_heading}};
+    for (const auto& [row, heading] : rows) {
+        EXPECT_EQ(heading_of(row), heading) << "\"" << words[row] << "\" at y " << at[row].y << " stands under \""
+                                            << words[heading_of(row)] << "\"";
+        const std::string stat = heading == morale_heading ? "morale" : "magic";
+        EXPECT_NE(words[row].find(stat), std::string::npos) << words[row] << " names no " << stat;
     }
 }
 

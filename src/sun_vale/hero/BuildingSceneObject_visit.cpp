@@ -17,6 +17,7 @@
 #include "resources/GroupResourceManager.h"
 #include "sun_vale/catalogues/DiscountsSceneObject.h"
 #include "sun_vale/hero/HeroSceneObject.h"
+#include "sun_vale/hero/WalkForecast.h"
 #include "sun_vale/hud/GameLayerServices.h"
 #include "sun_vale/hud/InterfaceSceneObject.h"
 #include "sun_vale/hud/LayerControlMakers.h"
@@ -31,7 +32,6 @@
 #include "sun_vale/tasks/TaskActions.h"
 
 #include <algorithm>
-#include <limits>
 
 namespace orvel::kiln_game::sun_vale {
 
@@ -74,25 +74,6 @@ private:
     orvel::resources::GroupResourceManager* manager_;
 };
 
-struct VisitForecast
-{
-    float time_units = 0;
-    float morale = 0;
-};
-
-// What a walk of `length` leaves of the hero's time units and brings to its
-// morale.
-VisitForecast visit_forecast(HeroSceneObject& hero, float length)
-{
-    const float speed = hero.subject_walker().speed();
-    const float t = speed > 0 ? length / speed * hero.time_units_k : std::numeric_limits<float>::max();
-    VisitForecast forecast;
-    forecast.time_units = std::max(0.0f, hero.params.time_units - t);
-    forecast.morale =
-        std::min(hero.params.max_morale, hero.params.morale + (hero.vehicle_morale_factor() - 1.0f) * t);
-    return forecast;
-}
-
 } // namespace
 
 void BuildingSceneObject::move_hero_to_building(const NamedProperties& action)
@@ -129,10 +110,7 @@ void BuildingSceneObject::move_hero_to_building(const NamedProperties& action)
     if (town->interface) {
         town->interface->hide_stat_preview("time_units");
         town->interface->hide_stat_preview("morale");
-        float length = walker.distance_to_point(subject_point);
-        if (length < 0)
-            length = std::numeric_limits<float>::max();
-        const VisitForecast forecast = visit_forecast(*hero, length);
+        const WalkForecast forecast = walk_forecast(*hero, walk_length(walker, subject_point));
         town->interface->show_stat_pending("time_units", forecast.time_units);
         town->interface->show_stat_pending("morale", forecast.morale);
     }
@@ -332,7 +310,7 @@ void BuildingSceneObject::travel_preview()
         town->current_ways(), walker.current_point(), subject_point, &town->task_characters);
     if (!way)
         return;
-    const VisitForecast forecast = visit_forecast(*hero, way->length());
+    const WalkForecast forecast = walk_forecast(*hero, way->length());
     town->interface->show_stat_preview("time_units", forecast.time_units);
     town->interface->show_stat_preview("morale", forecast.morale);
 }

@@ -107,8 +107,10 @@ void HeroWalkListener::on_walk(float seconds)
         return;
     HeroSceneObject& hero = *hero_;
     const float cost = hero.time_units_k * seconds;
-    hero.params.morale = std::min(hero.effective_max_morale(),
-                                  hero.params.morale + cost * (hero.vehicle_morale_factor() - 1.0f));
+    // A vehicle that tires (fun factor below 1) wears morale down to 0, never
+    // below: the HUD's bar and its tooltip show 0 to the maximum.
+    hero.params.morale = std::max(
+        0.0f, std::min(hero.effective_max_morale(), hero.params.morale + hero.vehicle_morale_change(cost)));
     if (hero.params.time_units < cost) {
         const float left = hero.params.time_units;
         hero.on_time_units_exhausted();

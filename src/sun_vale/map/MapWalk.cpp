@@ -9,14 +9,12 @@
 #include "game/logic/CustomAction.h"
 #include "orvel/NumberText.h"
 #include "sun_vale/hero/HeroSceneObject.h"
+#include "sun_vale/hero/WalkForecast.h"
 #include "sun_vale/hud/GameLayerServices.h"
 #include "sun_vale/hud/InterfaceSceneObject.h"
 #include "sun_vale/scene/Scene.h"
 
 #include <boost/make_shared.hpp>
-
-#include <algorithm>
-#include <limits>
 
 namespace orvel::kiln_game::sun_vale {
 
@@ -91,14 +89,11 @@ void walk_hero_to(Scene& scene, const std::string& target, const std::string& me
         return;
     scene.interface->hide_stat_preview("time_units");
     scene.interface->hide_stat_preview("morale");
-    float length = walker.distance_to_point(measured);
-    const float speed = walker.speed();
-    // An unreachable point or a standing walker costs the whole day.
-    const float t = length >= 0 && speed > 0 ? length / speed * hero->time_units_k
-                                             : std::numeric_limits<float>::max();
-    const float gain = hero->vehicle_morale_change(t);
-    scene.interface->show_stat_pending("time_units", std::max(0.0f, hero->params.time_units - t));
-    scene.interface->show_stat_pending("morale", std::min(hero->params.max_morale, hero->params.morale + gain));
+    // An unreachable point or a walker that cannot move costs the rest of
+    // the day.
+    const WalkForecast forecast = walk_forecast(*hero, walk_length(walker, measured));
+    scene.interface->show_stat_pending("time_units", forecast.time_units);
+    scene.interface->show_stat_pending("morale", forecast.morale);
 }
 
 } // namespace orvel::kiln_game::sun_vale

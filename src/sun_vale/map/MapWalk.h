@@ -45,8 +45,8 @@ std::string meeting_point(const std::string& point, const gui::SubjectPointsHold
                           gui::WayWalkController& walker);
 
 // Sends the hero's walker to `target` and shows on the HUD what the walk to
-// `measured` costs: time units left and morale gained. Nothing without a
-// hero; no forecast without an interface object.
+// `measured` costs (walk_forecast): time units left and morale afterwards.
+// Nothing without a hero; no forecast without an interface object.
 void walk_hero_to(Scene& scene, const std::string& target, const std::string& measured, bool instantly);
 
 } // namespace orvel::kiln_game::sun_vale

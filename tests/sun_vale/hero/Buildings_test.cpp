@@ -14,6 +14,7 @@
 #include "properties/PropertyValueSelecter.h"
 #include "sun_vale/catalogues/SelectSubjectPointPrortyValueSelecter.h"
 #include "sun_vale/catalogues/DiscountsSceneObject.h"
+#include "sun_vale/catalogues/VehiclesSceneObject.h"
 #include "sun_vale/hero/HeroLookups.h"
 #include "sun_vale/map/GatherItemsTaskSceneObject.h"
 #include "sun_vale/scene/ImageSceneObjectRenderable.h"
@@ -471,6 +472,70 @@ TEST(Buildings, ASecondMoveClearsTheFirstArrivalAndSwapsTheGroups)
                 {{"building_name", "mill"}, {"instantly", "false"}, {"call_on_arrive", "false"}});
     EXPECT_EQ(town.hero->subject_walker().current_point(), "point_2");
     EXPECT_EQ(town.count("hero_begin_moving_to_building"), 1u);
+}
+
+// The HUD's forecast of a visit on a cart that tires (fun factor 0.5, the
+// content's cart), with 117 of 120 morale. Sent to the building he stands
+// at (the player clicks Home with the hero at home, as after the night
+// that ends the story), the hero walks nothing: the walker finds no route
+// from a point to itself, and that walk was taken as endless, which made
+// the morale forecast about -8.5e35; the HUD's bar takes the forecast as
+// its value once the hero stands, so it showed empty, "-2147483648 of 120",
+// until the next walk. A building no route leads to costs the rest of the
+// day, and the forecast never leaves 0 .. the effective maximum.
+TEST(Buildings, TheVisitsForecastIsWhatTheWalkCostsAndStaysWithinTheBounds)
+{
+    HeroTown town(
+        "vehicle_group=\"konushnya\" vehicle=\"cart\"", "<shed subject_point=\"point_9\"/>",
+        R"(<vehicles groups="konushnya"><konushnya vehicles="cart"><cart speed="200" fun_factor="0.5"/></konushnya></vehicles>)");
+    town.scene->add_object(boost::make_shared<sv::VehiclesSceneObject>());
+    auto shed = boost::make_shared<sv::BuildingSceneObject>("shed");
+    town.scene->add_object(shed);
+    town.update();
+    sv::HeroSceneObject& hero = *town.hero;
+    ASSERT_EQ(hero.current_vehicle(), "cart");
+    ASSERT_EQ(hero.subject_walker().current_point(), "point_1");
+    hero.subject_walker().set_speed(200);
+    hero.params.max_morale = 120;
+    const auto visit = [&town](const char* building, const char* instantly) {
+        town.hud().pending.clear();
+        town.custom("move_hero_to_building",
+                    {{"building_name", building}, {"instantly", instantly}, {"call_on_arrive", "false"}});
+        return std::pair(town.hud().pending.at("time_units"), town.hud().pending.at("morale"));
+    };
+    const auto set = [&hero](float time_units, float morale) {
+        hero.params.time_units = time_units;
+        hero.params.morale = morale;
+    };
+
+    set(40, 117);
+    for (const char* instantly : {"false", "true"}) {
+        const auto [time_units, morale] = visit("home", instantly);
+        EXPECT_FLOAT_EQ(time_units, 40) << "instantly " << instantly;
+        EXPECT_FLOAT_EQ(morale, 117) << "instantly " << instantly;
+    }
+    // 300 units of way at 200 a second: 1.5 time units, and the cart takes
+    // half of them off the morale.
+    const auto [walk_time, walk_morale] = visit("taverna", "false");
+    EXPECT_FLOAT_EQ(walk_time, 38.5f);
+    EXPECT_FLOAT_EQ(walk_morale, 116.25f);
+    // An instant visit elsewhere (a remote one) walks nothing either.
+    hero.subject_walker().go_to_point("point_3", true);
+    const auto [instant_time, instant_morale] = visit("mill", "true");
+    EXPECT_FLOAT_EQ(instant_time, 40);
+    EXPECT_FLOAT_EQ(instant_morale, 117);
+
+    // No route: the rest of the day, its 40 units tiring by 20.
+    const auto [far_time, far_morale] = visit("shed", "false");
+    EXPECT_FLOAT_EQ(far_time, 0);
+    EXPECT_FLOAT_EQ(far_morale, 97);
+    set(40, 3);
+    EXPECT_FLOAT_EQ(visit("shed", "false").second, 0) << "never below 0";
+    set(40, 120);
+    hero.set_skill_value("health", 10);
+    ASSERT_FLOAT_EQ(hero.effective_max_morale(), 130);
+    hero.params.morale = 130;
+    EXPECT_FLOAT_EQ(visit("mill", "true").second, 130) << "the effective maximum, not the base one";
 }
 
 // The frame's Leave, the panels and the tutorial close the open building

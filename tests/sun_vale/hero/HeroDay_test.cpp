@@ -149,6 +149,27 @@ TEST(HeroDay, ABikeRaisesMoraleWhileWalkingButNotAboveTheTop)
     EXPECT_FLOAT_EQ(hero.params.morale, 100);
 }
 
+// A cart that tires (fun factor 0.5) takes half a morale a walked second,
+// down to 0: below it the HUD's bar and its tooltip showed a morale the
+// hero cannot have.
+TEST(HeroDay, ACartThatTiresWearsMoraleDownToZeroNotBelow)
+{
+    HeroTown town(
+        "vehicle_group=\"road\" vehicle=\"cart\"", "",
+        R"(<vehicles groups="road"><road vehicles="cart"><cart speed="200" fun_factor="0.5"/></road></vehicles>)");
+    town.scene->add_object(boost::make_shared<sv::VehiclesSceneObject>());
+    town.update();
+    sv::HeroSceneObject& hero = *town.hero;
+    ASSERT_EQ(hero.current_vehicle(), "cart");
+    hero.params.morale = 3;
+    hero.params.time_units = 50;
+    hero.walk_listener->on_walk(4);
+    EXPECT_FLOAT_EQ(hero.params.morale, 1);
+    hero.walk_listener->on_walk(4);
+    EXPECT_FLOAT_EQ(hero.params.morale, 0);
+    EXPECT_FLOAT_EQ(hero.params.time_units, 42);
+}
+
 TEST(HeroDay, ADayEndsOnceAndTheMorningWakesTheHero)
 {
     HeroTown town;

@@ -169,11 +169,10 @@ AHHomeInfoControl::AHHomeInfoControl(sun_vale::Scene* scene) : impl_(new Impl)
     const float pets_mana = d.pets_sum(false);
     d.total_morale = pets_morale + furniture_morale;
     d.total_mana = pets_mana + furniture_mana;
-    // FIXME: the design puts the morale total under "furniture_header" and
-    // the mana total under "pets_header", though the header names suggest
-    // the furniture and pets totals; kept as designed until the texts'
-    // authors say which they meant. The sample content's header texts name
-    // neither.
+    // The design names the morale total's heading "furniture_header" and the
+    // mana total's "pets_header" (the names its files hold); it places under
+    // each heading the two rows that make up its sum, the furniture's and the
+    // pets' share of that stat.
     d.add_value_text("furniture_header", d.total_morale);
     d.add_value_text("pets_header", d.total_mana);
     d.add_value_text("furniture_morale", furniture_morale);
