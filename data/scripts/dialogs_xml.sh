@@ -11,7 +11,8 @@
 # day (no HUD buttons yet, no tasks window but at the set's end) in the
 # bands of grass between the rows of buildings, beside the building it
 # speaks of; the tips of later days, which may meet the tasks window,
-# right of the HUD's bar (BALLOON_CORNER); the tips over a building's
+# right of the HUD's bar (BALLOON_CORNER), where a building's window has its
+# leave button, so that they wait for the town; the tips over a building's
 # window below its buttons, and the duel's beside what they name.
 #
 # A page is "key|left,top|width|kind[|pointer x,pointer y]": the balloon's
@@ -227,7 +228,7 @@ dialogs_texts() {
             <go_sleep text="A good day! Go home and sleep: tomorrow the whole town is open."/>
             <dont_forget_eat_today text="Do not forget to eat today: a hungry hero loses morale."/>
             <morale_desc text="Your morale is the gold bar at the top. A good mood helps you work and learn; food, rest and fun raise it."/>
-            <mana_desc text="Spells take magic: the bar beside your time. A red potion from the wonder shop, drunk in your kitchen, brings it back."/>
+            <mana_desc text="Spells spend magic. A red potion from the wonder shop brings it back: drink it in your kitchen as the day's meal."/>
             <task_button_help_desc text="These are your tasks. From tomorrow morning the Tasks button in the bar below opens them at any time."/>
             <skill_course_enrolled text="You are enrolled! Every lesson you take brings the skill closer."/>
             <cant_work_low_morale text="Your morale is too low to work. Eat, rest or have some fun first."/>

@@ -271,6 +271,14 @@ for n in $(seq 1 9); do
       $((x - 8)) $((y + 142)) 96 112 "${set}${kind}_1.png" "${set}${kind}_2.png"
   done
 done
+# The medals of a cup's tooltip for the first three places: gold, silver
+# and bronze, each with its place on it and a ribbon above.
+trophy_medals=('#e8c030' '#c0c0c8' '#c08040')
+for i in 1 2 3; do
+  png $WIN/trophies/medals/medal_$i.png -size 40x48 xc:none -fill '#3050a0' -draw 'polygon 12,0 28,0 24,14 16,14' \
+    -fill "${trophy_medals[$((i - 1))]}" -stroke '#604010' -strokewidth 2 -draw 'circle 20,30 20,13' \
+    -stroke none -fill '#202020' -font "$SANS_BOLD" -pointsize 16 -gravity northwest -annotate +15+20 "$i"
+done
 # The keeper at the lower left, opening and closing his mouth.
 for k in 1 2; do
   mouth="ellipse 80,118 14,3 0,360"

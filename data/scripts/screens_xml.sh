@@ -234,6 +234,7 @@ screens_common_layout() {
         <sleep_back frame_image="gui/windows/task_line"><border left="6" top="6" right="6" bottom="6"/><padding left="10" top="8" right="10" bottom="8"/></sleep_back>
         <sleep_tooltip frame_image="gui/windows/task_line"><border left="6" top="6" right="6" bottom="6"/><padding left="8" top="6" right="8" bottom="6"/></sleep_tooltip>
         $(info_tooltip_layout)
+        <trophy_room frame_image="gui/windows/tooltip_frame"><border left="6" top="6" right="6" bottom="6"/><padding left="12" top="10" right="12" bottom="10"/></trophy_room>
     </tooltips>
     <gather_gold position="1034; 50"><time_left position="1034; 80"/></gather_gold>
 XML
@@ -321,6 +322,11 @@ $(shops_layout)
         <trophies position="0; 0" dimensions="1280; 768" folder="gui/windows/trophies" time_to_first_talk="0" time_to_end_first_talk="1.5" time_to_second_talk="1.5" time_to_end_second_talk="3" time_to_show_trophy="0.3">
             $(btn exit 1080 700 160 44 $B)
             <first_text position="340; 60" max_width="600"/><second_text position="340; 120" max_width="600"/>
+            <!-- A cup's tooltip: the set's name, its medal (or the place beyond
+                 the third), then each task of the set with its check mark. -->
+            <tooltip description_offset_y="8"><title position="0; 0" max_width="360"/>
+                <medal position="0; 32"/><place position="0; 40" max_width="360"/>
+                <description position="40; 86" max_width="320"/><check image="gui/windows/task_check" position="0; 74"/></tooltip>
         </trophies>
         <sleep advise_back_padding="12; 8" advise_back_color="0; 0; 0; 150">
             <tooltip><text position="0; 0" max_width="300"/></tooltip>
@@ -423,7 +429,7 @@ $(shops_styles)
         <tasks>$(btn_style exit)<task_line><description normal_font="main_16" active_font="main_16" selected_font="main_16" disabled_font="main_16" normal_color="40; 28; 16; 255" active_color="120; 60; 10; 255" selected_color="20; 14; 8; 255" disabled_color="90; 90; 90; 255"/></task_line><task_line_complete><description normal_font="main_16" active_font="main_16" selected_font="main_16" disabled_font="main_16" normal_color="90; 90; 90; 255" active_color="120; 60; 10; 255" selected_color="20; 14; 8; 255" disabled_color="90; 90; 90; 255"/></task_line_complete>$T</tasks>
         <task_progress>$(btn_style exit)$T</task_progress>
         <task_winner>$(for i in 1 2 3 4; do style morale_bonus_$i title_24; done)</task_winner>
-        <trophies>$(btn_style exit)</trophies>
+        <trophies>$(btn_style exit)<tooltip>$(style title title_24)$(style place)$(style description)</tooltip></trophies>
         <duel_2>$(btn_style spells_book)$(btn_style skip)$(btn_style menu)<attacked_value>$(style value title_24 '220; 40; 20; 255')</attacked_value></duel_2>
         <sleep><tooltip>$(style text small_12)</tooltip><info>$(style title title_24)$(style click_to_next small_12)$(for k in auto_relax_morale auto_relax_mana pets_morale furnitures_mana not_eat not_eat_time_penalty morale_time_penalty; do style $k; style ${k}_text; done)</info></sleep>
         <stats>$(btn_style exit)$T<panel>$(style info)</panel><stats><skill_panel>$(style title)$(style values)</skill_panel></stats></stats>
@@ -461,12 +467,12 @@ screens_texts() {
               heal_river_task_help="Learn the healing light in the magic tower, then cast it over the town with the spells button."
               map_character_task_help="Someone waits for you in the streets: click him to hear what he asks."
               too_weak_for_duel="You are too tired to duel. Rest first."
-              very_few_mana_for_duel="You have too little magic for a duel: it takes 50. A red potion from the wonder shop brings magic back: drink it at home, in the kitchen."
+              very_few_mana_for_duel="You have too little magic for a duel: it takes 50. A red potion from the wonder shop brings magic back: drink it at home, in the kitchen, as the day's meal, before you eat that day."
               no_duel_opponent="Nobody is waiting for a duel here now."
               begin_special_duel="%opponent_name% waits for you. Duel now?"
               gather_gold="Catch the gold!" gather_gold_time_left="%time_left% s left"
               duel_win="You beat %opponent_name% and win %prize% coins!" duel_lose="You lost this duel."
-              not_enough_mana="Not enough magic for this spell."
+              not_enough_mana="Not enough magic for this spell. A red potion from the wonder shop brings magic back: drink it at home, in the kitchen, as the day's meal, before you eat that day."
               subscribe_news="Get the newspaper for a week for %price% coins?"
               news_subscribed="The newspaper already comes to you."/>
     <gui><main_menu><new_game label="New game"/><continue label="Continue"/><high_scores label="Best players"/>
@@ -480,6 +486,9 @@ screens_texts() {
     <spells in_progress="Learning: %percent%%"><info requirements_text="Needs:"/></spells>
     <skill_courses in_progress="Learning: %percent%%"><info improve_text="Improves:" requirements_text="Needs:" improve_param="%skill_name% +%count%" improve_max_param="%skill_name% up to +%count%"/></skill_courses>
     <trophy_room><places tooltip_info_text="This cup: place %place%"/></trophy_room>
+    <task_names set_1="The first day" set_2="A vase and a lesson" set_3="The first duel" set_4="Errands about town"
+        set_5="A finer life" set_6="The storm" set_7="After the storm" set_8="The green stream" set_9="The pilgrim"
+        set_10="Free play"/>
     <duel_element_names fire="fire" wind="wind" water="water" energo="lightning"/>
     <duel_spell_info defence_duration="Shield against %element%, %duration_left% rounds"/>
     <spell_descs need_mana="Needs %mana% magic">

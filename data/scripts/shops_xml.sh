@@ -433,7 +433,7 @@ shops_texts() {
     <color_customizer apply="Apply" back="Back" cancel="Cancel" edit="Edit colour" set_as_default="Default colours"/>
     <discounts taverna="Bread day at the tavern: %discount%% off!" atelie="Sale at the atelier: %discount%% off!"/>
     <gender boy_set="Boy" girl_set="Girl"/>
-    <home_kitchen potions_count="x %count%" info="Your kitchen: the potions you bought wait here. Click one to drink it. No potions? The wonder shop sells them."/>
+    <home_kitchen potions_count="x %count%" info="A potion is the day's meal: click one to drink it before you eat. No potions? The wonder shop sells them." already_eaten="You have eaten today, and a potion is the day's meal: drink one tomorrow, before you eat."/>
     <home_upgrades roof="New roof" porch="Porch" tower="Tower" garden="Garden"/>
     <home_upgrades_info level_1="Upgrades: %upgraded% of %total%" level_2="Upgrades: %upgraded% of %total%"/>
     <home_repair_names stena="Walls" okno="Windows" other_parts="Other parts"/>

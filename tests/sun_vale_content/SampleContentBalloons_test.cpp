@@ -27,6 +27,8 @@
 #include "kiln/widgets/WidgetManager.h"
 #include "orvel_kiln_gui/controls/InputEvents.h"
 #include "orvel_kiln_gui/screens/Input.h"
+#include "orvel/IStream.h"
+#include "orvel/OStream.h"
 #include "properties/KilnPropertyHolder.h"
 #include "sun_vale/app/SunValeHooks.h"
 #include "sun_vale/catalogues/ClothingsSceneObject.h"
@@ -57,6 +59,7 @@
 #include <iostream>
 #include <map>
 #include <ostream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -520,6 +523,84 @@ TEST_F(SampleContentBalloonsTest, EveryBalloonLeavesTheControlsBelowItToTheirCli
         }
     }
     EXPECT_GE(pages, 28u);
+}
+
+// The tip to eat stands where the town's later tips stand, right of the
+// HUD's bar, where a building's window has its leave button: a hero who
+// works in the arena late in a day without a meal meets no balloon over
+// that window's buttons (the tip waits for the town), and back in the town
+// the tip shows.
+TEST_F(SampleContentBalloonsTest, TheEatTipLeavesABuildingWindowsButtonsToTheirClicks)
+{
+    ASSERT_TRUE(town_ && town_->scene && scene().tutorial && scene().hero);
+    {
+        // The tutorial's saved block after its first night, every other
+        // step and tip done: only the tip to eat is still to come.
+        std::ostringstream bytes;
+        orvel::io::OStream out(bytes.rdbuf());
+        out.write_raw32(std::int32_t{12});
+        out.write_raw32(std::int32_t{0});
+        for (int i = 0; i < 7; ++i)
+            out.write_bool(true);
+        out.write_bool(false);
+        out.write_bool(true);
+        out.write_raw32(std::int32_t{0});
+        for (int i = 0; i < 6; ++i)
+            out.write_bool(true);
+        out.write_string(std::string());
+        out.write_bool(true);
+        out.write_string(std::string());
+        out.write_raw32(std::int32_t{0});
+        for (int i = 0; i < 9; ++i)
+            out.write_bool(true);
+        std::istringstream in_bytes(bytes.str());
+        orvel::io::IStream in(in_bytes.rdbuf());
+        scene().tutorial->read(in);
+        ASSERT_TRUE(in.good());
+    }
+    // Once the tip is given the tutorial has nothing left and leaves the scene.
+    const auto tutorial = scene().tutorial;
+    ASSERT_TRUE(tutorial->slept());
+    ASSERT_FALSE(tutorial->eat_reminder_shown());
+    scene().dialogs().clear();
+    scene().days = 1;
+    // The arena, the hero's workplace, open on its choice of work or duel.
+    sv::SNBuildingScreensFactory factory;
+    const boost::shared_ptr<sv::BaseMainBuildingScreenControl> made =
+        factory.create_building_screen("duel", "stadion", &scene(), true, 0);
+    ASSERT_TRUE(made);
+    shown_->control().attach(made.get());
+    scene().current_building = "stadion";
+    run();
+    std::vector<Box> found;
+    if (Kiln::Widget* widget = made->widget())
+        shown_buttons(*widget, found);
+    ASSERT_FALSE(found.empty()) << "no button in the arena's window";
+    // Late in the day, not fed.
+    scene().hero->params.ate_today = false;
+    scene().hero->params.time_units = 40.0f;
+    run(50);
+    if (boost::shared_ptr<gui::DialogControl> dialog = scene().dialogs().current_dialog_control()) {
+        SCOPED_TRACE(dialog->base_path());
+        dialog->set_dimensions({balloons_width, balloons_height});
+        for (int frame = 0; frame < 40; ++frame)
+            dialog->update(0.01f);
+        ASSERT_TRUE(dialog->current_page());
+        const auto balloon_spot = dialog->current_page()->spots().find("baloon");
+        ASSERT_NE(balloon_spot, dialog->current_page()->spots().end());
+        auto* balloon = dynamic_cast<gui::DialogPageBaloonSpot*>(balloon_spot->second.get());
+        ASSERT_TRUE(balloon && balloon->image());
+        const Box drawn{"the balloon", balloon->position().x, balloon->position().y,
+                        static_cast<int>(balloon->image()->GetWidth()),
+                        static_cast<int>(balloon->image()->GetHeight())};
+        for (const Box& control : found)
+            EXPECT_FALSE(drawn.meets(control)) << drawn << " covers the arena's " << control;
+    }
+    made->detach();
+    scene().current_building.clear();
+    scene().dialogs().clear();
+    run(50);
+    EXPECT_TRUE(tutorial->eat_reminder_shown()) << "no tip to eat in the town";
 }
 
 // The morning paper that the HUD brings down stands below the band of the

@@ -90,6 +90,9 @@
 #include "sun_vale/screens/HomeKitchenControl.h"
 #include "sun_vale/screens/HomeScreenControl.h"
 #include "sun_vale/screens/SuperMarketButtonsControl.h"
+#include "sun_vale/screens/OperationImpossibleTextControl.h"
+#include "sun_vale/info/SVTrophyRoomScreenControl.h"
+#include "sun_vale/tasks/Trophies.h"
 #include "sun_vale/screens/shops/PetButtonsControl.h"
 #include "sun_vale/screens/shops/ClothingButtonsControl.h"
 #include "sun_vale/screens/shops/ColorCustomizerControl.h"
@@ -788,6 +791,187 @@ TEST_F(SampleContentScreensTest, TheRedPotionBringsMagicBackAsTheTipSays)
     EXPECT_GE(hero().param("magic_units"), 50.0f) << "still too little magic for a duel";
 }
 
+
+// A potion is the day's meal: after the day's pie a click on a potion in
+// the home's kitchen drinks nothing, and the home's window says why on its
+// message line, which stands on the window's paper clear of the HUD (whose
+// bar and plates lie over a building's window) and of the window's own
+// buttons; on a morning before any meal the same click drinks it.
+TEST_F(SampleContentScreensTest, APotionRefusedAfterAMealSaysWhyInView)
+{
+    ASSERT_TRUE(town_ && town_->scene && scene().super_market);
+    hero().params.money = 100.0f;
+    hero().params.magic_units = 8.0f;
+    hero().params.time_units = hero().param_max("time_units");
+    sv::SuperMarketButtonsControl market("alchim", &scene());
+    for (const auto& item : market.item_controls())
+        if (item->name() == "red_potion")
+            item->buy(1);
+    ASSERT_EQ(scene().super_market->stock_count("alchim", "red_potion"), 1);
+    hero().params.ate_today = true;
+
+    sv::SNBuildingScreensFactory factory;
+    const boost::shared_ptr<sv::BaseMainBuildingScreenControl> made =
+        factory.create_building_screen("home", "dom", &scene(), false, 0);
+    auto* screen = dynamic_cast<sv::MainBuildingScreenControl*>(made.get());
+    ASSERT_TRUE(screen);
+    auto* home = dynamic_cast<sv::HomeScreenControl*>(screen->panel().get());
+    ASSERT_TRUE(home);
+    shown_->control().attach(made.get());
+    Kiln::WidgetManager* widgets = widget_manager();
+    const auto run = [&](int frames) {
+        for (int i = 0; i < frames; ++i) {
+            town_->update(0.01f);
+            system_->calculate();
+            widgets->UpdateFrame();
+        }
+    };
+    run(200);
+    home->show_kitchen();
+    run(200);
+    ASSERT_TRUE(home->kitchen_control());
+    const auto click_red_potion = [&] {
+        const sv::HomeKitchenControl& kitchen = *home->kitchen_control();
+        auto button = kitchen.buttons().begin();
+        for (const auto& [name, count] : kitchen.counts()) {
+            if (name == "red_potion")
+                break;
+            ++button;
+        }
+        ASSERT_NE(button, kitchen.buttons().end()) << "no red potion in the kitchen";
+        const auto at = (*button)->absolute_position();
+        const auto size = (*button)->dimensions();
+        const int x = at.x + size.width / 2;
+        const int y = at.y + size.height / 2;
+        widgets->OnMouseMove(x, y);
+        widgets->OnMouseDown(x, y, 1);
+        widgets->OnMouseUp(x, y, 1);
+        run(100);
+    };
+
+    click_red_potion();
+    EXPECT_EQ(scene().super_market->stock_count("alchim", "red_potion"), 1);
+    EXPECT_FLOAT_EQ(hero().params.magic_units, 8.0f);
+    const boost::shared_ptr<sv::OperationImpossibleTextControl>& line = screen->message_line();
+    ASSERT_TRUE(line);
+    std::wstring said = line->text();
+    std::transform(said.begin(), said.end(), said.begin(), ::towlower);
+    EXPECT_NE(said.find(L"eaten"), std::wstring::npos) << "the refusal does not say the hero has eaten";
+    EXPECT_NE(said.find(L"meal"), std::wstring::npos) << "the refusal does not say a potion is the day's meal";
+    ASSERT_TRUE(line->image()) << "nothing drawn";
+    const auto corner = line->absolute_position();
+    const int left = corner.x + line->text_position().x;
+    const int top = corner.y + line->text_position().y;
+    const int right = left + static_cast<int>(line->image()->GetWidth());
+    const int bottom = top + static_cast<int>(line->image()->GetHeight());
+    EXPECT_TRUE(left >= screens_panel_left && top >= screens_panel_top && right <= screens_panel_right &&
+                bottom <= screens_panel_bottom)
+        << "the message stands off the window's paper: " << left << ", " << top << " to " << right << ", "
+        << bottom;
+    const auto meets = [&](const std::string& path) {
+        orvel::kiln::KilnPropertyHolder design(path, "common_property_manager_id");
+        const auto at = design.value("position", orvel::math::Point2<int>(0, 0));
+        const auto size = design.value("dimensions", orvel::math::Dimensions2<int>(0, 0));
+        return left < at.x + size.width && at.x < right && top < at.y + size.height && at.y < bottom;
+    };
+    for (const char* hud : {"root/gui/interface/menu_and_buttons", "root/gui/interface/current_task"})
+        EXPECT_FALSE(meets(hud)) << "the HUD's " << hud << " hides the message";
+    std::vector<orvel::kiln_game::gui::ButtonWithSpots*> shown;
+    screens_shown_buttons(*made->widget(), shown);
+    EXPECT_FALSE(shown.empty());
+    for (auto* button : shown) {
+        const auto at = button->absolute_position();
+        const auto size = button->dimensions();
+        EXPECT_FALSE(left < at.x + size.width && at.x < right && top < at.y + size.height && at.y < bottom)
+            << "the message covers the button " << button->property_path();
+    }
+
+    // The next morning, before a meal.
+    hero().params.ate_today = false;
+    click_red_potion();
+    EXPECT_EQ(scene().super_market->stock_count("alchim", "red_potion"), 0);
+    EXPECT_GT(hero().params.magic_units, 8.0f) << "the potion was not drunk";
+    EXPECT_TRUE(hero().params.ate_today) << "the potion is the day's meal";
+    made->detach();
+}
+
+// What brings magic back, as each text on magic tells it, agrees with the
+// kitchen's rule: the town spell's refusal for too little magic names the
+// red potion, the wonder shop and the kitchen as the duel's does, and each
+// of them, the magic tip and the kitchen itself say that a potion is the
+// day's meal.
+TEST_F(SampleContentScreensTest, EveryTextOnMagicNamesThePotionAndItsRule)
+{
+    for (const char* key : {"root/messages/@not_enough_mana", "root/messages/@very_few_mana_for_duel",
+                            "root/dialogs/tutorial/mana_desc/@text", "root/home_kitchen/@info",
+                            "root/home_kitchen/@already_eaten"}) {
+        SCOPED_TRACE(key);
+        std::wstring text = sv::screen_text(key);
+        std::transform(text.begin(), text.end(), text.begin(), ::towlower);
+        EXPECT_NE(text.find(L"meal"), std::wstring::npos) << "does not say a potion is the day's meal";
+        if (std::string(key).find("root/messages/") == 0)
+            for (const wchar_t* where : {L"red potion", L"wonder shop", L"kitchen"})
+                EXPECT_NE(text.find(where), std::wstring::npos) << "does not say where magic comes from";
+    }
+}
+
+// Pointing at a won cup in the trophy room grows its tooltip: the set's
+// name, its medal or its place, and the set's tasks with their check marks,
+// each from a design of the content (none is missing) and pictures that load.
+TEST_F(SampleContentScreensTest, PointingAtATrophyShowsItsTooltip)
+{
+    const boost::shared_ptr<orvel::kiln::LanguageText> texts = orvel::kiln::Skin::language_text();
+    texts->load(texts->file());
+    const std::set<std::string> before = screens_content_nodes();
+    std::vector<sv::Trophies::Trophy> trophies(2);
+    trophies[0].task_set = "set_1";
+    trophies[0].place = 0;
+    trophies[0].task_texts = {L"Earn 70 coins", L"Eat a soup"};
+    trophies[1].task_set = "set_2";
+    trophies[1].place = 4;
+    trophies[1].task_texts = {L"Buy a vase"};
+    const boost::shared_ptr<orvel::kiln::Control> made =
+        as_control(sv::task_window_makers().make_trophy_room(scene(), trophies));
+    auto* room = dynamic_cast<sv::SVTrophyRoomScreenControl*>(made.get());
+    ASSERT_TRUE(room);
+    shown_->control().attach(made.get());
+    Kiln::WidgetManager* widgets = widget_manager();
+    const auto run = [&](int frames) {
+        for (int i = 0; i < frames; ++i) {
+            town_->update(0.01f);
+            system_->calculate();
+            widgets->UpdateFrame();
+        }
+    };
+    run(100);
+    for (const auto& trophy : trophies) {
+        SCOPED_TRACE(trophy.task_set);
+        std::optional<orvel::math::Point2<int>> over;
+        for (int y = 0; y < screens_height && !over; y += 8)
+            for (int x = 0; x < screens_width && !over; x += 8)
+                if (room->trophy_at({x, y}) == trophy.task_set)
+                    over = orvel::math::Point2<int>(x, y);
+        ASSERT_TRUE(over) << "the cup stands nowhere";
+        widgets->OnMouseMove(over->x, over->y);
+        run(100);
+        EXPECT_EQ(room->hovered_name(), trophy.task_set);
+        ASSERT_TRUE(room->trophy_tooltip()) << "no tooltip over the cup";
+        ASSERT_TRUE(room->trophy_tooltip()->picture());
+        Kiln::MemoryImage canvas;
+        canvas.Create(sv::window_width(), sv::window_height());
+        Kiln::Graphics graphics(&canvas);
+        shown_->control().draw_to(&graphics, 0, 0);
+        widgets->OnMouseMove(1, 1);
+        run(100);
+    }
+    made->detach();
+    for (const std::string& node : screens_content_nodes())
+        EXPECT_TRUE(before.count(node)) << "no design for " << node;
+    EXPECT_FALSE(texts->modified()) << "a text it shows is missing";
+    for (const char* picture : {"gui/windows/trophies/medals/medal_1", "gui/windows/task_check",
+                                "gui/windows/tooltip_frame"})
+        EXPECT_TRUE(scene().scene_resources->image(picture)) << "level picture " << picture;
+}
 
 // The wonder shop as a new player meets it: pointing at a potion's card
 // shows its tooltip, built from the shop's own designs (none is missing),

@@ -106,8 +106,11 @@ void HomeKitchenControl::drink_potion(const std::string& group, const std::strin
     SuperMarketSceneObject* market = scene ? scene->super_market.get() : nullptr;
     if (!hero || !market)
         return;
+    // A potion is the day's meal, so a hero who has eaten is refused; the
+    // kitchen's own text says that the potion counts as the meal, which the
+    // food shops' shorter refusal leaves unsaid.
     if (hero->params.ate_today) {
-        owner_->show_message(screen_text("root/common/@already_eaten"));
+        owner_->show_message(screen_text("root/home_kitchen/@already_eaten"));
         return;
     }
     if (hero->params.time_units == 0) {

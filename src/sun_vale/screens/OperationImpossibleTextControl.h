@@ -40,6 +40,8 @@ public:
     float alpha() const { return alpha_; }
     const std::wstring& text() const { return text_; }
     const boost::shared_ptr<Kiln::MemoryImage>& image() const { return image_; }
+    // Where the text's picture stands within the control.
+    const orvel::math::Point2<int>& text_position() const { return text_position_; }
 
 private:
     Scene* scene_;

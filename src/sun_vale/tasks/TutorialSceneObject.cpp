@@ -366,9 +366,11 @@ void TutorialSceneObject::main_steps(float seconds)
         }
         return;
     }
+    // The reminder's balloon stands where the town's tips stand, which a
+    // building's window keeps its leave button: it waits for the town.
     if (slept_ && !eat_reminder_shown_) {
         if (owner->days >= 1 && owner->hero && !owner->hero->params.ate_today &&
-            owner->hero->params.time_units <= 50 && no_dialog()) {
+            owner->hero->params.time_units <= 50 && quiet()) {
             eat_reminder_shown_ = true;
             show("tutorial/dont_forget_eat_today");
         }

@@ -30,7 +30,7 @@ const char* const home_screen_texts = R"(<root>
     <common no_need_to_relax="No need" not_enough_time_units="No time" all_upgrades_maked="All made"
             not_enough_money="No money" already_eaten="Eaten" price="%price% coins"/>
     <home_upgrades_info level_1="%upgraded% of %total%" level_2="%upgraded% / %total%"/>
-    <home_kitchen potions_count="x%count%"/>
+    <home_kitchen potions_count="x%count%" already_eaten="Eaten: a potion is the meal"/>
 </root>)";
 
 const char* const home_screen_more = R"(<home><upgrades>
@@ -214,7 +214,7 @@ TEST(HomeScreen, KitchenPotionsAreTheDaysMeal)
 
     home.town.hero->params.time_units = 10;
     kitchen.drink_potion("alchim", "green");
-    EXPECT_EQ(home.host.messages.back(), L"Eaten");
+    EXPECT_EQ(home.host.messages.back(), L"Eaten: a potion is the meal") << "the kitchen says why";
     EXPECT_EQ(home.market->stock_count("alchim", "green"), 1);
     home.town.hero->params.ate_today = false;
     home.town.hero->params.time_units = 0;

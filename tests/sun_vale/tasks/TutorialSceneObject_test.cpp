@@ -143,11 +143,16 @@ TEST(Tutorial, TheScriptedFirstDay)
     EXPECT_TRUE(tutorial->target_name().empty());
     EXPECT_FALSE(mill->click_filter) << "the blocks are lifted";
     EXPECT_TRUE(hud->buttons_shown());
-    // The next day's reminder to eat, once no dialog runs.
+    // The next day's reminder to eat, once no dialog runs and no building's
+    // window is open, whose buttons its balloon would stand on.
     town.hero().params.time_units = 40;
     town.update();
     EXPECT_FALSE(tutorial->eat_reminder_shown());
     town.scene->dialogs().clear();
+    town.scene->current_building = "mill";
+    town.update();
+    EXPECT_FALSE(tutorial->eat_reminder_shown()) << "shown over a building's window";
+    town.scene->current_building.clear();
     town.update();
     EXPECT_TRUE(tutorial->eat_reminder_shown());
     EXPECT_EQ(tutorial_shown(town, "tutorial/dont_forget_eat_today"), 1u);
