@@ -119,6 +119,27 @@ const char* const building_steps[] = {
     "job-obtained-not-cityhall",   "course-obtained",              "spell-learned",     "first-potion-bought",
     "first-course-complete",       "job-maked"};
 
+// Every dialog a character of the content's quests speaks in a building.
+struct Speaker
+{
+    const char* dialog;
+    const char* character; // its placement's name
+    const char* look;      // its character's
+    const char* building;
+};
+const Speaker speakers[] = {
+    {"quest_1", "quest_1", "gardener", "sad"},
+    {"gardener_sorting", "gardener", "gardener", "sad"},
+    {"librarian_thanks", "librarian", "librarian", "biblioteka"},
+    {"librarian_end", "librarian", "librarian", "biblioteka"},
+    {"quest_2", "quest_2", "librarian", "biblioteka"},
+    {"quest_3", "quest_3", "mayor", "cityhall"},
+    {"quest_4", "quest_4", "teacher", "cathedral"},
+    {"teacher_talk", "teacher_talk", "teacher", "cathedral"},
+    {"quest_5", "quest_5", "arena_master", "stadion"},
+    {"quest_6", "quest_6", "furniture_maker", "mebel"},
+};
+
 // The messages a building's counters float (a purchase, a lesson, a job,
 // a refusal).
 const char* const floated_messages[] = {"root/common/@tasty", "root/common/@relaxy", "root/common/@new_job",
@@ -407,6 +428,52 @@ TEST_P(AshHollowContentScreensTest, ALessonThatMeetsASkillTaskTicksItRightAway)
     screen->detach();
 }
 
+// The speaker's character, placed as its building's screen places it;
+// empty when it cannot be placed.
+Box character_of(ah::AHScene& town, ah::AHBuildingScreensFactory& factory, const Speaker& speaker)
+{
+    const boost::shared_ptr<sv::BuildingSceneObject> building = town.buildings.at(speaker.building).lock();
+    if (!building)
+        return {};
+    const auto screen = open_tab(town, factory, *building, "");
+    if (!screen || !screen->characters())
+        return {};
+    ah::BuildingCharacters::CharacterRecord record;
+    screen->characters()->set_up_character(record, speaker.character, speaker.look);
+    if (!record.spot)
+        return {};
+    return {record.spot->position().x, record.spot->position().y,
+            record.spot->position().x + record.spot->dimensions().width,
+            record.spot->position().y + record.spot->dimensions().height};
+}
+
+// The speaker's question, shown and faded in as the game shows it in a
+// window of the given size, with its answers; empty when it is not shown.
+// The town's dialogs are cleared after.
+Box question_of(ah::AHScene& town, const Speaker& speaker, const orvel::math::Dimensions2<int>& window)
+{
+    town.dialogs().clear();
+    sv::show_dialog(speaker.dialog, town, 0.0f);
+    town.dialogs().update(0.0f);
+    Box asked;
+    const boost::shared_ptr<orvel::kiln_game::gui::DialogControl> dialog = town.dialogs().current_dialog_control();
+    if (dialog && dialog->current_page()) {
+        dialog->set_dimensions(window);
+        for (int frame = 0; frame < 40; ++frame)
+            dialog->update(0.01f);
+        const auto question = dialog->current_page()->spots().find("question");
+        auto* balloon = question == dialog->current_page()->spots().end()
+                            ? nullptr
+                            : dynamic_cast<orvel::kiln_game::gui::DialogPageBaloonSpot*>(question->second.get());
+        if (const boost::shared_ptr<Kiln::MemoryImage> picture = balloon ? balloon->image() : nullptr)
+            asked = {balloon->position().x, balloon->position().y,
+                     balloon->position().x + static_cast<int>(picture->GetWidth()),
+                     balloon->position().y + static_cast<int>(picture->GetHeight())};
+    }
+    town.dialogs().clear();
+    return asked;
+}
+
 // A quest's dialog in the building where its character stands: the
 // question's balloon and the character stand clear of every card the
 // building's tabs show (the garden's question lay over the Cherry tart's
@@ -419,25 +486,6 @@ TEST_P(AshHollowContentScreensTest, AQuestsDialogAndItsCharacterStandClearOfTheC
     Kiln::WidgetManager* widgets = widget_manager();
     const orvel::math::Dimensions2<int> window(GetParam(), 768);
     const Box whole{0, 0, window.width, window.height};
-    struct Speaker
-    {
-        const char* dialog;
-        const char* character; // its placement's name
-        const char* look;      // its character's
-        const char* building;
-    };
-    const std::vector<Speaker> speakers{
-        {"quest_1", "quest_1", "gardener", "sad"},
-        {"gardener_sorting", "gardener", "gardener", "sad"},
-        {"librarian_thanks", "librarian", "librarian", "biblioteka"},
-        {"librarian_end", "librarian", "librarian", "biblioteka"},
-        {"quest_2", "quest_2", "librarian", "biblioteka"},
-        {"quest_3", "quest_3", "mayor", "cityhall"},
-        {"quest_4", "quest_4", "teacher", "cathedral"},
-        {"teacher_talk", "teacher_talk", "teacher", "cathedral"},
-        {"quest_5", "quest_5", "arena_master", "stadion"},
-        {"quest_6", "quest_6", "furniture_maker", "mebel"},
-    };
     ah::AHBuildingScreensFactory factory;
     // The cards of every tab of a building, each item pointed at in turn.
     std::map<std::string, std::vector<Box>> cards;
@@ -480,38 +528,11 @@ TEST_P(AshHollowContentScreensTest, AQuestsDialogAndItsCharacterStandClearOfTheC
         const std::vector<Box>& shown_cards = cards_of(speaker.building);
         all_cards += shown_cards.size();
 
-        // The character, placed as the building's screen places it.
-        const boost::shared_ptr<sv::BuildingSceneObject> building = town.buildings.at(speaker.building).lock();
-        ASSERT_TRUE(building);
-        const auto screen = open_tab(town, factory, *building, "");
-        ASSERT_TRUE(screen && screen->characters());
-        ah::BuildingCharacters::CharacterRecord record;
-        screen->characters()->set_up_character(record, speaker.character, speaker.look);
-        ASSERT_TRUE(record.spot);
-        const Box character{record.spot->position().x, record.spot->position().y,
-                            record.spot->position().x + record.spot->dimensions().width,
-                            record.spot->position().y + record.spot->dimensions().height};
+        const Box character = character_of(town, factory, speaker);
         EXPECT_TRUE(character.width() > 0 && inside(character, whole))
             << "the character " << text_of(character) << " leaves the window";
-
-        // The question, shown and faded in as the game shows it.
-        town.dialogs().clear();
-        sv::show_dialog(speaker.dialog, town, 0.0f);
-        town.dialogs().update(0.0f);
-        const boost::shared_ptr<orvel::kiln_game::gui::DialogControl> dialog = town.dialogs().current_dialog_control();
-        ASSERT_TRUE(dialog && dialog->current_page()) << "not shown";
-        dialog->set_dimensions(window);
-        for (int frame = 0; frame < 40; ++frame)
-            dialog->update(0.01f);
-        const auto question = dialog->current_page()->spots().find("question");
-        ASSERT_NE(question, dialog->current_page()->spots().end());
-        auto* balloon = dynamic_cast<orvel::kiln_game::gui::DialogPageBaloonSpot*>(question->second.get());
-        ASSERT_TRUE(balloon);
-        const boost::shared_ptr<Kiln::MemoryImage> picture = balloon->image();
-        ASSERT_TRUE(picture);
-        const Box asked{balloon->position().x, balloon->position().y,
-                        balloon->position().x + static_cast<int>(picture->GetWidth()),
-                        balloon->position().y + static_cast<int>(picture->GetHeight())};
+        const Box asked = question_of(town, speaker, window);
+        ASSERT_GT(asked.width(), 0) << "not shown";
         EXPECT_TRUE(inside(asked, whole)) << "the question " << text_of(asked) << " leaves the window";
         EXPECT_FALSE(overlap(asked, character)) << "the question " << text_of(asked) << " over its character "
                                                 << text_of(character);
@@ -521,7 +542,6 @@ TEST_P(AshHollowContentScreensTest, AQuestsDialogAndItsCharacterStandClearOfTheC
             EXPECT_FALSE(overlap(character, card)) << "a card " << text_of(card) << " over the character "
                                                    << text_of(character);
         }
-        town.dialogs().clear();
     }
     EXPECT_GE(all_cards, 20u) << "too few cards shown";
 }
