@@ -4,14 +4,15 @@
 // job at another building opens and of the floating message; the cards
 // stand clear of the title and hold their lines; the floating message stands
 // clear of the HUD's tooltips; a quest's question and its character stand
-// clear of the cards. Also here: the tavern's button says what a
-// player does with each thing it sells, and a task a lesson meets is ticked
-// right after the lesson.
+// clear of the cards and of the tips a building shows on a first visit.
+// Also here: the tavern's button says what a player does with each thing it
+// sells, and a task a lesson meets is ticked right after the lesson.
 
 #include "ash_hollow_content/AshHollowContentScreensFixture.h"
 
 #include "ash_hollow/hud/TutorialScreenControl.h"
 #include "ash_hollow/screens/building/BuildingCharacters.h"
+#include "ash_hollow/hud/TutorialBalloonSpot.h"
 #include "ash_hollow/hud/TutorialSpot.h"
 #include "ash_hollow/screens/jobs/JobsScrollTreeControl.h"
 #include "ash_hollow/screens/schools/SchoolScrollTreeControl.h"
@@ -544,4 +545,67 @@ TEST_P(AshHollowContentScreensTest, AQuestsDialogAndItsCharacterStandClearOfTheC
         }
     }
     EXPECT_GE(all_cards, 20u) << "too few cards shown";
+}
+
+// The tips a building shows on a player's first visit: its welcome (the
+// town hall's as its screen opens, the college's at the first sight of its
+// counters), the counters' first tip, the tab selector's and the
+// hidden-object room's. A quest's character met in a building speaks as its
+// screen opens, so each of those tips stands clear of the question with its
+// answers and of the character that asks it (the town hall's welcome lay
+// over the first lines of the mayor's question, unreadable until the tip
+// was clicked away).
+TEST_P(AshHollowContentScreensTest, AFirstVisitsTutorialTipsStandClearOfTheQuestDialogsThere)
+{
+    ASSERT_TRUE(town_ && town_->scene);
+    ah::AHScene& town = scene();
+    const orvel::math::Dimensions2<int> window(GetParam(), 768);
+    ah::AHBuildingScreensFactory factory;
+    auto overlay = boost::make_shared<ah::TutorialScreenControl>(town, resources_);
+    shown_->control().attach(overlay.get());
+    // The tip's balloon as the overlay places it, with the picture its text
+    // makes there (a picture larger than the balloon's box covers what the
+    // box does not); empty when the content has no such step.
+    const auto balloon_of = [&](const std::string& step) {
+        // Closed first: a step opened over another keeps the spots of the
+        // same names as they were.
+        overlay->close();
+        overlay->open_action(step);
+        const auto found = overlay->spots().find("balloon");
+        if (found == overlay->spots().end() || !found->second)
+            return Box{};
+        Box balloon = box_of(*found->second);
+        if (auto* spot = dynamic_cast<ah::TutorialBalloonSpot*>(found->second.get()))
+            if (const boost::shared_ptr<Kiln::MemoryImage> picture = spot->render()) {
+                balloon.x2 = std::max(balloon.x2, balloon.x1 + static_cast<int>(picture->GetWidth()));
+                balloon.y2 = std::max(balloon.y2, balloon.y1 + static_cast<int>(picture->GetHeight()));
+            }
+        return balloon;
+    };
+    std::size_t checked = 0;
+    for (const Speaker& speaker : speakers) {
+        SCOPED_TRACE(std::string(speaker.dialog) + " at " + speaker.building);
+        const Box character = character_of(town, factory, speaker);
+        ASSERT_GT(character.width(), 0) << "no character";
+        const Box asked = question_of(town, speaker, window);
+        ASSERT_GT(asked.width(), 0) << "no question";
+        const std::string welcome = "building-activated-" + std::string(speaker.building);
+        for (const std::string& step :
+             {welcome, std::string("first-job"), std::string("tab-selector-activated"), std::string("hos-activated")}) {
+            const Box balloon = balloon_of(step);
+            if (balloon.width() <= 0)
+                continue;
+            ++checked;
+            EXPECT_FALSE(overlap(balloon, asked))
+                << step << ": its balloon " << text_of(balloon) << " over the question " << text_of(asked);
+            EXPECT_FALSE(overlap(balloon, character))
+                << step << ": its balloon " << text_of(balloon) << " over the character " << text_of(character);
+        }
+    }
+    // The counters', the tab selector's and the hidden-object room's tips
+    // in every speaker's building; the welcome of the town hall (one
+    // speaker) and of the college (two).
+    EXPECT_EQ(checked, 3 * std::size(speakers) + 3) << "tips missing";
+    overlay->close();
+    overlay->detach();
 }
