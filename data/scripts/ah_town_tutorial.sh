@@ -17,15 +17,22 @@
 # items' cards open right of x 440 beside the scroll, the job box a job
 # opens is centred and starts lower (y 274 in both windows; the balloon of
 # that job is two lines), and the floating message's plate a purchase
-# shows at the same time sits lower still (around 400, 600).
+# shows at the same time sits lower still (around 400, 600). Those a
+# building shows on a first visit (its welcome, its counters' first tip)
+# come with the question of a quest's character met there, which the room
+# opens with at the same place (down to y 358, its character from x 300,
+# y 380): they stand below the question and left of the character, their
+# text wrapped narrower (AH_BALLOON_WRAP) so that they end left of the job
+# box (from x 272 in the 4:3 window) and above the floating message (from
+# y 576).
 AH_TUTORIAL=(
   "map-activated 440 300 0 Welcome to Ash Hollow! Click a building to walk there and go in. Your home is at the top left; the Town hall gives work. Click this note to close it."
   "home-activated 880 630 0 This is your home. Sleep here to end the day and get your strength back."
-  "building-activated-cityhall 20 192 0 The Town hall hands out jobs. Take one, then work it to earn money."
-  "building-activated-cathedral 20 192 0 The College teaches courses: enrol in one, then study it here to raise a skill."
+  "building-activated-cityhall 20 370 0 The Town hall hands out jobs. Take one, then work it to earn money."
+  "building-activated-cathedral 20 370 0 The College teaches courses: enrol in one, then study it here to raise a skill."
   "cathedral-visited 20 192 0 Every lesson makes you a little wiser."
   "tab-selector-activated 440 560 0 A building may offer several counters: pick one of the tabs."
-  "first-job 20 192 0 Pick an item of the list to see what it costs and what it gives."
+  "first-job 20 370 0 Pick an item of the list to see what it costs and what it gives."
   "need-to-eat 20 192 0 A hungry hero works badly: buy something to eat."
   "work-tab-activated 20 192 0 Here you work the job you took: each shift costs time and pays money."
   "job-2x-appeared 20 192 0 You are an expert at your job now: the 2 shifts button works two shifts in one go."
@@ -50,31 +57,34 @@ AH_TUTORIAL=(
   "job-maked 20 192 0 Good work! Keep an eye on your time and your morale."
   "about-building 440 300 0 Click a building to go in."
 )
+# The width a step's text wraps at, where it is not the 340 pixels of the
+# others: the first visit's balloons stand beside a quest's character.
+declare -A AH_BALLOON_WRAP=([building-activated-cityhall]=220 [building-activated-cathedral]=220 [first-job]=220)
 
 # The overlay is read under its "_wide" name in a window that is not 4:3
 # (the game's 1280 x 768 is not), under its plain name otherwise: both say
 # the same, but for the balloons at the right, which the plain name keeps
 # inside a 4:3 window's 1024 pixels.
-# ah_balloon_size <text>: the width and height of a balloon's picture, its
-# text set in main_16 wrapped at 340 pixels within the frame's padding (14
-# at the sides, 12 above and below). The image font's letters come out as
-# wide as DejaVu Sans at 18 points does in ImageMagick, so the text is
-# measured at that size (its lines a little taller than the font's: the
-# balloon is rather too high than cut off).
+# ah_balloon_size <text> <wrap>: the width and height of a balloon's
+# picture, its text set in main_16 wrapped at <wrap> pixels within the
+# frame's padding (14 at the sides, 12 above and below). The image font's
+# letters come out as wide as DejaVu Sans at 18 points does in ImageMagick,
+# so the text is measured at that size (its lines a little taller than the
+# font's: the balloon is rather too high than cut off).
 ah_balloon_size() {
-  local one_line lines
+  local one_line lines wrap=$2
   one_line=$(convert -font "$SANS" -pointsize 18 label:"$1" -format %w info:)
-  if [ "$one_line" -le 340 ]; then
+  if [ "$one_line" -le "$wrap" ]; then
     echo "$((one_line + 32)) $((21 + 26))"
     return
   fi
-  lines=$(convert -font "$SANS" -pointsize 18 -size 340x caption:"$1" -format %h info:)
-  echo "$((340 + 28)) $((lines + 26))"
+  lines=$(convert -font "$SANS" -pointsize 18 -size "${wrap}x" caption:"$1" -format %h info:)
+  echo "$((wrap + 28)) $((lines + 26))"
 }
 declare -A AH_BALLOON_SIZE
 for row in "${AH_TUTORIAL[@]}"; do
   read -r step _ _ _ words <<<"$row"
-  AH_BALLOON_SIZE[$step]=$(ah_balloon_size "$words")
+  AH_BALLOON_SIZE[$step]=$(ah_balloon_size "$words" "${AH_BALLOON_WRAP[$step]:-340}")
 done
 
 ah_tutorial_control() {
@@ -87,7 +97,7 @@ ah_tutorial_control() {
     if [ "${name%_wide}" = "$name" ] && [ $((x + w)) -gt 1004 ]; then
       x=$((1004 - w))
     fi
-    echo "    <$step spots=\"balloon; region\"><balloon position=\"$x; $y\" dimensions=\"$w; $h\" close_on_click=\"true\" frame_image=\"dialogs/baloon\" flip_horizontal=\"false\" flip_vertical=\"$([ "$flip" = 1 ] && echo true || echo false)\" min_width=\"200\" max_width=\"340\" text_key=\"root/tutorial/$step/@text\"><border left=\"10\" top=\"10\" right=\"10\" bottom=\"10\"/><padding left=\"14\" top=\"12\" right=\"14\" bottom=\"12\"/></balloon><region position=\"0; 0\" dimensions=\"1280; 768\" close_on_click=\"true\"/></$step>"
+    echo "    <$step spots=\"balloon; region\"><balloon position=\"$x; $y\" dimensions=\"$w; $h\" close_on_click=\"true\" frame_image=\"dialogs/baloon\" flip_horizontal=\"false\" flip_vertical=\"$([ "$flip" = 1 ] && echo true || echo false)\" min_width=\"200\" max_width=\"${AH_BALLOON_WRAP[$step]:-340}\" text_key=\"root/tutorial/$step/@text\"><border left=\"10\" top=\"10\" right=\"10\" bottom=\"10\"/><padding left=\"14\" top=\"12\" right=\"14\" bottom=\"12\"/></balloon><region position=\"0; 0\" dimensions=\"1280; 768\" close_on_click=\"true\"/></$step>"
   done
   echo "</actions></$name>"
 }

@@ -4,14 +4,15 @@
 // job at another building opens and of the floating message; the cards
 // stand clear of the title and hold their lines; the floating message stands
 // clear of the HUD's tooltips; a quest's question and its character stand
-// clear of the cards. Also here: the tavern's button says what a
-// player does with each thing it sells, and a task a lesson meets is ticked
-// right after the lesson.
+// clear of the cards and of the tips a building shows on a first visit.
+// Also here: the tavern's button says what a player does with each thing it
+// sells, and a task a lesson meets is ticked right after the lesson.
 
 #include "ash_hollow_content/AshHollowContentScreensFixture.h"
 
 #include "ash_hollow/hud/TutorialScreenControl.h"
 #include "ash_hollow/screens/building/BuildingCharacters.h"
+#include "ash_hollow/hud/TutorialBalloonSpot.h"
 #include "ash_hollow/hud/TutorialSpot.h"
 #include "ash_hollow/screens/jobs/JobsScrollTreeControl.h"
 #include "ash_hollow/screens/schools/SchoolScrollTreeControl.h"
@@ -118,6 +119,27 @@ const char* const building_steps[] = {
     "need-to-eat",                 "work-tab-activated",           "job-2x-appeared",   "food-bought",
     "job-obtained-not-cityhall",   "course-obtained",              "spell-learned",     "first-potion-bought",
     "first-course-complete",       "job-maked"};
+
+// Every dialog a character of the content's quests speaks in a building.
+struct Speaker
+{
+    const char* dialog;
+    const char* character; // its placement's name
+    const char* look;      // its character's
+    const char* building;
+};
+const Speaker speakers[] = {
+    {"quest_1", "quest_1", "gardener", "sad"},
+    {"gardener_sorting", "gardener", "gardener", "sad"},
+    {"librarian_thanks", "librarian", "librarian", "biblioteka"},
+    {"librarian_end", "librarian", "librarian", "biblioteka"},
+    {"quest_2", "quest_2", "librarian", "biblioteka"},
+    {"quest_3", "quest_3", "mayor", "cityhall"},
+    {"quest_4", "quest_4", "teacher", "cathedral"},
+    {"teacher_talk", "teacher_talk", "teacher", "cathedral"},
+    {"quest_5", "quest_5", "arena_master", "stadion"},
+    {"quest_6", "quest_6", "furniture_maker", "mebel"},
+};
 
 // The messages a building's counters float (a purchase, a lesson, a job,
 // a refusal).
@@ -407,6 +429,52 @@ TEST_P(AshHollowContentScreensTest, ALessonThatMeetsASkillTaskTicksItRightAway)
     screen->detach();
 }
 
+// The speaker's character, placed as its building's screen places it;
+// empty when it cannot be placed.
+Box character_of(ah::AHScene& town, ah::AHBuildingScreensFactory& factory, const Speaker& speaker)
+{
+    const boost::shared_ptr<sv::BuildingSceneObject> building = town.buildings.at(speaker.building).lock();
+    if (!building)
+        return {};
+    const auto screen = open_tab(town, factory, *building, "");
+    if (!screen || !screen->characters())
+        return {};
+    ah::BuildingCharacters::CharacterRecord record;
+    screen->characters()->set_up_character(record, speaker.character, speaker.look);
+    if (!record.spot)
+        return {};
+    return {record.spot->position().x, record.spot->position().y,
+            record.spot->position().x + record.spot->dimensions().width,
+            record.spot->position().y + record.spot->dimensions().height};
+}
+
+// The speaker's question, shown and faded in as the game shows it in a
+// window of the given size, with its answers; empty when it is not shown.
+// The town's dialogs are cleared after.
+Box question_of(ah::AHScene& town, const Speaker& speaker, const orvel::math::Dimensions2<int>& window)
+{
+    town.dialogs().clear();
+    sv::show_dialog(speaker.dialog, town, 0.0f);
+    town.dialogs().update(0.0f);
+    Box asked;
+    const boost::shared_ptr<orvel::kiln_game::gui::DialogControl> dialog = town.dialogs().current_dialog_control();
+    if (dialog && dialog->current_page()) {
+        dialog->set_dimensions(window);
+        for (int frame = 0; frame < 40; ++frame)
+            dialog->update(0.01f);
+        const auto question = dialog->current_page()->spots().find("question");
+        auto* balloon = question == dialog->current_page()->spots().end()
+                            ? nullptr
+                            : dynamic_cast<orvel::kiln_game::gui::DialogPageBaloonSpot*>(question->second.get());
+        if (const boost::shared_ptr<Kiln::MemoryImage> picture = balloon ? balloon->image() : nullptr)
+            asked = {balloon->position().x, balloon->position().y,
+                     balloon->position().x + static_cast<int>(picture->GetWidth()),
+                     balloon->position().y + static_cast<int>(picture->GetHeight())};
+    }
+    town.dialogs().clear();
+    return asked;
+}
+
 // A quest's dialog in the building where its character stands: the
 // question's balloon and the character stand clear of every card the
 // building's tabs show (the garden's question lay over the Cherry tart's
@@ -419,25 +487,6 @@ TEST_P(AshHollowContentScreensTest, AQuestsDialogAndItsCharacterStandClearOfTheC
     Kiln::WidgetManager* widgets = widget_manager();
     const orvel::math::Dimensions2<int> window(GetParam(), 768);
     const Box whole{0, 0, window.width, window.height};
-    struct Speaker
-    {
-        const char* dialog;
-        const char* character; // its placement's name
-        const char* look;      // its character's
-        const char* building;
-    };
-    const std::vector<Speaker> speakers{
-        {"quest_1", "quest_1", "gardener", "sad"},
-        {"gardener_sorting", "gardener", "gardener", "sad"},
-        {"librarian_thanks", "librarian", "librarian", "biblioteka"},
-        {"librarian_end", "librarian", "librarian", "biblioteka"},
-        {"quest_2", "quest_2", "librarian", "biblioteka"},
-        {"quest_3", "quest_3", "mayor", "cityhall"},
-        {"quest_4", "quest_4", "teacher", "cathedral"},
-        {"teacher_talk", "teacher_talk", "teacher", "cathedral"},
-        {"quest_5", "quest_5", "arena_master", "stadion"},
-        {"quest_6", "quest_6", "furniture_maker", "mebel"},
-    };
     ah::AHBuildingScreensFactory factory;
     // The cards of every tab of a building, each item pointed at in turn.
     std::map<std::string, std::vector<Box>> cards;
@@ -480,38 +529,11 @@ TEST_P(AshHollowContentScreensTest, AQuestsDialogAndItsCharacterStandClearOfTheC
         const std::vector<Box>& shown_cards = cards_of(speaker.building);
         all_cards += shown_cards.size();
 
-        // The character, placed as the building's screen places it.
-        const boost::shared_ptr<sv::BuildingSceneObject> building = town.buildings.at(speaker.building).lock();
-        ASSERT_TRUE(building);
-        const auto screen = open_tab(town, factory, *building, "");
-        ASSERT_TRUE(screen && screen->characters());
-        ah::BuildingCharacters::CharacterRecord record;
-        screen->characters()->set_up_character(record, speaker.character, speaker.look);
-        ASSERT_TRUE(record.spot);
-        const Box character{record.spot->position().x, record.spot->position().y,
-                            record.spot->position().x + record.spot->dimensions().width,
-                            record.spot->position().y + record.spot->dimensions().height};
+        const Box character = character_of(town, factory, speaker);
         EXPECT_TRUE(character.width() > 0 && inside(character, whole))
             << "the character " << text_of(character) << " leaves the window";
-
-        // The question, shown and faded in as the game shows it.
-        town.dialogs().clear();
-        sv::show_dialog(speaker.dialog, town, 0.0f);
-        town.dialogs().update(0.0f);
-        const boost::shared_ptr<orvel::kiln_game::gui::DialogControl> dialog = town.dialogs().current_dialog_control();
-        ASSERT_TRUE(dialog && dialog->current_page()) << "not shown";
-        dialog->set_dimensions(window);
-        for (int frame = 0; frame < 40; ++frame)
-            dialog->update(0.01f);
-        const auto question = dialog->current_page()->spots().find("question");
-        ASSERT_NE(question, dialog->current_page()->spots().end());
-        auto* balloon = dynamic_cast<orvel::kiln_game::gui::DialogPageBaloonSpot*>(question->second.get());
-        ASSERT_TRUE(balloon);
-        const boost::shared_ptr<Kiln::MemoryImage> picture = balloon->image();
-        ASSERT_TRUE(picture);
-        const Box asked{balloon->position().x, balloon->position().y,
-                        balloon->position().x + static_cast<int>(picture->GetWidth()),
-                        balloon->position().y + static_cast<int>(picture->GetHeight())};
+        const Box asked = question_of(town, speaker, window);
+        ASSERT_GT(asked.width(), 0) << "not shown";
         EXPECT_TRUE(inside(asked, whole)) << "the question " << text_of(asked) << " leaves the window";
         EXPECT_FALSE(overlap(asked, character)) << "the question " << text_of(asked) << " over its character "
                                                 << text_of(character);
@@ -521,7 +543,69 @@ TEST_P(AshHollowContentScreensTest, AQuestsDialogAndItsCharacterStandClearOfTheC
             EXPECT_FALSE(overlap(character, card)) << "a card " << text_of(card) << " over the character "
                                                    << text_of(character);
         }
-        town.dialogs().clear();
     }
     EXPECT_GE(all_cards, 20u) << "too few cards shown";
+}
+
+// The tips a building shows on a player's first visit: its welcome (the
+// town hall's as its screen opens, the college's at the first sight of its
+// counters), the counters' first tip, the tab selector's and the
+// hidden-object room's. A quest's character met in a building speaks as its
+// screen opens, so each of those tips stands clear of the question with its
+// answers and of the character that asks it (the town hall's welcome lay
+// over the first lines of the mayor's question, unreadable until the tip
+// was clicked away).
+TEST_P(AshHollowContentScreensTest, AFirstVisitsTutorialTipsStandClearOfTheQuestDialogsThere)
+{
+    ASSERT_TRUE(town_ && town_->scene);
+    ah::AHScene& town = scene();
+    const orvel::math::Dimensions2<int> window(GetParam(), 768);
+    ah::AHBuildingScreensFactory factory;
+    auto overlay = boost::make_shared<ah::TutorialScreenControl>(town, resources_);
+    shown_->control().attach(overlay.get());
+    // The tip's balloon as the overlay places it, with the picture its text
+    // makes there (a picture larger than the balloon's box covers what the
+    // box does not); empty when the content has no such step.
+    const auto balloon_of = [&](const std::string& step) {
+        // Closed first: a step opened over another keeps the spots of the
+        // same names as they were.
+        overlay->close();
+        overlay->open_action(step);
+        const auto found = overlay->spots().find("balloon");
+        if (found == overlay->spots().end() || !found->second)
+            return Box{};
+        Box balloon = box_of(*found->second);
+        if (auto* spot = dynamic_cast<ah::TutorialBalloonSpot*>(found->second.get()))
+            if (const boost::shared_ptr<Kiln::MemoryImage> picture = spot->render()) {
+                balloon.x2 = std::max(balloon.x2, balloon.x1 + static_cast<int>(picture->GetWidth()));
+                balloon.y2 = std::max(balloon.y2, balloon.y1 + static_cast<int>(picture->GetHeight()));
+            }
+        return balloon;
+    };
+    std::size_t checked = 0;
+    for (const Speaker& speaker : speakers) {
+        SCOPED_TRACE(std::string(speaker.dialog) + " at " + speaker.building);
+        const Box character = character_of(town, factory, speaker);
+        ASSERT_GT(character.width(), 0) << "no character";
+        const Box asked = question_of(town, speaker, window);
+        ASSERT_GT(asked.width(), 0) << "no question";
+        const std::string welcome = "building-activated-" + std::string(speaker.building);
+        for (const std::string& step :
+             {welcome, std::string("first-job"), std::string("tab-selector-activated"), std::string("hos-activated")}) {
+            const Box balloon = balloon_of(step);
+            if (balloon.width() <= 0)
+                continue;
+            ++checked;
+            EXPECT_FALSE(overlap(balloon, asked))
+                << step << ": its balloon " << text_of(balloon) << " over the question " << text_of(asked);
+            EXPECT_FALSE(overlap(balloon, character))
+                << step << ": its balloon " << text_of(balloon) << " over the character " << text_of(character);
+        }
+    }
+    // The counters', the tab selector's and the hidden-object room's tips
+    // in every speaker's building; the welcome of the town hall (one
+    // speaker) and of the college (two).
+    EXPECT_EQ(checked, 3 * std::size(speakers) + 3) << "tips missing";
+    overlay->close();
+    overlay->detach();
 }
