@@ -164,6 +164,11 @@ png $GUI_EN/credits/credits_image.png -size 640x1100 xc:none \
 png $GUI_EN/credits/logo.png -size 300x80 xc:none \
   -fill '#f6b45c' -stroke '#7a3410' -strokewidth 2 -font "$SERIF_BOLD" -pointsize 44 -gravity center \
   -annotate +0+0 'Ash Hollow'
+# The narrow area leaves 192 pixels beside the credits picture: a smaller
+# logo stands there.
+png $GUI_EN/credits/logo_narrow.png -size 176x48 xc:none \
+  -fill '#f6b45c' -stroke '#7a3410' -strokewidth 1 -font "$SERIF_BOLD" -pointsize 26 -gravity center \
+  -annotate +0+0 'Ash Hollow'
 
 # The menu buttons' sounds: a soft ember crackle when pressed, a tick when
 # the cursor comes over.
@@ -221,9 +226,12 @@ skip_design() {
   echo "<skip$1 position=\"$(( $2 - 224 )); 700\" dimensions=\"200; 48\"><back $(back_xml buttons/wide)/><title $(centred_text_xml 200 48)/></skip$1>"
 }
 
-# credits_design <suffix> <window width>
+# credits_design <suffix> <logo picture> <logo x>: the logo at the top
+# right, clear of the credits picture (640 wide, in the middle of the
+# window): the full logo in the wide area's 320 pixels beside it, the small
+# one in the middle of the narrow area's 192 (the full one lay over it).
 credits_design() {
-  echo "<credits$1 scroll_speed=\"60\" credits_image_x_offset=\"0\"><logo position=\"$(( $2 - 320 )); 20\"/></credits$1>"
+  echo "<credits$1 scroll_speed=\"60\" credits_image_x_offset=\"0\"><logo position=\"$3; 20\" image=\"$2\"/></credits$1>"
 }
 
 # A disabled ember button is grey: its caption stays light on it.
@@ -327,8 +335,8 @@ XML
     <game_over start_speed="900" delta_speed="3000"/>
   </arrive_controllers>
 XML
-  credits_design "" 1024
-  credits_design _wide 1280
+  credits_design "" credits/logo_narrow 840
+  credits_design _wide credits/logo 960
   echo '</common></root>'
 } | fragment properties
 

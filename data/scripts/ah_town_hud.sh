@@ -175,6 +175,10 @@ sys.stdout.write(ET.tostring(narrow, encoding="unicode"))
 '
 }
 
+# The hero's name starts right of the bag's button, in both areas: the
+# plain node aligns it at its left as the "_wide" one does (the first
+# layer's node, which the plain one merges over, centres it, which put it
+# under the bag in the narrow area).
 # ah_interface_common <node> <area width>: the layout for the game area of
 # that width (1024 or 1280 wide, 768 high). The bars keep to the area's
 # right edge; the button board stands in the area's middle where that
@@ -224,7 +228,7 @@ ah_interface_common() {
     <menu position="500; 12" dimensions="88; 40">$(ah_button_image back $B/wide)$(ah_text_positions text "20; 10")</menu>
     <exit position="404; 12" dimensions="88; 40">$(ah_button_image back $B/wide)$(ah_text_positions text "18; 10")</exit>
     <hint position="420; 4" dimensions="56; 56"/>
-    <hero_name><text position="220; 22"/></hero_name>
+    <hero_name><text position="220; 22" h_align="left"/></hero_name>
     $(ah_mini_window stat_mini_window 628 136)
     $(ah_mini_window tasks_mini_window 628 136)
     $(ah_mini_window task_progress_mini_window 628 136)

@@ -291,8 +291,11 @@ TEST_P(AshHollowContentScreensTest, TheBagsCloseMarkIsDrawnWhereItsMaskCloses)
         boost::shared_ptr<sv::InventoryScreenControl>(scene().inventory->create_screen_control()));
     ASSERT_TRUE(bag);
     orvel::kiln::KilnPropertyHolder design(sv::game_screen_path("inventory"), "common_property_manager_id");
-    const auto back_at = design.value("back_position", orvel::math::Point2<int>(0, 0));
-    const auto items_at = design.value("items_rect_pos", orvel::math::Point2<int>(0, 0));
+    // Where the bag stands its picture in the area, the grid moved with it.
+    const auto back_at = bag->picture_position();
+    const int shift = back_at.x - design.value("back_position", orvel::math::Point2<int>(0, 0)).x;
+    auto items_at = design.value("items_rect_pos", orvel::math::Point2<int>(0, 0));
+    items_at.x += shift;
     const auto items_size = design.value("items_rect_dim", orvel::math::Dimensions2<int>(0, 0));
     const auto back = boost::dynamic_pointer_cast<Kiln::MemoryImage>(
         scene().scene_resources->image("gui/interface/inventory"));

@@ -28,6 +28,7 @@
 #include "ash_hollow/hud/panels/InterfaceStatValueControl.h"
 #include "ash_hollow/hud/panels/InterfaceTimeUnitsStatValueControl.h"
 #include "ash_hollow/hud/panels/MoneyControl.h"
+#include "ash_hollow/map/TeleportInputHandler.h"
 #include "ash_hollow/tasks/AHTasksMarkersRenderable.h"
 #include "game/gui/renderables/ImageRenderable.h"
 #include "game/gui/resources/GameResourcesFontLoader.h"
@@ -447,9 +448,11 @@ TEST_P(AshHollowContentScreensTest, TheTaskLinesNoTaskWordsStandInsideItsFrame)
 }
 
 // The teleport's prompt band, drawn on the map while the player picks a
-// building to go to, hides no building's picture (it lay over the top
-// row's name plates), lies under none of the HUD's panels (they are drawn
-// over the map) and stands inside the window.
+// building to go to, where the spell's input mode draws it: it hides no
+// building's picture (it lay over the top row's name plates), lies under
+// none of the HUD's panels (they are drawn over the map) and stands inside
+// the window, in the middle of its width (it stood right of the narrow
+// area's middle).
 TEST_P(AshHollowContentScreensTest, TheTeleportsPromptHidesNoBuilding)
 {
     ASSERT_TRUE(town_ && town_->scene);
@@ -471,18 +474,72 @@ TEST_P(AshHollowContentScreensTest, TheTeleportsPromptHidesNoBuilding)
         }
     hud->detach();
     EXPECT_GE(panels.size(), 3u) << "the money, the task line, the board";
-    orvel::kiln::KilnPropertyHolder back("root/common/teleport/back", "lang_property_manager_id");
-    const auto at = back.value("position", orvel::math::Point2<int>(0, 0));
-    const auto size = back.value("dimensions", orvel::math::Dimensions2<int>(0, 0));
-    const NamedBox band{"the teleport's prompt", at.x, at.y, size.width, size.height};
+
+    const auto teleport = boost::make_shared<ah::TeleportInputHandler>();
+    scene().add_object(teleport);
+    town_->update(0.01f);
+    ASSERT_TRUE(teleport->hint_panel()) << "no prompt";
+    const orvel::kiln_game::gui::SpotsPanel& prompt = teleport->hint_panel()->panel;
+    orvel::math::Point2<int> low;
+    orvel::math::Point2<int> high;
+    prompt.spots_top_left(low);
+    prompt.spots_bottom_right(high);
+    const NamedBox band{"the teleport's prompt", prompt.position().x + low.x, prompt.position().y + low.y,
+                        high.x - low.x, high.y - low.y};
+    teleport->deactivate();
+    scene().remove_object(teleport.get());
     ASSERT_FALSE(band.empty()) << "no band";
     EXPECT_TRUE(band.within(layout.window())) << band;
+    const int left = band.x;
+    const int right = layout.window().right() - band.right();
+    EXPECT_LE(std::abs(left - right), 2) << band << " off the middle: " << left << " px left, " << right
+                                         << " px right";
     const std::vector<NamedBox> buildings = layout.buildings();
     EXPECT_EQ(buildings.size(), 15u);
     for (const NamedBox& building : buildings)
         EXPECT_FALSE(band.meets(building)) << band << " hides " << building;
     for (const NamedBox& panel : panels)
         EXPECT_FALSE(band.meets(panel)) << band << " lies under " << panel;
+}
+
+// The hero's name on the button board, the name a new hero bears and a
+// longer one: drawn beside the board's buttons, under none of them (in the
+// narrow area it stood centred on its place, under the bag's), and on the
+// board.
+TEST_P(AshHollowContentScreensTest, TheHerosNameStandsClearOfTheBoardsButtons)
+{
+    ASSERT_TRUE(town_ && town_->scene && scene().hero);
+    const boost::shared_ptr<ah::AHInterfaceControl> made = window_hud(scene());
+    ASSERT_TRUE(made && made->menu);
+    ah::AHInterfaceControl& hud = *made;
+    ah::AHInterfaceControl::MenuAndButtonsControl& menu = *hud.menu;
+    shown_->control().attach(&hud);
+    const auto box_of = [](const char* name, const orvel::kiln::Control& control) {
+        const orvel::math::Point2<int> at = control.absolute_position();
+        return NamedBox{name, at.x, at.y, control.dimensions().width, control.dimensions().height};
+    };
+    const std::wstring recommended = ah::AHMakeCharacterScreenControl::recommended_name();
+    EXPECT_FALSE(recommended.empty()) << "no name for a new hero";
+    for (const std::wstring& name : {recommended, std::wstring(L"Rosalind")}) {
+        SCOPED_TRACE(std::string(name.begin(), name.end()));
+        scene().hero->name = name;
+        run([&hud] { hud.update(0.01f); });
+        orvel::math::Point2<int> low;
+        orvel::math::Point2<int> high;
+        menu.name_panel.spots_top_left(low);
+        menu.name_panel.spots_bottom_right(high);
+        const orvel::math::Point2<int> board = menu.absolute_position();
+        const NamedBox drawn{"the hero's name", board.x + low.x, board.y + low.y, high.x - low.x, high.y - low.y};
+        ASSERT_FALSE(drawn.empty()) << "no name drawn";
+        EXPECT_TRUE(drawn.within(box_of("the button board", menu))) << drawn;
+        // The leave button shows in the buildings, where the name shows too.
+        for (const NamedBox& button :
+             {box_of("the spells button", menu.spells_button), box_of("the tasks button", menu.tasks_button),
+              box_of("the bag button", menu.inventory_button), box_of("the menu button", menu.menu_button),
+              box_of("the leave button", menu.exit_button)})
+            EXPECT_FALSE(drawn.meets(button)) << drawn << " under " << button;
+    }
+    hud.detach();
 }
 
 // The furniture shop's preview of each piece on the home's picture: its

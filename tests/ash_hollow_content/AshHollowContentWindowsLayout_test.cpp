@@ -12,7 +12,10 @@
 #include "ash_hollow/hud/AHInterfaceControl.h"
 #include "ash_hollow/hud/AHInterfaceMenuAndButtonsControl.h"
 #include "ash_hollow/hud/AHInterfaceSceneObject.h"
+#include "ash_hollow/menu/AHCreditsScreenControl.h"
 #include "ash_hollow/menu/AHOptionsScreenControl.h"
+#include "ash_hollow/screens/building/MakeCharacterControl.h"
+#include "ash_hollow/screens/cutscene/Animation3dControl.h"
 #include "ash_hollow/screens/hidden/HOSPanelControl.h"
 #include "game/gui/common/NamedProperties.h"
 #include "game/logic/CustomAction.h"
@@ -24,6 +27,8 @@
 #include "orvel_kiln_gui/text/TextSpotProp.h"
 #include "orvel_kiln_gui/widgets/ImageCheckButton.h"
 #include "sun_vale/tasks/kinds/HOSTaskSceneObject.h"
+#include "a3d/AnimationRender.h"
+#include "orvel_kiln_gui/text/TextRenderControl.h"
 
 #include <cctype>
 #include <cmath>
@@ -467,16 +472,76 @@ TEST_P(AshHollowContentScreensTest, TheLibrarysSearchShowsOneLeave)
 
 // Every screen and window a player opens in the town, in either area: each
 // of its buttons wholly inside the area (the duel's menu and the rival's
-// bars stood past the narrow area's 1024 pixels), and the game menu in the
-// middle of the area's width, where the game screen slides it in (it stood
-// right of the narrow area's middle). The game screen itself centres the
-// game's options.
+// bars stood past the narrow area's 1024 pixels). The windows designed once
+// for both areas stand wholly inside it and in the middle of its width,
+// where they come to rest: the journal and the spells book ran past the
+// narrow area's right edge, the game menu, the bag, the character making
+// and About home stood right of its middle, and the cut-scenes' pictures
+// lost their right part while their phrases stood right of the middle. The
+// game screen itself centres the game's options.
 TEST_P(AshHollowContentScreensTest, EveryWindowAPlayerOpensStandsInsideTheArea)
 {
     ASSERT_TRUE(town_ && town_->scene);
     const Rect area{0, 0, GetParam(), 768};
-    const std::set<std::string> centred{"the game menu"};
+    // A window's pictures as the player sees them, in screen pixels.
+    using Pictures = std::function<std::vector<Rect>(orvel::kiln::Control&)>;
+    const Pictures whole = [](orvel::kiln::Control& window) {
+        const orvel::math::Point2<int> at = window.absolute_position();
+        return std::vector<Rect>{{at.x, at.y, window.dimensions().width, window.dimensions().height}};
+    };
+    const Pictures bag = [](orvel::kiln::Control& window) {
+        const auto* screen = dynamic_cast<ah::AHInventoryScreenControl*>(&window);
+        if (!screen)
+            return std::vector<Rect>{};
+        const orvel::math::Point2<int> corner = screen->absolute_position();
+        const orvel::math::Point2<int> at = screen->picture_position();
+        const orvel::math::Dimensions2<int> size = screen->picture_dimensions();
+        return std::vector<Rect>{{corner.x + at.x, corner.y + at.y, size.width, size.height}};
+    };
+    const Pictures making = [&whole](orvel::kiln::Control& window) {
+        const auto* screen = dynamic_cast<ah::AHMakeCharacterScreenControl*>(&window);
+        return screen && screen->character() ? whole(*screen->character()) : std::vector<Rect>{};
+    };
+    const Pictures about_home = [&whole](orvel::kiln::Control& window) {
+        const auto* screen = dynamic_cast<ah::AHHomeScreenControl*>(&window);
+        const auto* client =
+            screen ? dynamic_cast<ah::AHHomeScreenCustomizeClient*>(screen->client().get()) : nullptr;
+        return client && client->info() ? whole(*client->info()) : std::vector<Rect>{};
+    };
+    // The scene as drawn and each of its phrases' boxes. The scenes are
+    // 800 pixels high, the wide area 768: only their width is asked.
+    const Pictures cut_scene = [](orvel::kiln::Control& window) {
+        std::vector<Rect> found;
+        auto* scene = dynamic_cast<ah::Animation3dControl*>(&window);
+        const auto& player = scene ? scene->text_render_control() : nullptr;
+        if (!player || !player->animation())
+            return found;
+        const orvel::math::Point2<int> corner = player->absolute_position();
+        const orvel::kiln::a3d::FloatRect drawn = player->animation()->out_box();
+        // The quads' edges lie on pixel centres: the pixels they fill.
+        const int left = static_cast<int>(std::ceil(drawn.left));
+        found.push_back({corner.x + left, 0, static_cast<int>(std::floor(drawn.right)) - left, 768});
+        for (const auto& phrase : player->phrase_spots()) {
+            const orvel::math::Point2<int> at = phrase->spot()->position();
+            found.push_back({corner.x + at.x, 0, phrase->spot()->dimensions().width, 768});
+        }
+        return found;
+    };
+    const std::map<std::string, Pictures> pictured{
+        {"the journal's tasks", whole},
+        {"the journal's statistics", whole},
+        {"the spells book", whole},
+        {"the game menu", whole},
+        {"the bag", bag},
+        {"the bag with an item's tooltip", bag},
+        {"the boy's character making", making},
+        {"the girl's character making", making},
+        {"the home's About home", about_home},
+        {"the outro", cut_scene},
+        {"the garden's cut-scene", cut_scene},
+    };
     std::size_t checked = 0;
+    std::set<std::string> seen;
     for (const WindowCase& c : town_windows()) {
         SCOPED_TRACE(c.name);
         const boost::shared_ptr<orvel::kiln::Control> control = c.make();
@@ -493,12 +558,19 @@ TEST_P(AshHollowContentScreensTest, EveryWindowAPlayerOpensStandsInsideTheArea)
             EXPECT_TRUE(inside(button, area, 0)) << "a button " << button << " not wholly inside the "
                                                  << GetParam() << " wide area";
         }
-        if (centred.count(c.name)) {
-            const orvel::math::Point2<int> at = control->absolute_position();
-            const int left = at.x;
-            const int right = area.width - at.x - control->dimensions().width;
-            EXPECT_LE(std::abs(left - right), 2) << "off the middle: " << left << " px left, " << right
-                                                 << " px right";
+        if (const auto found = pictured.find(c.name); found != pictured.end()) {
+            seen.insert(c.name);
+            const std::vector<Rect> pictures = found->second(*control);
+            EXPECT_FALSE(pictures.empty()) << "no picture shown";
+            for (const Rect& picture : pictures) {
+                EXPECT_GT(picture.width, 0) << "an empty picture";
+                EXPECT_TRUE(inside(picture, area, 0))
+                    << "the picture " << picture << " not wholly inside the " << GetParam() << " wide area";
+                const int left = picture.x;
+                const int right = area.width - picture.x - picture.width;
+                EXPECT_LE(std::abs(left - right), 2) << "the picture " << picture << " off the middle: " << left
+                                                     << " px left, " << right << " px right";
+            }
         }
         checked += buttons.size();
         if (control->parent() == &shown_->control())
@@ -506,4 +578,34 @@ TEST_P(AshHollowContentScreensTest, EveryWindowAPlayerOpensStandsInsideTheArea)
         menu_.reset();
     }
     EXPECT_GE(checked, 20u) << "too few buttons shown";
+    EXPECT_EQ(seen.size(), pictured.size()) << "a window asked for is no longer made";
+}
+
+// The credits picture rolls up the whole height of the main menu in the
+// middle of its width; the logo at the top right stands wholly inside the
+// area, beside the picture, never over it (it lay over the picture's right
+// part in the narrow area).
+TEST_P(AshHollowContentScreensTest, TheCreditsLogoStandsBesideTheCreditsPicture)
+{
+    ASSERT_TRUE(town_ && town_->scene);
+    const boost::shared_ptr<orvel::kiln::Control> shown =
+        main_menu([](ah::AHMainMenuScreen& m) { m.on_credits(); });
+    shown_->control().attach(shown.get());
+    for (int i = 0; i < 5; ++i)
+        run([this] { calculate_menu(); });
+    const ah::AHCreditsScreenControl* credits = menu_ ? menu_->credits() : nullptr;
+    ASSERT_TRUE(credits) << "the credits did not open";
+    ASSERT_TRUE(credits->credits_image() && credits->logo_image()) << "a picture is missing";
+    const Rect area{0, 0, GetParam(), 768};
+    const orvel::math::Point2<int> corner = credits->absolute_position();
+    const Rect picture{corner.x + credits->image_position().x, 0, credits->credits_image()->GetWidth(), 768};
+    const Rect logo{corner.x + credits->logo_position().x, corner.y + credits->logo_position().y,
+                    credits->logo_image()->GetWidth(), credits->logo_image()->GetHeight()};
+    EXPECT_TRUE(inside(picture, area, 0)) << "the credits picture " << picture;
+    EXPECT_LE(std::abs(picture.x - (area.width - picture.x - picture.width)), 2)
+        << "the credits picture " << picture << " off the middle";
+    EXPECT_TRUE(inside(logo, area, 0)) << "the logo " << logo << " not wholly inside the " << GetParam()
+                                       << " wide area";
+    EXPECT_FALSE(intersect(logo, picture)) << "the logo " << logo << " over the credits picture " << picture;
+    shown->detach();
 }

@@ -1,6 +1,7 @@
 #include "ash_hollow/map/TeleportInputHandler.h"
 
 #include "ash_hollow/scene/LayerScreenMakers.h"
+#include "ash_hollow/screens/AreaCentre.h"
 #include "game/core/ActionDispatcher.h"
 #include "game/core/SetCursorAction.h"
 #include "game/gui/common/ImageUtils.h"
@@ -135,6 +136,13 @@ void TeleportInputHandler::on_update(float)
                                                                     "common_property_manager_id",
                                                                     scene ? sun_vale::game_font_loader(*scene)
                                                                           : nullptr));
+        // The band and its words move together, the band to the area's middle.
+        orvel::math::Point2<int> low;
+        orvel::math::Point2<int> high;
+        hint_panel_->panel.spots_top_left(low);
+        hint_panel_->panel.spots_bottom_right(high);
+        if (low.x <= high.x)
+            hint_panel_->panel.set_position({area_centring_shift(low.x, high.x - low.x), 0});
         hint_panel_->set_deep_level(1);
         if (logic::ActionDispatcher* dispatcher = sun_vale::find_object_dispatcher(*this))
             dispatcher->dispatch(AddRenderableEvent(hint_panel_, 0, 3));

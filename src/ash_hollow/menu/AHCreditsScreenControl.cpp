@@ -58,7 +58,7 @@ AHCreditsScreenControl::AHCreditsScreenControl(const boost::shared_ptr<GameResou
                                     orvel::properties::make_value_updater<int>(&d.x_offset));
     if (resources) {
         resources->get_image(d.credits_image, "credits/credits_image");
-        resources->get_image(d.logo_image, "credits/logo");
+        resources->get_image(d.logo_image, d.logo_holder.value("image", std::string("credits/logo")));
     }
     if (!d.credits_image)
         if (orvel::LogMessage m = orvel::default_warning_log().message(); m.stream)
@@ -101,6 +101,15 @@ int AHCreditsScreenControl::x_offset() const
 const orvel::math::Point2<int>& AHCreditsScreenControl::logo_position() const
 {
     return impl_->logo_position;
+}
+
+const boost::shared_ptr<Kiln::Image>& AHCreditsScreenControl::credits_image() const
+{
+    return impl_->credits_image;
+}
+const boost::shared_ptr<Kiln::Image>& AHCreditsScreenControl::logo_image() const
+{
+    return impl_->logo_image;
 }
 
 orvel::math::Point2<int> AHCreditsScreenControl::image_position() const

@@ -4,10 +4,12 @@
 // the whole window in an endless loop, fading in at 1.0 per second when the
 // window opens and out at the same rate after the first mouse-button press
 // or Escape;
-// the logo ("credits/logo") stands still on top, never faded. Layout under
+// the logo stands still on top, never faded. Layout under
 // the wide-screen name of "root/common/credits" in the common design
 // manager: "scroll_speed" (pixels per second, default 50),
-// "credits_image_x_offset" and the logo's "position"; design changes take
+// "credits_image_x_offset", the logo's "position" and its picture "image"
+// (default "credits/logo": the narrow area has room for a smaller one
+// only, beside the picture); design changes but the logo's picture take
 // effect at once. The window is modal. The owner drops it once finished();
 // it never removes itself. Main thread only.
 #include "orvel/Math2D.h"
@@ -45,6 +47,9 @@ public:
     const orvel::math::Point2<int>& logo_position() const;
     // Where the credits picture is drawn now.
     orvel::math::Point2<int> image_position() const;
+    // The pictures drawn (empty when missing).
+    const boost::shared_ptr<Kiln::Image>& credits_image() const;
+    const boost::shared_ptr<Kiln::Image>& logo_image() const;
 
     orvel::kiln::AcceptResult accepts(const orvel::kiln::events::Event& event) override;
     orvel::kiln::HandleResult handle(const orvel::kiln::events::Event& event) override;

@@ -1,6 +1,7 @@
 #include "ash_hollow/home/screen/AHHomeInfoControl.h"
 
 #include "ash_hollow/app/LayerTexts.h"
+#include "ash_hollow/screens/AreaCentre.h"
 #include "ash_hollow/screens/PopupKit.h"
 #include "game/core/ActionDispatcher.h"
 #include "game/gui/screens/AppSize.h"
@@ -147,6 +148,7 @@ AHHomeInfoControl::AHHomeInfoControl(sun_vale::Scene* scene) : impl_(new Impl)
     d.scene = scene;
     d.holder = std::make_unique<orvel::kiln::PropertyControlHolder>(
         this, d.path, orvel::math::Point2<int>(0, 0), gui::app_effective_size(), texts::common_property_manager_id);
+    centre_in_area(*this);
     d.title = std::make_unique<orvel::kiln::TextSpotProp>(this, d.path + "/title", scene_fonts(scene),
                                                           "root/screens/titles/@home_info",
                                                           texts::lang_property_manager_id,

@@ -1,5 +1,6 @@
 #include "ash_hollow/screens/building/AHMakeCharacterScreenControl.h"
 
+#include "ash_hollow/screens/AreaCentre.h"
 #include "ash_hollow/screens/building/MakeCharacterControl.h"
 #include "game/gui/spots/ButtonWithSpots.h"
 #include "kiln/graphics/Graphics.h"
@@ -65,6 +66,11 @@ AHMakeCharacterScreenControl::AHMakeCharacterScreenControl(const std::wstring& r
                                                false, images, fonts);
     next_button_->set_callback([this] { on_next(); });
 
+    // The window and its Next move together, the window to the area's middle.
+    const int shift = area_centring_shift(character_->position().x, character_->dimensions().width);
+    for (orvel::kiln::Control* part : {static_cast<orvel::kiln::Control*>(character_.get()),
+                                       static_cast<orvel::kiln::Control*>(next_button_.get())})
+        part->set_position({part->position().x + shift, part->position().y});
     const int width = sun_vale::window_width();
     const orvel::math::Point2<int> at = character_->position();
     arrive_->add_control(character_name, boost::weak_ptr<orvel::kiln::Control>(character_), at, {width, at.y});

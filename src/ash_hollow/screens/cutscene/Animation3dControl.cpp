@@ -15,13 +15,17 @@
 #include "kiln/base/PakFile.h"
 #include "kiln/fonts/FontHost.h"
 #include "kiln/fonts/ImageFont.h"
+#include "kiln/fonts/TextSpot.h"
+#include "kiln/graphics/Graphics.h"
 #include "orvel/LogChannel.h"
 #include "orvel/NumberText.h"
+#include "orvel_kiln_gui/common/GuiApp.h"
 #include "orvel_kiln_gui/controls/InputEvents.h"
 #include "orvel_kiln_gui/controls/ControlPropertyHolder.h"
 #include "orvel_kiln_gui/skin/FontLoader.h"
 #include "orvel_kiln_gui/skin/Skin.h"
 #include "orvel_kiln_gui/text/TextRenderControl.h"
+#include "orvel_kiln_gui/text/TextSpotProp.h"
 #include "properties/PropertyManagerSelecter.h"
 #include "sun_vale/hud/GameLayerServices.h"
 #include "sun_vale/scene/Scene.h"
@@ -30,6 +34,7 @@
 #include <boost/algorithm/string/case_conv.hpp>
 #include <boost/make_shared.hpp>
 
+#include <cmath>
 #include <map>
 
 namespace orvel::kiln_game::ash_hollow {
@@ -76,7 +81,45 @@ struct Animation3dControl::Impl
     bool can_skip = false;
     gui::ButtonWithSpots skip_button;
     std::string statistics_id;
+    // Below one while the scene is drawn smaller to fit the game area.
+    float scale = 1.0f;
 };
+
+namespace {
+
+// The scenes are drawn for the wide game area. In an area narrower than the
+// scene, the scene is shown whole: scaled to the area's width, standing in
+// the middle of its height, its phrases scaled and moved with it (cut at
+// the area's right edge, the pictures lost their right part and the phrases
+// stood right of the middle). A scene that fits is left as it is.
+void fit_to_area(Animation3dControl::Impl& impl, orvel::kiln::a3d::Animation& animation)
+{
+    // Without an application (tools, tests of the control alone) there is
+    // no area to fit.
+    if (!orvel::kiln::gui_app())
+        return;
+    const orvel::kiln::a3d::Animation::Rect drawn = animation.dimensions(0.0f);
+    const orvel::math::Dimensions2<int> area = gui::app_effective_size();
+    const float width = drawn.right - drawn.left;
+    if (width <= static_cast<float>(area.width) || area.width <= 0)
+        return;
+    const float scale = static_cast<float>(area.width) / width;
+    const float x = -drawn.left * scale;
+    const float y = static_cast<float>(area.height) * (1.0f - scale) / 2.0f;
+    impl.scale = scale;
+    impl.render->set_scale(scale);
+    impl.render->set_position(x, y);
+    for (const boost::shared_ptr<orvel::kiln::TextSpotProp>& prop : impl.text_render_control->phrase_spots()) {
+        orvel::kiln::TextSpot& spot = *prop->spot();
+        const orvel::math::Point2<int> at = spot.position();
+        const orvel::math::Dimensions2<int> size = spot.dimensions();
+        spot.set_position({static_cast<int>(std::lround(at.x * scale + x)),
+                           static_cast<int>(std::lround(at.y * scale + y))});
+        spot.set_dimensions({static_cast<int>(std::lround(size.width * scale)), size.height});
+    }
+}
+
+} // namespace
 
 std::string Animation3dControl::animation_path(const std::string& name)
 {
@@ -132,8 +175,10 @@ Animation3dControl::Animation3dControl(const std::string& name, bool can_skip,
     impl.text_render_control->set_position({0, 0});
     impl.text_render_control->set_dimensions(gui::app_effective_size());
     impl.render = impl.text_render_control->animation();
-    if (impl.render)
+    if (impl.render) {
         impl.render->set_position(0, 0);
+        fit_to_area(impl, *animation);
+    }
 
     const auto images = gui::make_game_resources_image_loader(resources);
     const auto fonts = gui::make_game_resources_font_loader(resources);
@@ -158,6 +203,24 @@ Animation3dControl::Animation3dControl(const std::string& name, bool can_skip,
 Animation3dControl::~Animation3dControl()
 {
     impl_.reset();
+}
+
+void Animation3dControl::on_draw(Kiln::Graphics* graphics)
+{
+    // A scene scaled to fit leaves bands above and below it: they are dark,
+    // as a film's are, rather than showing the town.
+    if (!graphics || impl_->scale >= 1.0f)
+        return;
+    const Kiln::Color kept = graphics->GetColor();
+    graphics->SetColor(Kiln::Color(0, 0, 0, 255));
+    const orvel::math::Dimensions2<int> size = dimensions();
+    graphics->FillRect(0, 0, size.width, size.height);
+    graphics->SetColor(kept);
+}
+
+float Animation3dControl::scale() const
+{
+    return impl_->scale;
 }
 
 bool Animation3dControl::is_finished() const

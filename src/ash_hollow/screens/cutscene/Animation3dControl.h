@@ -16,6 +16,9 @@
 #include <memory>
 #include <string>
 
+namespace Kiln {
+class Graphics;
+}
 namespace orvel::kiln {
 class TextRenderControl;
 namespace a3d {
@@ -46,6 +49,13 @@ public:
     orvel::kiln::AcceptResult accepts(const orvel::kiln::events::Event& event) override;
     orvel::kiln::HandleResult handle(const orvel::kiln::events::Event& event) override;
     void on_update(float seconds) override;
+    void on_draw(Kiln::Graphics* graphics) override;
+
+    // The scale the scene is drawn at: below one in a game area narrower
+    // than the scene, which then shows it whole, scaled to the area's
+    // width, in the middle of its height, over a dark ground, its phrases
+    // with it; one where it fits.
+    float scale() const;
 
     // The animation path (language folder, "/", name) and its phrase file.
     static std::string animation_path(const std::string& name);

@@ -1,6 +1,7 @@
 #include "ash_hollow/screens/inventory/AHInventoryScreenControl.h"
 
 #include "ash_hollow/hud/AHInterfaceSceneObject.h"
+#include "ash_hollow/screens/AreaCentre.h"
 #include "ash_hollow/screens/inventory/AHInventoryScreenControl_impl.h"
 #include "game/gui/common/NamedProperties.h"
 #include "game/gui/resources/GameResources.h"
@@ -86,14 +87,23 @@ AHInventoryScreenControl::AHInventoryScreenControl(sun_vale::Scene& scene)
     set_index_font(font);
     impl.index_color = impl.language.value("index_color", impl.index_color, make_value_updater(&impl.index_color));
 
+    const boost::shared_ptr<sun_vale::SceneResourcesObject> resources = sun_vale::scene_resources(scene);
+    if (resources)
+        impl.background = resources->image("gui/interface/inventory");
+    // The screen spans the game area; its picture, and the grid, the
+    // tooltips' corner and the close mask on it, move to the area's middle.
+    if (impl.background) {
+        const int shift = area_centring_shift(impl.back_position.x, impl.background->GetWidth());
+        for (Point2<int>* at : {&impl.back_position, &impl.items_rect_pos, &impl.tooltip_anchor,
+                                &impl.close_mask_position})
+            at->x += shift;
+    }
+
     // A column count below one would divide the grid by zero.
     const unsigned columns = impl.columns > 0 ? static_cast<unsigned>(impl.columns) : 1u;
     impl.arranger.set_layout(impl.items_rect_pos.x, impl.items_rect_pos.y, impl.items_rect_dim.width,
                              impl.items_rect_dim.height, 0, 0, columns, true, 1);
 
-    const boost::shared_ptr<sun_vale::SceneResourcesObject> resources = sun_vale::scene_resources(scene);
-    if (resources)
-        impl.background = resources->image("gui/interface/inventory");
     impl.overlay->set_dimensions(dimensions());
     attach(impl.overlay.get());
     orvel::kiln::KilnPropertyHolder mask(sun_vale::game_screen_path("inventory") + "/close-mask",
@@ -199,6 +209,17 @@ bool AHInventoryScreenControl::close_mask_hit(const Point2<int>& point) const
         return false;
     const Kiln::Image::Lock pixel(mask, Kiln::Rect(x, y, 1, 1), 1);
     return pixel.mBits && *static_cast<const std::uint32_t*>(pixel.mBits) == 0xFF000000u;
+}
+
+Point2<int> AHInventoryScreenControl::picture_position() const
+{
+    return impl_->back_position;
+}
+
+Dimensions2<int> AHInventoryScreenControl::picture_dimensions() const
+{
+    const Kiln::Image* back = impl_->background.get();
+    return back ? Dimensions2<int>(back->GetWidth(), back->GetHeight()) : Dimensions2<int>(0, 0);
 }
 
 Point2<int> AHInventoryScreenControl::cell_position(const sun_vale::InventoryItemSceneObject* item) const

@@ -71,6 +71,11 @@ public:
     std::vector<Label> labels() const;
     const boost::shared_ptr<orvel::kiln::Tooltip>& shown_tooltip() const;
     const boost::shared_ptr<sun_vale::InventoryItemSceneObject>& hovered_item() const;
+    // Where the window's picture stands in the control, and its size (none
+    // without the picture): the screen spans the game area, the picture in
+    // its middle.
+    orvel::math::Point2<int> picture_position() const;
+    orvel::math::Dimensions2<int> picture_dimensions() const;
 
     struct Impl;
 

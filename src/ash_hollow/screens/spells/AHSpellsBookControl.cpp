@@ -2,6 +2,7 @@
 
 #include "ash_hollow/catalogues/AHSpellsSceneObject.h"
 #include "ash_hollow/scene/LayerScreenMakers.h"
+#include "ash_hollow/screens/AreaCentre.h"
 #include "ash_hollow/screens/spells/AHUseSpellControl.h"
 #include "ash_hollow/tasks/AHTutorialSceneObject.h"
 #include "ash_hollow/tasks/TaskHelpActions.h"
@@ -81,6 +82,7 @@ AHSpellsBookControl::AHSpellsBookControl(sun_vale::Scene* scene, const std::stri
     impl.holder = std::make_unique<orvel::kiln::PropertyControlHolder>(
         this, book_path, orvel::math::Point2<int>(0, 0),
         orvel::math::Dimensions2<int>(sun_vale::window_width(), sun_vale::window_height()), book_manager);
+    centre_in_area(*this);
     impl.title_back_position =
         impl.holder->value("title_back_position", impl.title_back_position,
                            orvel::properties::make_value_updater(&impl.title_back_position));

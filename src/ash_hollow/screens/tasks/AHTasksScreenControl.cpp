@@ -1,5 +1,7 @@
 #include "ash_hollow/screens/tasks/AHTasksScreenControl.h"
 
+#include "ash_hollow/screens/AreaCentre.h"
+
 #include "ash_hollow/hud/AHInterfaceSceneObject.h"
 #include "ash_hollow/screens/tasks/AHTasksScreenControl_impl.h"
 #include "ash_hollow/statistics/HeroParamsStatistics.h"
@@ -100,6 +102,7 @@ AHTasksScreenControl::AHTasksScreenControl(sun_vale::Scene& scene) : impl_(std::
 {
     Impl& impl = *impl_;
     const std::string& path = impl.path;
+    centre_in_area(*this);
     impl.window = scene_picture(scene, "gui/windows/task_window");
     impl.title_frame = scene_picture(scene, "gui/windows/stats/title_frame");
     impl.title_back_position =
