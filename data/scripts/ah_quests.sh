@@ -20,6 +20,9 @@
 # early tells the librarian so when she thanks them for the first search;
 # she asks once more ("librarian_end") before the outro plays. After the
 # outro the town stays open (the game goes on), and its texts say so.
+# A quest's character stands in its building's room at the left edge in the
+# narrow area and further right in the wide one ("position_wide"), clear of
+# the shop's item cards in each.
 source "$(dirname "$0")/ah_lib.sh"
 bash "$(dirname "$0")/ah_quests_pictures.sh"
 
@@ -106,12 +109,12 @@ fragment level <<XML
       </quest_2>
     </quests>
     <characters>
-      <quest_1 position="300; 380" scale="1.0" mirror="false"/>
-      <quest_2 position="300; 380" scale="1.0" mirror="false"/>
-      <librarian building="biblioteka" character="librarian" position="300; 380" scale="1.0" mirror="false">
+      <quest_1 position="40; 380" position_wide="300; 380" scale="1.0" mirror="false"/>
+      <quest_2 position="40; 380" position_wide="300; 380" scale="1.0" mirror="false"/>
+      <librarian building="biblioteka" character="librarian" position="40; 380" position_wide="300; 380" scale="1.0" mirror="false">
         <actions actions="show_dialog"><show_dialog name="librarian_thanks"/></actions>
       </librarian>
-      <gardener building="sad" character="gardener" position="300; 380" scale="1.0" mirror="false">
+      <gardener building="sad" character="gardener" position="40; 380" position_wide="300; 380" scale="1.0" mirror="false">
         <actions actions="show_dialog"><show_dialog name="gardener_sorting"/></actions>
       </gardener>
     </characters>

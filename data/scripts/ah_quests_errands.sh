@@ -134,11 +134,11 @@ $(quest_record quest_5 set_5 stadion arena_master 150 laurel morale 30)
 $(quest_record quest_6 set_6 mebel furniture_maker)
     </quests>
     <characters>
-      <quest_3 position="300; 380" scale="1.0" mirror="false"/>
-      <quest_4 position="300; 380" scale="1.0" mirror="false"/>
-      <quest_5 position="300; 380" scale="1.0" mirror="false"/>
-      <quest_6 position="300; 380" scale="1.0" mirror="false"/>
-      <teacher_talk building="cathedral" character="teacher" position="300; 380" scale="1.0" mirror="false">
+      <quest_3 position="40; 380" position_wide="300; 380" scale="1.0" mirror="false"/>
+      <quest_4 position="40; 380" position_wide="300; 380" scale="1.0" mirror="false"/>
+      <quest_5 position="40; 380" position_wide="300; 380" scale="1.0" mirror="false"/>
+      <quest_6 position="40; 380" position_wide="300; 380" scale="1.0" mirror="false"/>
+      <teacher_talk building="cathedral" character="teacher" position="40; 380" position_wide="300; 380" scale="1.0" mirror="false">
         <actions actions="show_dialog"><show_dialog name="teacher_talk"/></actions>
       </teacher_talk>
     </characters>

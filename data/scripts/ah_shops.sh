@@ -174,7 +174,8 @@ item_icons clothings/girl_set '#80c0c0' shirt_1 shirt_2 hat_1
 # the screen turns the scene's y over, so the point stands at -y, itself
 # turned over so that the picture drawn through it stands upright. The
 # atelier's hero stands right of the HUD's task list (the window's bottom
-# left, up to x 330) and above its button board (from y 704).
+# left, up to x 330), above its button board (from y 704) and left of the
+# shop's scroll in both areas (from x 540 in the narrow one).
 room() { # room <building> <English name> <wall colour> <floor colour> [<hero x> <hero y>]
   local name=$1 label=$2 wall=$3 floor=$4 hero_x=${5:-} hero_y=${6:-}
   local folder=$AH/data_en/game/levels/main/buildings/interiors
@@ -204,7 +205,7 @@ room mebel 'Furniture' '#c8a888' '#9a7a58'
 room lavka 'Market' '#e0c870' '#9a7a58'
 room konushnya 'Stable' '#b08858' '#b09860'
 room teatr 'Theatre' '#d87890' '#804050'
-room atelie 'Atelier' '#80c0c0' '#8a7a68' 560 700
+room atelie 'Atelier' '#80c0c0' '#8a7a68' 435 700
 room lavka_chudes 'Wonder shop' '#c0d060' '#7a7050'
 room stadion 'Arena' '#e07060' '#c0a070'
 
@@ -300,7 +301,11 @@ go_sleep_style() {
 
 # An item's card opens left of the scroll beside the item pointed at, but
 # never above y 196: the room's title (up to y 180) stays readable whatever
-# the card's width.
+# the card's width. Its right edge stands 8 left of the scroll in each area
+# (the scroll at 540 in the narrow one, at 796 in the wide one; the wide
+# area reads the values with "_wide"); in the narrow area, where the card
+# reaches further left, it opens below the tutorial's balloons and the
+# quests' questions (to y 358), right of the quests' characters (to x 114).
 fragment properties <<XML
 <root><common><arrive_controllers>
   <interior_scroll start_speed="1500" delta_speed="4000"/><interior_content start_speed="1500" delta_speed="4000"/>
@@ -309,7 +314,8 @@ fragment properties <<XML
 <tooltips><tooltip frame_image="gui/windows/tooltip_frame"><border left="6" top="6" right="6" bottom="6"/>
   <padding left="10" top="8" right="10" bottom="8"/></tooltip></tooltips></common>
 <gui>
-<game_screens tooltip_info_rt_pos="788; 100" tooltip_zone_min_y="196" tooltip_zone_max_y="570"
+<game_screens tooltip_info_rt_pos="532; 100" tooltip_info_rt_pos_wide="788; 100" tooltip_zone_min_y="366"
+              tooltip_zone_min_y_wide="196" tooltip_zone_max_y="570"
               requirements_position="40; 220">
   <operation_impossible text_offset="0; 0"><text position="640; 660" h_align="center" v_align="center"
     time_to_hide="3"/><background left_image="gui/interface/plate_left" center_image="gui/interface/plate_center"

@@ -109,9 +109,10 @@ ah_one_image() {
   fi
 }
 
-# ah_text_positions <node> <x; y>: a text spot placed the same in every state.
+# ah_text_positions <node> <x; y> [h_align] [more attributes]: a text spot
+# placed the same in every state.
 ah_text_positions() {
-  echo "<$1 normal_position=\"$2\" active_position=\"$2\" selected_position=\"$2\" disabled_position=\"$2\" h_align=\"${3:-left}\" v_align=\"top\"/>"
+  echo "<$1 normal_position=\"$2\" active_position=\"$2\" selected_position=\"$2\" disabled_position=\"$2\" h_align=\"${3:-left}\" v_align=\"top\" ${4:-}/>"
 }
 
 # ah_text_looks <node> <font> <colour> [active colour]: the language part.
@@ -187,13 +188,17 @@ sys.stdout.write(ET.tostring(narrow, encoding="unicode"))
 # paper and the bonus hourglass at its left (236, in both areas: its node
 # has no wide form) and the time bar. The bars' and the money's tooltips
 # stand from the window's middle, so their offsets follow half the area's
-# width.
+# width. The task line's frame is the narrow picture in both areas (the
+# line's background is read from the plain node), so its control is that
+# picture's width in both and its words wrap at the frame's width less
+# their left margin on each side (a task's words are kept short enough to
+# stand on one line; the first layer's narrower wrap would cut them).
 ah_interface_common() {
   local name=$1 W=$2 board task_x task_w task_picture
   board=$(((W - 600) / 2))
   [ "$board" -ge 340 ] || board=$((330 + (W - 330 - 600) / 2))
   if [ "$W" -ge 1280 ]; then
-    task_x=360 task_w=560 task_picture=task_back
+    task_x=360 task_w=520 task_picture=task_back
   else
     task_x=290 task_w=520 task_picture=task_back_narrow
   fi
@@ -212,8 +217,8 @@ ah_interface_common() {
   <money-control blink_time="0.2" blink_count="7"/>
   <current_task position="$task_x; 4" dimensions="$task_w; 40" check_time_k="3" scroll_offset_k="100" check_time_delay="1">
     <background_normal path="gui/interface/$task_picture" position="0; 0"/>
-    $(ah_text_positions text "16; 10")
-    $(ah_text_positions all_complete_text "16; 10")
+    $(ah_text_positions text "16; 10" left 'max_width="488"')
+    $(ah_text_positions all_complete_text "16; 10" left 'max_width="488"')
   </current_task>
   $(ah_bar morale $((W - 130)) morale $((half - 200)))
   $(ah_bar magic_units $((W - 68)) magic $((half - 200)))

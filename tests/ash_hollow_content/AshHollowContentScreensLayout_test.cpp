@@ -2,7 +2,9 @@
 // both window modes: the tutorial's balloons a building shows stand clear of
 // the room's title, of every item's card, of the scroll, of the job box a
 // job at another building opens and of the floating message; the cards
-// stand clear of the title and hold their lines; the floating message stands
+// stand clear of the title and of the scroll, inside the area, and hold
+// their lines; the atelier's fitting hero stands clear of the scroll
+// inside the area; the floating message stands
 // clear of the HUD's tooltips; a quest's question and its character stand
 // clear of the cards and of the tips a building shows on a first visit.
 // Also here: the tavern's button says what a player does with each thing it
@@ -10,6 +12,9 @@
 
 #include "ash_hollow_content/AshHollowContentScreensFixture.h"
 
+#include "a3d/Animation.h"
+#include "a3d/AnimationRender.h"
+#include "a3d/Math3D.h"
 #include "ash_hollow/hud/TutorialScreenControl.h"
 #include "ash_hollow/screens/building/BuildingCharacters.h"
 #include "ash_hollow/hud/TutorialBalloonSpot.h"
@@ -303,6 +308,10 @@ TEST_P(AshHollowContentScreensTest, NothingAPlayerNeedsInABuildingIsCovered)
                 ++cards;
                 const Box at = box_of(*card);
                 EXPECT_FALSE(overlap(at, title)) << "a card " << text_of(at) << " over the title " << text_of(title);
+                // In the narrow area the list stands further left: the
+                // cards opened under it, most of their lines hidden.
+                EXPECT_FALSE(overlap(at, scroll)) << "a card " << text_of(at) << " under the list " << text_of(scroll);
+                EXPECT_TRUE(inside(at, whole)) << "a card " << text_of(at) << " leaves the area";
                 expect_lines_inside(*card, where);
                 for (const auto& [step, balloon] : balloons)
                     EXPECT_FALSE(overlap(balloon, at))
@@ -345,6 +354,40 @@ TEST_P(AshHollowContentScreensTest, NothingAPlayerNeedsInABuildingIsCovered)
         EXPECT_FALSE(overlap(balloon, box_of(*yes))) << "its balloon over the job box's button";
     screen->detach();
     town.hero->params.job = job_before;
+}
+
+// The atelier's fitting preview, the hero in the clothes tried on, drawn on
+// the room's "character_node" as the screen draws it, stands clear of the
+// shop's scroll and inside the area in both areas: in the narrow one the
+// scroll hid all of the hero but a hand.
+TEST_P(AshHollowContentScreensTest, TheAteliersFittingHeroStandsClearOfTheScrollInsideTheArea)
+{
+    ASSERT_TRUE(town_ && town_->scene && scene().hero && scene().clothings);
+    dress_new_heroine();
+    auto [screen, tab] = open_atelier_clothing();
+    ASSERT_TRUE(screen && tab) << "no atelier with a clothing tab";
+    ASSERT_TRUE(tab->item_buttons().count("hat_1")) << "the girl's atelier sells no hats";
+    tab->on_select("hat_1");
+    run();
+    ASSERT_TRUE(screen->interior() && screen->interior()->animation());
+    ASSERT_TRUE(scene().hero->image) << "no hero's picture";
+    const boost::shared_ptr<Kiln::Image> hero = scene().hero->image->create_image();
+    ASSERT_TRUE(hero && hero->GetWidth() > 0);
+    const int width = static_cast<int>(hero->GetWidth());
+    const int height = static_cast<int>(hero->GetHeight());
+    const orvel::math::Matrix4 place = ah::AHMainBuildingScreenControl::hero_matrix(
+        {-(width / 2), -height}, orvel::kiln::app_game_area_offset(),
+        screen->interior()->animation()->object_transformation("character_node", screen->interior()->time()));
+    const orvel::math::Vec3 a = place.transform_point({0, 0, 0});
+    const orvel::math::Vec3 b = place.transform_point({static_cast<float>(width), static_cast<float>(height), 0});
+    const Box figure{static_cast<int>(std::min(a.x, b.x)), static_cast<int>(std::min(a.y, b.y)),
+                     static_cast<int>(std::max(a.x, b.x)), static_cast<int>(std::max(a.y, b.y))};
+    const Box scroll = box_of(screen->scroll());
+    EXPECT_GT(figure.width(), 20) << "no hero drawn";
+    EXPECT_TRUE(inside(figure, {0, 0, GetParam(), 768})) << "the hero " << text_of(figure) << " leaves the area";
+    EXPECT_FALSE(overlap(figure, scroll)) << "the hero " << text_of(figure) << " under the scroll " << text_of(scroll);
+    tab.reset();
+    screen->detach();
 }
 
 // The tavern's button, one caption for all it sells, names what a player

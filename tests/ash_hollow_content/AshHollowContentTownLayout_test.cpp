@@ -6,7 +6,8 @@
 // title leaves the building's task mark in view and stands clear of the
 // task list; the teleport's prompt band hides no building; every building,
 // HUD bar and HUD button stands inside the game area, clear of each other;
-// and the HUD's tooltips stand wholly inside the window; the furniture
+// and the HUD's tooltips stand wholly inside the window; every text the
+// task line shows stands on one line inside its frame; the furniture
 // shop's preview of a piece keeps its Back and the piece's label clear of
 // the HUD and the task list. The narrow area (1024 wide) is a mode of its
 // own: it shows all of them as the wide one does.
@@ -42,6 +43,7 @@
 #include "sun_vale/hud/GameLayerServices.h"
 #include "sun_vale/hud/SpotsPanelRenderable.h"
 #include "sun_vale/map/BuildingIconPositions.h"
+#include "sun_vale/map/GatherItemsTaskSceneObject.h"
 #include "sun_vale/scene/ImageSceneObjectRenderable.h"
 #include "sun_vale/scene/ScenePaths.h"
 #include "sun_vale/screens/PanelKit.h"
@@ -395,37 +397,95 @@ TEST_P(AshHollowContentScreensTest, EveryHudBarAndButtonStandsInsideTheArea)
     hud.detach();
 }
 
-// The task line's words when no task runs ("root/tasks/@all_complete"),
-// drawn in the content's font where the line's design puts them, end inside
-// the line's frame in both areas. The frame is the plain node's picture in
-// both (the line's background is never widened): the words ran past it in
-// the wide area. So do they as the HUD's line draws them once the story is
-// told: after the outro every task of the last set is done and the line
-// shows these words for the rest of the game ("No task now: enjoy the town,
-// or look for a marked building." ran past the frame's right edge there).
-TEST_P(AshHollowContentScreensTest, TheTaskLinesNoTaskWordsStandInsideItsFrame)
+// Every text the task line shows stands on one line inside the line's
+// frame in both areas: the words when no task runs
+// ("root/tasks/@all_complete") and the text of every task of every task set
+// (a gathering task's text for each thing still to gather among them),
+// each drawn in the content's font where the line's design puts it. The
+// frame is the plain node's picture in both (the line's background is never
+// widened). The longer texts wrapped onto a second line the frame cut off in
+// the narrow area, and ran past the frame's right end in the wide one.
+TEST_P(AshHollowContentScreensTest, EveryTaskLineTextStandsOnOneLineInsideItsFrame)
 {
     namespace gui = orvel::kiln_game::gui;
     ASSERT_TRUE(town_ && town_->scene);
+    ah::AHScene& town = scene();
+    ASSERT_TRUE(town.tasks);
     orvel::kiln::KilnPropertyHolder background(sv::interface_path() + "/current_task/background_normal",
                                                "common_property_manager_id");
     const std::string picture = background.value("path", std::string());
-    ASSERT_TRUE(scene().scene_resources) << "no scene resources";
-    const boost::shared_ptr<Kiln::Image> frame = scene().scene_resources->image(picture);
+    ASSERT_TRUE(town.scene_resources) << "no scene resources";
+    const boost::shared_ptr<Kiln::Image> frame = town.scene_resources->image(picture);
     ASSERT_TRUE(frame) << "no frame picture " << picture;
+    const std::string node = sv::wide_resource_name(sv::interface_path() + "/current_task");
+    const auto state = gui::ButtonWithSpots::State::normal;
+    const auto spot = [&](const std::wstring& text, const std::string& design) {
+        return gui::make_text_button_spot(text, node + "/" + design, "common_property_manager_id",
+                                          gui::make_game_resources_font_loader(resources_));
+    };
+    const boost::shared_ptr<gui::ButtonWithSpots::BaseSpot> one_line = spot(L"Ag", "text");
+    ASSERT_TRUE(one_line);
+    const int line_height = one_line->dimensions(state).height;
+    ASSERT_GT(line_height, 0);
+
+    // The texts with the design each is drawn with.
+    std::vector<std::pair<std::wstring, std::string>> texts{
+        {sv::screen_text("root/tasks/@all_complete"), "all_complete_text"}};
+    std::size_t tasks = 0;
+    for (const std::string& set : task_sets()) {
+        town.tasks->activate_task_set(set);
+        for (const auto& task : town.tasks->current_tasks()) {
+            if (!task)
+                continue;
+            ++tasks;
+            texts.emplace_back(task->text(), "text");
+            if (const auto* gather = dynamic_cast<const sv::GatherItemsTaskSceneObject*>(task.get())) {
+                std::vector<std::string> items;
+                gather->copy_items(100, items);
+                for (const std::string& item : items)
+                    texts.emplace_back(sv::screen_text("root/tasks/@gather_items_" + item), "text");
+            }
+        }
+    }
+    EXPECT_GE(tasks, 10u) << "the content's sets hold too few tasks";
+    for (const auto& [text, design] : texts) {
+        const std::string shown(text.begin(), text.end());
+        const boost::shared_ptr<gui::ButtonWithSpots::BaseSpot> words = spot(text, design);
+        ASSERT_TRUE(words) << shown;
+        const orvel::math::Point2<int> at = words->position(state);
+        const orvel::math::Dimensions2<int> size = words->dimensions(state);
+        EXPECT_GT(size.width, 20) << "no words drawn for \"" << shown << "\"";
+        EXPECT_LE(at.x + size.width, frame->GetWidth() - 8)
+            << "\"" << shown << "\" ends at " << at.x + size.width << " over a frame " << frame->GetWidth()
+            << " wide (" << GetParam() << " wide area)";
+        EXPECT_EQ(size.height, line_height) << "\"" << shown << "\" takes more than one line (" << GetParam()
+                                            << " wide area)";
+        EXPECT_LE(at.y + size.height, frame->GetHeight()) << "\"" << shown << "\" below the frame";
+    }
+}
+
+// Once the story is told every task of the last set is done and the HUD's
+// task line shows the no-task words for the rest of the game: it draws
+// them, inside the line's frame ("No task now: enjoy the town, or look for a
+// marked building." ran past the frame's right edge there).
+TEST_P(AshHollowContentScreensTest, TheTaskLineAfterTheLastSetShowsTheNoTaskWordsInsideItsFrame)
+{
+    namespace gui = orvel::kiln_game::gui;
+    ASSERT_TRUE(town_ && town_->scene);
+    ah::AHScene& town = scene();
+    orvel::kiln::KilnPropertyHolder background(sv::interface_path() + "/current_task/background_normal",
+                                               "common_property_manager_id");
+    ASSERT_TRUE(town.scene_resources) << "no scene resources";
+    const boost::shared_ptr<Kiln::Image> frame =
+        town.scene_resources->image(background.value("path", std::string()));
+    ASSERT_TRUE(frame) << "no frame picture";
     const std::string node = sv::wide_resource_name(sv::interface_path() + "/current_task");
     const boost::shared_ptr<gui::ButtonWithSpots::BaseSpot> words = gui::make_text_button_spot(
         sv::screen_text("root/tasks/@all_complete"), node + "/all_complete_text", "common_property_manager_id",
         gui::make_game_resources_font_loader(resources_));
     ASSERT_TRUE(words);
-    const auto state = gui::ButtonWithSpots::State::normal;
-    const int left = words->position(state).x;
-    const int right = left + words->dimensions(state).width;
-    EXPECT_GT(right - left, 100) << "no words drawn";
-    EXPECT_LE(right, frame->GetWidth() - 8) << "the words end at " << right << " over a frame "
-                                             << frame->GetWidth() << " wide (" << GetParam() << " wide area)";
+    const int width = words->dimensions(gui::ButtonWithSpots::State::normal).width;
 
-    ah::AHScene& town = scene();
     ASSERT_TRUE(town.tasks);
     town.tasks->activate_task_set("set_7");
     town_->update(0.01f);
@@ -442,7 +502,7 @@ TEST_P(AshHollowContentScreensTest, TheTaskLinesNoTaskWordsStandInsideItsFrame)
     gui::ButtonWithSpots& line = hud->current_task->button();
     const int drawn_left = line.position().x + line.spots_top_left().x;
     const int drawn_right = line.position().x + line.spots_bottom_right().x;
-    EXPECT_EQ(drawn_right - drawn_left, right - left) << "the line shows other words";
+    EXPECT_EQ(drawn_right - drawn_left, width) << "the line shows other words";
     EXPECT_LE(drawn_right, frame->GetWidth() - 8) << "the line's words end at " << drawn_right << " over a frame "
                                                    << frame->GetWidth() << " wide (" << GetParam() << " wide area)";
 }

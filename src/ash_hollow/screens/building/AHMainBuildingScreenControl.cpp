@@ -70,13 +70,21 @@ AHMainBuildingScreenControl::AHMainBuildingScreenControl(sun_vale::Scene* scene,
     set_dimensions(size);
     orvel::kiln::KilnPropertyHolder holder(building_screens_path, building_manager);
     const orvel::math::Point2<int> offset = orvel::kiln::app_game_area_offset();
+    // The card opens left of the shop list and below the tutorial's balloons
+    // and the quests' questions, the list standing further left in the narrow
+    // area than in the wide one: the wide
+    // area reads its own values (the key with "_wide"), the plain ones where
+    // the design lacks them.
     d.tooltip_info_rt_pos = holder.value("tooltip_info_rt_pos", d.tooltip_info_rt_pos);
+    d.tooltip_info_rt_pos = holder.value(sun_vale::wide_resource_name("tooltip_info_rt_pos"), d.tooltip_info_rt_pos);
     d.tooltip_info_rt_pos = {d.tooltip_info_rt_pos.x - offset.x, d.tooltip_info_rt_pos.y - offset.y};
     // A design may hold any float: NaN takes the default and the rest stays far
     // enough inside the int range that placing a tooltip against it cannot overflow.
     const auto zone_y = [&holder](const char* key, float fallback) {
-        return static_cast<int>(orvel::math::clamp_number(holder.float_value(key, fallback), -tooltip_zone_limit,
-                                                          tooltip_zone_limit, fallback));
+        const float plain = holder.float_value(key, fallback);
+        return static_cast<int>(orvel::math::clamp_number(
+            holder.float_value(sun_vale::wide_resource_name(key), plain), -tooltip_zone_limit, tooltip_zone_limit,
+            fallback));
     };
     d.tooltip_zone_min_y = zone_y("tooltip_zone_min_y", 90.0f);
     d.tooltip_zone_max_y = zone_y("tooltip_zone_max_y", 570.0f);

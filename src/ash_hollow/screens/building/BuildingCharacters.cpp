@@ -8,6 +8,7 @@
 #include "properties/KilnPropertyHolder.h"
 #include "sun_vale/characters/SubjectImage.h"
 #include "sun_vale/hero/HeroSceneObject.h"
+#include "sun_vale/hud/GameLayerServices.h"
 #include "sun_vale/scene/Scene.h"
 #include "sun_vale/tasks/QuestsSceneObject.h"
 
@@ -213,7 +214,10 @@ void BuildingCharacters::set_up_character(CharacterRecord& record, const std::st
     record.spot = boost::make_shared<orvel::kiln::ImageSpot>();
     record.spot->set_scale(holder.float_value("scale", 1.0f));
     record.spot->set_mirror(holder.bool_value("mirror", false));
-    record.spot->set_position(holder.value("position", orvel::math::Point2<int>(0, 0)));
+    // The narrow area's shop cards reach further left, over the wide area's
+    // place of a character: the wide area reads its own ("position_wide").
+    const orvel::math::Point2<int> position = holder.value("position", orvel::math::Point2<int>(0, 0));
+    record.spot->set_position(holder.value(sun_vale::wide_resource_name("position"), position));
     const boost::shared_ptr<Kiln::Image>& composed = image.create_image();
     if (composed)
         record.spot->set_dimensions({composed->GetWidth(), composed->GetHeight()});
