@@ -60,6 +60,10 @@ AH_TUTORIAL=(
 # The width a step's text wraps at, where it is not the 340 pixels of the
 # others: the first visit's balloons stand beside a quest's character.
 declare -A AH_BALLOON_WRAP=([building-activated-cityhall]=220 [building-activated-cathedral]=220 [first-job]=220)
+# In the 4:3 window the items' cards open left of the list, below the
+# question (from y 366), and the quest's character stands at the room's left
+# edge (down to y 534): a first visit's notes stand below both there.
+declare -A AH_BALLOON_NARROW_Y=([building-activated-cityhall]=540 [building-activated-cathedral]=540 [first-job]=540)
 
 # The overlay is read under its "_wide" name in a window that is not 4:3
 # (the game's 1280 x 768 is not), under its plain name otherwise: both say
@@ -96,6 +100,9 @@ ah_tutorial_control() {
     # A 4:3 window is 1024 wide: a balloon at the right stays inside it.
     if [ "${name%_wide}" = "$name" ] && [ $((x + w)) -gt 1004 ]; then
       x=$((1004 - w))
+    fi
+    if [ "${name%_wide}" = "$name" ] && [ -n "${AH_BALLOON_NARROW_Y[$step]:-}" ]; then
+      y=${AH_BALLOON_NARROW_Y[$step]}
     fi
     echo "    <$step spots=\"balloon; region\"><balloon position=\"$x; $y\" dimensions=\"$w; $h\" close_on_click=\"true\" frame_image=\"dialogs/baloon\" flip_horizontal=\"false\" flip_vertical=\"$([ "$flip" = 1 ] && echo true || echo false)\" min_width=\"200\" max_width=\"${AH_BALLOON_WRAP[$step]:-340}\" text_key=\"root/tutorial/$step/@text\"><border left=\"10\" top=\"10\" right=\"10\" bottom=\"10\"/><padding left=\"14\" top=\"12\" right=\"14\" bottom=\"12\"/></balloon><region position=\"0; 0\" dimensions=\"1280; 768\" close_on_click=\"true\"/></$step>"
   done

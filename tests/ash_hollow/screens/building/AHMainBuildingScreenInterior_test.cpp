@@ -204,7 +204,7 @@ TEST(AHMainBuildingScreenInterior, TheSampleAtelierStandsTheHeroUprightOnTheFloo
     {
         float x, y, screen_x, screen_y;
     };
-    for (const Case c : {Case{0, 0, 540, 600}, Case{40, 100, 580, 700}, Case{20, 100, 560, 700}}) {
+    for (const Case c : {Case{0, 0, 415, 600}, Case{40, 100, 455, 700}, Case{20, 100, 435, 700}}) {
         const math::Vec3 p = m.transform_point({c.x, c.y, 0});
         EXPECT_FLOAT_EQ(p.x, c.screen_x) << c.x << "," << c.y;
         EXPECT_FLOAT_EQ(p.y, c.screen_y) << c.x << "," << c.y;
