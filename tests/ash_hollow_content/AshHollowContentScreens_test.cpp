@@ -10,6 +10,7 @@
 // a design they lack: the property holders log each such path on the
 // "design" channel before they make the node empty.
 
+#include "AshHollowContentLayer.h"
 #include "ash_hollow_content/AshHollowContentScreensFixture.h"
 
 #include "ash_hollow/scene/SceneObjectLookup.h"
@@ -394,12 +395,9 @@ TEST_P(AshHollowContentScreensTest, EveryHiddenThingLiesInsideTheAreaClearOfTheP
     const std::string sets = sv::tasks_path("main");
     std::size_t searches = 0;
     std::size_t things = 0;
-    for (int set = 1;; ++set) {
-        const std::string name = "set_" + std::to_string(set);
+    for (const std::string& name : ah_content_test::task_sets()) {
         orvel::kiln::KilnPropertyHolder tasks(sets + "/" + name + "/tasks", "main");
         const std::string kinds = tasks.value("tasks", std::string());
-        if (kinds.empty())
-            break;
         std::vector<std::string> names;
         orvel::split_list(kinds, names);
         for (const std::string& task : names) {

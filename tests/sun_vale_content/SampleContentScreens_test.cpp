@@ -209,6 +209,18 @@ protected:
     }
     void TearDown() override { tear_down_screens(); }
 
+    // Frames as the application runs them, 10 ms of game time each, so that
+    // windows slide in and panels build their buttons.
+    void run_frames(int frames)
+    {
+        Kiln::WidgetManager* widgets = widget_manager();
+        for (int i = 0; i < frames; ++i) {
+            town_->update(0.01f);
+            system_->calculate();
+            widgets->UpdateFrame();
+        }
+    }
+
     sv::Scene& scene() { return *town_->scene; }
     sv::HeroSceneObject& hero() { return *dynamic_cast<sv::HeroSceneObject*>(town_->scene->hero.get()); }
 
@@ -225,14 +237,7 @@ protected:
         ASSERT_TRUE(control) << "not made";
         if (!control->parent())
             shown_->control().attach(control.get());
-        // Two seconds of frames as the application runs them, so that
-        // windows slide in and panels build their buttons.
-        Kiln::WidgetManager* widgets = widget_manager();
-        for (int i = 0; i < 200; ++i) {
-            town_->update(0.01f);
-            system_->calculate();
-            widgets->UpdateFrame();
-        }
+        run_frames(200); // two seconds
         Kiln::MemoryImage canvas;
         canvas.Create(sv::window_width(), sv::window_height());
         Kiln::Graphics graphics(&canvas);
@@ -819,13 +824,7 @@ TEST_F(SampleContentScreensTest, APotionRefusedAfterAMealSaysWhyInView)
     ASSERT_TRUE(home);
     shown_->control().attach(made.get());
     Kiln::WidgetManager* widgets = widget_manager();
-    const auto run = [&](int frames) {
-        for (int i = 0; i < frames; ++i) {
-            town_->update(0.01f);
-            system_->calculate();
-            widgets->UpdateFrame();
-        }
-    };
+    const auto run = [this](int frames) { run_frames(frames); };
     run(200);
     home->show_kitchen();
     run(200);
@@ -936,13 +935,7 @@ TEST_F(SampleContentScreensTest, PointingAtATrophyShowsItsTooltip)
     ASSERT_TRUE(room);
     shown_->control().attach(made.get());
     Kiln::WidgetManager* widgets = widget_manager();
-    const auto run = [&](int frames) {
-        for (int i = 0; i < frames; ++i) {
-            town_->update(0.01f);
-            system_->calculate();
-            widgets->UpdateFrame();
-        }
-    };
+    const auto run = [this](int frames) { run_frames(frames); };
     run(100);
     for (const auto& trophy : trophies) {
         SCOPED_TRACE(trophy.task_set);
@@ -1298,12 +1291,7 @@ TEST_F(SampleContentScreensTest, TheDuelScreenShowsTheHeroOnTheLeft)
     const boost::shared_ptr<orvel::kiln::Control> duel = sv::duel_screen_maker()(&scene());
     ASSERT_TRUE(duel);
     shown_->control().attach(duel.get());
-    Kiln::WidgetManager* widgets = widget_manager();
-    for (int i = 0; i < 100; ++i) {
-        town_->update(0.01f);
-        system_->calculate();
-        widgets->UpdateFrame();
-    }
+    run_frames(100);
     Kiln::MemoryImage canvas;
     canvas.Create(sv::window_width(), sv::window_height());
     Kiln::Graphics graphics(&canvas);
