@@ -70,22 +70,26 @@ label_fonts_xml() {
 
 # The menu's background: a dusk over the hollow, ash trees on its rims and
 # the lit windows of the town below; its left side stays clear for the
-# welcome and the hero of the last game.
+# welcome and the hero of the last game. The picture is drawn at the game
+# area's corner in both areas, so what the scene is made of (the town, the
+# moon, a rim tree) lies inside the narrow area's 1024 columns, the town a
+# little right of their middle, and the wide area's last 256 columns add
+# only hillside and a further tree.
 flat_png $GUI/main_menu/background.png -size 1280x768 gradient:'#3a3450'-'#d8884a' \
-  -fill '#f4d49a' -draw 'circle 1040,520 1040,470' \
+  -fill '#f4d49a' -draw 'circle 860,480 860,430' \
   -fill '#4a4250' -draw 'ellipse 200,800 520,330 180,360' -draw 'ellipse 1100,800 560,300 180,360' \
-  -fill '#2e2a34' -draw 'ellipse 640,860 760,240 180,360' \
+  -fill '#2e2a34' -draw 'ellipse 560,860 760,240 180,360' \
   -fill '#1e1b22' \
   -draw 'rectangle 16,420 24,560' -draw 'circle 20,410 20,360' \
-  -draw 'rectangle 1116,430 1124,560' -draw 'circle 1120,420 1120,372' \
+  -draw 'rectangle 956,470 964,590' -draw 'circle 960,460 960,420' \
   -draw 'rectangle 1196,480 1204,590' -draw 'circle 1200,470 1200,432' \
   -fill '#3c3040' \
-  -draw 'rectangle 470,640 540,700' -draw 'polygon 460,640 505,606 550,640' \
-  -draw 'rectangle 600,650 690,710' -draw 'polygon 590,650 645,610 700,650' \
-  -draw 'rectangle 750,640 820,700' -draw 'polygon 740,640 785,604 830,640' \
+  -draw 'rectangle 385,640 455,700' -draw 'polygon 375,640 420,606 465,640' \
+  -draw 'rectangle 515,650 605,710' -draw 'polygon 505,650 560,610 615,650' \
+  -draw 'rectangle 665,640 735,700' -draw 'polygon 655,640 700,604 745,640' \
   -fill '#f0b050' \
-  -draw 'rectangle 490,660 500,672' -draw 'rectangle 512,660 522,672' -draw 'rectangle 630,668 642,682' \
-  -draw 'rectangle 770,660 780,672' -draw 'rectangle 792,660 802,672'
+  -draw 'rectangle 405,660 415,672' -draw 'rectangle 427,660 437,672' -draw 'rectangle 545,668 557,682' \
+  -draw 'rectangle 685,660 695,672' -draw 'rectangle 707,660 717,672'
 
 # The logo: the game's name in ember letters on a dark ribbon.
 png $GUI_EN/logotype/logo.png -size 600x160 xc:none \
@@ -203,7 +207,7 @@ menu_design() {
   echo "  <subject_image position=\"$((left + 112)); 420\"/>"
   echo "  <version position=\"16; 742\"/>"
   echo "  <logotype position=\"$(( (width - 600) / 2 )); 70\"/>"
-  echo "  <additional_animation1 position=\"$(( (width - 600) / 2 + 560 )); 62\"/><additional_animation2 position=\"622; 560\"/>"
+  echo "  <additional_animation1 position=\"$(( (width - 600) / 2 + 560 )); 62\"/><additional_animation2 position=\"537; 560\"/>"
   echo "</main_menu$suffix>"
 }
 

@@ -24,6 +24,7 @@
 #include "game/gui/spots/ButtonWithSpots.h"
 #include "kiln/fonts/TextMarkup.h"
 #include "kiln/fonts/TextSpot.h"
+#include "kiln/graphics/ImageLib.h"
 #include "orvel_kiln_gui/text/TextSpotProp.h"
 #include "orvel_kiln_gui/widgets/ImageCheckButton.h"
 #include "sun_vale/tasks/kinds/HOSTaskSceneObject.h"
@@ -608,4 +609,49 @@ TEST_P(AshHollowContentScreensTest, TheCreditsLogoStandsBesideTheCreditsPicture)
                                        << " wide area";
     EXPECT_FALSE(intersect(logo, picture)) << "the logo " << logo << " over the credits picture " << picture;
     shown->detach();
+}
+
+// The menu's background is drawn at the area's corner in both areas: its
+// town (the lit windows) stands near the middle of the area, its moon wholly
+// inside it, and the smoke animation rises from a point over the town. In
+// the narrow area the town stood well right of the middle and the moon was
+// cut at its edge.
+TEST_P(AshHollowContentScreensTest, TheMenusSceneStandsInTheAreaWithItsSmokeOverTheTown)
+{
+    const ImageLib::ImagePtr back = ImageLib::LoadImageFile(
+        (fs::path(ASH_HOLLOW_CONTENT_DIR) / "data/gui/main_menu/background.png").string(), false);
+    ASSERT_TRUE(back && back->mBits);
+    const int width = GetParam();
+    ASSERT_GE(back->mWidth, width);
+    const auto near = [](std::uint32_t c, std::uint32_t want) {
+        for (int shift : {0, 8, 16})
+            if (std::abs(int(c >> shift & 0xff) - int(want >> shift & 0xff)) > 6)
+                return false;
+        return true;
+    };
+    int lit_left = width, lit_right = -1, moon_right = -1;
+    for (int y = 0; y < back->mHeight; ++y)
+        for (int x = 0; x < back->mWidth; ++x) {
+            const std::uint32_t c = back->mBits[std::size_t(y) * std::size_t(back->mWidth) + std::size_t(x)];
+            if (near(c, 0xf0b050)) {
+                lit_left = std::min(lit_left, x);
+                lit_right = std::max(lit_right, x);
+            } else if (near(c, 0xf4d49a)) {
+                moon_right = std::max(moon_right, x);
+            }
+        }
+    ASSERT_GE(lit_right, 0) << "no lit window drawn";
+    ASSERT_GE(moon_right, 0) << "no moon drawn";
+    EXPECT_LT(lit_right, width) << "a lit window beyond the area";
+    EXPECT_LT(moon_right, width) << "the moon cut at the area's edge";
+    const int middle = (lit_left + lit_right) / 2;
+    EXPECT_LE(std::abs(middle - width / 2), width / 10)
+        << "the town's middle at x " << middle << " in the " << width << " wide area";
+    const std::string design = width > 1024 ? "root/gui/main_menu_wide" : "root/gui/main_menu";
+    const auto smoke =
+        orvel::kiln::KilnPropertyHolder(design + "/additional_animation2", "common_property_manager_id")
+            .value<orvel::math::Point2<int>>("position", {0, 0});
+    // The smoke's frames are 48 pixels wide, drawn from their corner.
+    EXPECT_GE(smoke.x + 24, lit_left);
+    EXPECT_LE(smoke.x + 24, lit_right) << "the smoke at x " << smoke.x + 24 << " beside the town";
 }
