@@ -9,7 +9,7 @@
 // leaves the arena's name in view; the best players' headers stand apart;
 // and the sale the paper announces is the price the atelier charges.
 
-#include "sun_vale_content/ContentScreensFixture.h"
+#include "sun_vale_content/FirstLayerScreensTest.h"
 
 #include "game/gui/dialogs/DialogControl.h"
 #include "game/gui/dialogs/DialogPage.h"
@@ -167,7 +167,7 @@ struct BalloonCase
     const char* speaks_of = "";
 };
 
-class SampleContentBalloonsTest : public sun_vale_test::ContentScreensFixture<::testing::Test>
+class SampleContentBalloonsTest : public sun_vale_test::FirstLayerScreensTest
 {
 protected:
     static void SetUpTestSuite() { ASSERT_EQ(sun_vale_test::pack_content(packages()), ""); }
@@ -176,24 +176,9 @@ protected:
 
     void SetUp() override
     {
-        sun_vale_test::ContentScreensLayer layer;
-        layer.install_hooks = &sv::install_game_layer_hooks;
-        layer.make_game = [] { return boost::make_shared<sv::Game>(); };
-        set_up_screens(packages(), layer, balloons_width);
+        set_up_first_layer(packages(), balloons_width);
     }
     void TearDown() override { tear_down_screens(); }
-
-    sv::Scene& scene() { return *town_->scene; }
-
-    void run(int frames = 200)
-    {
-        Kiln::WidgetManager* widgets = widget_manager();
-        for (int i = 0; i < frames; ++i) {
-            town_->update(0.01f);
-            system_->calculate();
-            widgets->UpdateFrame();
-        }
-    }
 
     // The town's buildings: each card and the tab below it.
     std::vector<Box> buildings()
@@ -267,16 +252,16 @@ protected:
         if (!screen)
             return found;
         shown_->control().attach(made.get());
-        run();
+        run_frames(200);
         if (work)
             screen->on_work_button();
         if (then)
             then(*screen);
-        run();
+        run_frames(200);
         if (Kiln::Widget* widget = made->widget())
             shown_buttons(*widget, found);
         made->detach();
-        run(5);
+        run_frames(5);
         return found;
     }
 
@@ -289,7 +274,7 @@ protected:
         if (!made)
             return found;
         shown_->control().attach(made.get());
-        run(100);
+        run_frames(100);
         if (Kiln::Widget* widget = made->widget())
             shown_buttons(*widget, found);
         made->detach();
@@ -571,7 +556,7 @@ TEST_F(SampleContentBalloonsTest, TheEatTipLeavesABuildingWindowsButtonsToTheirC
     ASSERT_TRUE(made);
     shown_->control().attach(made.get());
     scene().current_building = "stadion";
-    run();
+    run_frames(200);
     std::vector<Box> found;
     if (Kiln::Widget* widget = made->widget())
         shown_buttons(*widget, found);
@@ -579,7 +564,7 @@ TEST_F(SampleContentBalloonsTest, TheEatTipLeavesABuildingWindowsButtonsToTheirC
     // Late in the day, not fed.
     scene().hero->params.ate_today = false;
     scene().hero->params.time_units = 40.0f;
-    run(50);
+    run_frames(50);
     if (boost::shared_ptr<gui::DialogControl> dialog = scene().dialogs().current_dialog_control()) {
         SCOPED_TRACE(dialog->base_path());
         dialog->set_dimensions({balloons_width, balloons_height});
@@ -599,7 +584,7 @@ TEST_F(SampleContentBalloonsTest, TheEatTipLeavesABuildingWindowsButtonsToTheirC
     made->detach();
     scene().current_building.clear();
     scene().dialogs().clear();
-    run(50);
+    run_frames(50);
     EXPECT_TRUE(tutorial->eat_reminder_shown()) << "no tip to eat in the town";
 }
 
@@ -729,19 +714,19 @@ TEST_F(SampleContentBalloonsTest, TheSaleThePaperAnnouncesIsWhatTheAtelierCharge
         auto* screen = dynamic_cast<sv::MainBuildingScreenControl*>(made.get());
         ASSERT_TRUE(screen);
         shown_->control().attach(made.get());
-        run();
+        run_frames(200);
         auto* panel = dynamic_cast<sv::ClothingButtonsControl*>(screen->panel().get());
         ASSERT_TRUE(panel);
         panel->select_clothing("hat_1");
-        run();
+        run_frames(200);
         const std::wstring price = std::to_wstring(static_cast<int>(day.hat_price));
         EXPECT_NE(panel->buy_price_text().find(price), std::wstring::npos)
             << std::string(panel->buy_price_text().begin(), panel->buy_price_text().end());
         panel->buy();
-        run();
+        run_frames(200);
         EXPECT_FLOAT_EQ(scene().hero->params.money, 100.0f - day.hat_price) << "charged otherwise";
         made->detach();
-        run(5);
+        run_frames(5);
         scene().clothings->remove_owned("atelie", "hat_1");
     }
 }

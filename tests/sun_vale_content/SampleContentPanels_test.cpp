@@ -6,7 +6,7 @@
 // the current task, the hero's corner, the money and stat bars), which is
 // drawn over the building window and takes the clicks over it.
 
-#include "sun_vale_content/ContentScreensFixture.h"
+#include "sun_vale_content/FirstLayerScreensTest.h"
 
 #include "game/gui/resources/GameResourcesImageLoader.h"
 #include "game/logic/AppFileLayout.h"
@@ -131,7 +131,7 @@ std::string panels_name(orvel::kiln::Control& control)
     return "the clothes picked";
 }
 
-class SampleContentPanelsTest : public sun_vale_test::ContentScreensFixture<::testing::Test>
+class SampleContentPanelsTest : public sun_vale_test::FirstLayerScreensTest
 {
 protected:
     static void SetUpTestSuite() { ASSERT_EQ(sun_vale_test::pack_content(packages()), ""); }
@@ -140,26 +140,9 @@ protected:
 
     void SetUp() override
     {
-        sun_vale_test::ContentScreensLayer layer;
-        layer.install_hooks = &sv::install_game_layer_hooks;
-        layer.make_game = [] { return boost::make_shared<sv::Game>(); };
-        set_up_screens(packages(), layer, panels_width);
+        set_up_first_layer(packages(), panels_width);
     }
     void TearDown() override { tear_down_screens(); }
-
-    sv::Scene& scene() { return *town_->scene; }
-
-    // Frames as the application runs them, so that windows fall in and the
-    // buttons slide to where the state puts them.
-    void run(int frames = 300)
-    {
-        Kiln::WidgetManager* widgets = widget_manager();
-        for (int i = 0; i < frames; ++i) {
-            town_->update(0.01f);
-            system_->calculate();
-            widgets->UpdateFrame();
-        }
-    }
 
     // A piece of the HUD, from its design.
     static PanelsRect hud_piece(const std::string& name)
@@ -319,12 +302,12 @@ TEST_F(SampleContentPanelsTest, EveryBuildingsButtonsLieInTheWindowAboveTheHudIn
             for (const PanelsState& state : states) {
                 SCOPED_TRACE(state.name);
                 state.reach(*screen);
-                run();
+                run_frames(300);
                 for (const std::string& fault : misplaced(*screen))
                     ADD_FAILURE() << fault;
             }
             made->detach();
-            run(5);
+            run_frames(5);
         }
     }
 }
@@ -367,18 +350,18 @@ TEST_F(SampleContentPanelsTest, TheAteliersHatIsTriedOnColouredBoughtAndKept)
     auto* screen = dynamic_cast<sv::MainBuildingScreenControl*>(made.get());
     ASSERT_TRUE(screen);
     shown_->control().attach(made.get());
-    run();
+    run_frames(300);
     auto* panel = dynamic_cast<sv::ClothingButtonsControl*>(screen->panel().get());
     ASSERT_TRUE(panel);
 
     panel->select_clothing("hat_1");
-    run();
+    run_frames(300);
     EXPECT_EQ(hero->part_set("hat"), 0) << "tried on";
     EXPECT_TRUE(panel->buy_button().visible()) << "no buy control for the hat";
     EXPECT_NE(panel->buy_price_text().find(L"15"), std::wstring::npos);
 
     panel->begin_color_edit("hat_1");
-    run();
+    run_frames(300);
     sv::ColorCustomizerControl& colours = panel->color_customizer();
     ASSERT_EQ(colours.color_sets().size(), 4u) << "the colour panel offers no presets";
     std::set<std::string> distinct;
@@ -392,17 +375,17 @@ TEST_F(SampleContentPanelsTest, TheAteliersHatIsTriedOnColouredBoughtAndKept)
     }
     EXPECT_EQ(distinct.size(), 4u) << "the presets are one colour";
     colours.select_color_set(2);
-    run();
+    run_frames(300);
     const std::vector<sv::PartColor> picked = hero->default_part_colors("hat", 0, 2);
     std::vector<sv::PartColor> worn;
     ASSERT_TRUE(hero->part_colors("hat", worn));
     EXPECT_EQ(worn, picked) << "the hero does not show the colour picked";
     panel->apply_color_edit();
     panel->buy();
-    run();
+    run_frames(300);
     EXPECT_FLOAT_EQ(scene().hero->params.money, 85.0f);
     made->detach();
-    run(5);
+    run_frames(5);
 
     // Bought and worn in its colour, its band drawn over the brow.
     const int owned = scene().clothings->item_index("atelie", "hat_1");
@@ -472,12 +455,12 @@ TEST_F(SampleContentPanelsTest, EveryPieceOfTheAtelierOffersFourColoursToChooseF
             auto* screen = dynamic_cast<sv::MainBuildingScreenControl*>(made.get());
             ASSERT_TRUE(screen);
             shown_->control().attach(made.get());
-            run();
+            run_frames(300);
             auto* panel = dynamic_cast<sv::ClothingButtonsControl*>(screen->panel().get());
             ASSERT_TRUE(panel);
             panel->select_clothing(name);
             panel->begin_color_edit(name);
-            run();
+            run_frames(300);
             sv::ColorCustomizerControl& colours = panel->color_customizer();
             ASSERT_EQ(colours.color_sets().size(), 4u) << "the colour panel offers no presets";
             std::set<std::string> distinct;
@@ -495,12 +478,12 @@ TEST_F(SampleContentPanelsTest, EveryPieceOfTheAtelierOffersFourColoursToChooseF
             const int set = hero->part_set(part);
             ASSERT_NE(set, -1) << "not tried on";
             colours.select_color_set(3);
-            run();
+            run_frames(300);
             std::vector<sv::PartColor> worn;
             ASSERT_TRUE(hero->part_colors(part, worn));
             EXPECT_EQ(worn, hero->default_part_colors(part, set, 3)) << "the hero does not show the colour picked";
             made->detach();
-            run(5);
+            run_frames(5);
         }
     }
     EXPECT_GE(pieces, 3u) << "the atelier sells less than a hat and two shirts";
@@ -532,7 +515,7 @@ TEST_F(SampleContentPanelsTest, TheFurnitureBeingColouredIsShownByItsPictureAndN
         auto* screen = dynamic_cast<sv::MainBuildingScreenControl*>(made.get());
         ASSERT_TRUE(screen);
         shown_->control().attach(made.get());
-        run();
+        run_frames(300);
         auto* panel = dynamic_cast<sv::FurnitureButtonsControl*>(screen->panel().get());
         ASSERT_TRUE(panel);
         EXPECT_FALSE(panel->zoom().visible()) << "the zoom stands over the groups' page";
@@ -543,7 +526,7 @@ TEST_F(SampleContentPanelsTest, TheFurnitureBeingColouredIsShownByItsPictureAndN
             panel->on_furniture_button(pieces.back());
         if (!panel->coloring())
             panel->on_colorize_button();
-        run();
+        run_frames(300);
         ASSERT_TRUE(panel->coloring());
         const std::string piece = panel->furniture_name();
         EXPECT_TRUE(panel->zoom().visible()) << "the colours of an unnamed, unseen piece";
@@ -555,11 +538,11 @@ TEST_F(SampleContentPanelsTest, TheFurnitureBeingColouredIsShownByItsPictureAndN
             << "the zoom " << panels_describe(zoom) << " lies over the colours";
         EXPECT_TRUE(apart(zoom, rect_of(panel->buy_button()))) << "the zoom lies over Buy";
         panel->on_back_button();
-        run();
+        run_frames(300);
         EXPECT_FALSE(panel->zoom().visible()) << "the zoom stays after going back";
         panel->on_close();
         made->detach();
-        run(5);
+        run_frames(5);
     }
     EXPECT_GE(single, 1u) << "the shop has no one-piece group";
 }
@@ -584,7 +567,7 @@ TEST_F(SampleContentPanelsTest, EveryOffMapTasksHelpIsWritten)
 TEST_F(SampleContentPanelsTest, EveryPetIsDrawnInTheZoomAndAtHomeOnceBought)
 {
     ASSERT_TRUE(town_ && town_->scene && scene().pets);
-    run(5);
+    run_frames(5);
     scene().hero->params.money = 1000;
     std::vector<std::string> groups;
     scene().pets->sub_groups("zoopark", groups);
@@ -613,7 +596,7 @@ TEST_F(SampleContentPanelsTest, EveryPetIsDrawnInTheZoomAndAtHomeOnceBought)
             panel->on_buy_button();
             EXPECT_TRUE(scene().pets->contains("zoopark", pet));
             made->detach();
-            run(5);
+            run_frames(5);
             sv::SubjectImage* home = sv::sv_home_picture(&scene());
             ASSERT_TRUE(home);
             EXPECT_EQ(home->part_set(part), set) << "the bought pet left the home's picture";

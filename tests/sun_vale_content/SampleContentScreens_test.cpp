@@ -8,7 +8,7 @@
 // changed text store is a missing text), and the pictures and animations it
 // names load.
 
-#include "sun_vale_content/ContentScreensFixture.h"
+#include "sun_vale_content/FirstLayerScreensTest.h"
 
 #include "game/gui/dialogs/DialogControl.h"
 #include "game/gui/dialogs/DialogPageBaloonSpot.h"
@@ -107,7 +107,6 @@
 #include "sun_vale/catalogues/FoodsSceneObject.h"
 #include "sun_vale/catalogues/GoodsSceneObject.h"
 
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -192,7 +191,7 @@ double screens_drawn_share(orvel::kiln_game::gui::ButtonWithSpots& button)
     return total ? static_cast<double>(drawn) / static_cast<double>(total) : 0.0;
 }
 
-class SampleContentScreensTest : public sun_vale_test::ContentScreensFixture<::testing::Test>
+class SampleContentScreensTest : public sun_vale_test::FirstLayerScreensTest
 {
 protected:
     static void SetUpTestSuite() { ASSERT_EQ(sun_vale_test::pack_content(packages()), ""); }
@@ -201,27 +200,10 @@ protected:
 
     void SetUp() override
     {
-        sun_vale_test::ContentScreensLayer layer;
-        layer.install_hooks = &sv::install_game_layer_hooks;
-        layer.make_game = [] { return boost::make_shared<sv::Game>(); };
-        layer.create_missing_texts = true;
-        set_up_screens(packages(), layer, screens_width);
+        set_up_first_layer(packages(), screens_width, true);
     }
     void TearDown() override { tear_down_screens(); }
 
-    // Frames as the application runs them, 10 ms of game time each, so that
-    // windows slide in and panels build their buttons.
-    void run_frames(int frames)
-    {
-        Kiln::WidgetManager* widgets = widget_manager();
-        for (int i = 0; i < frames; ++i) {
-            town_->update(0.01f);
-            system_->calculate();
-            widgets->UpdateFrame();
-        }
-    }
-
-    sv::Scene& scene() { return *town_->scene; }
     sv::HeroSceneObject& hero() { return *dynamic_cast<sv::HeroSceneObject*>(town_->scene->hero.get()); }
 
     // Makes the screen on the shown screen, runs two seconds of it and
@@ -646,7 +628,6 @@ TEST_F(SampleContentScreensTest, TheStartingHeroMayEnterTheArenasDuel)
     }
 }
 
-
 // The first day as the tutorial leads it: the jobs panel offers every job
 // as a designed row, the first (cheapest) job is taken, a few shifts of it
 // meet the first set's money task (the tutorial waits for such a task to
@@ -795,7 +776,6 @@ TEST_F(SampleContentScreensTest, TheRedPotionBringsMagicBackAsTheTipSays)
     home->kitchen_control()->drink_potion("alchim", "red_potion");
     EXPECT_GE(hero().param("magic_units"), 50.0f) << "still too little magic for a duel";
 }
-
 
 // A potion is the day's meal: after the day's pie a click on a potion in
 // the home's kitchen drinks nothing, and the home's window says why on its
@@ -1106,7 +1086,6 @@ TEST_F(SampleContentScreensTest, TheGoldGameCatchesAnItemWhereItIsDrawn)
     scene().remove_object(game.get());
 }
 
-
 // The same catch as a player makes it: the item as the game screen's render
 // layer draws it, and the press given to the game screen's input control,
 // which hands the window's clicks to the town's input handlers, at the
@@ -1383,7 +1362,6 @@ TEST_F(SampleContentScreensTest, TheHudsMenuButtonsHaveTheirPlacesAndPictures)
             EXPECT_TRUE(scene().scene_resources->image(back.value(state, std::string()))) << state;
     }
 }
-
 
 // The cursor over each bar of the HUD brings its hover text: the language's
 // line with the bar's value, drawn in the content's font inside the frame.

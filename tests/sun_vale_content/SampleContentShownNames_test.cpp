@@ -5,7 +5,7 @@
 // icon); buttons carry their designed labels; every task of every set has
 // its text and icon; no icon a player meets is a word in a square.
 
-#include "sun_vale_content/ContentScreensFixture.h"
+#include "sun_vale_content/FirstLayerScreensTest.h"
 
 #include "game/gui/dialogs/DialogControl.h"
 #include "game/gui/spots/ButtonWithSpots.h"
@@ -86,7 +86,7 @@ std::size_t lettering_pixels(Kiln::Image& image)
     return count;
 }
 
-class SampleContentShownNamesTest : public sun_vale_test::ContentScreensFixture<::testing::Test>
+class SampleContentShownNamesTest : public sun_vale_test::FirstLayerScreensTest
 {
 protected:
     static void SetUpTestSuite() { ASSERT_EQ(sun_vale_test::pack_content(packages()), ""); }
@@ -95,10 +95,7 @@ protected:
 
     void SetUp() override
     {
-        sun_vale_test::ContentScreensLayer layer;
-        layer.install_hooks = &sv::install_game_layer_hooks;
-        layer.make_game = [] { return boost::make_shared<sv::Game>(); };
-        set_up_screens(packages(), layer, names_width);
+        set_up_first_layer(packages(), names_width);
         Kiln::SetDrawnTextObserver([this](const std::wstring& text) { drawn_.insert(text); });
     }
     void TearDown() override
@@ -106,8 +103,6 @@ protected:
         Kiln::SetDrawnTextObserver(nullptr);
         tear_down_screens();
     }
-
-    sv::Scene& scene() { return *town_->scene; }
 
     // Shows the control on the screen for two seconds of frames (windows
     // slide in, panels build their buttons), draws the screen, takes it off.
