@@ -10,6 +10,7 @@
 #include "game/logic/HighScoreTable.h"
 #include "kiln/graphics/ImageLib.h"
 #include "kiln/graphics/MemoryImage.h"
+#include "windows.h"
 #include "orvel/OStream.h"
 
 #include <gtest/gtest.h>
@@ -214,6 +215,43 @@ TEST_F(HighScoreTableTest, DamagedOrMissingFilesGiveTheDefaultsAndKeepTheDamaged
     fresh.load_file(file, {});
     EXPECT_EQ(fresh.defaults_made, 1);
     EXPECT_EQ(fresh.insert(hs_record(L"me", 250, 5)), 1) << "a fresh install records a score";
+}
+
+// The table's names are the program's narrow ones; in a home named beyond
+// the code page they are spelt otherwise on disk. Each head picture is
+// still written under its own name (the temporary one was left behind, and
+// the head lost, when it was renamed by the narrow name), and a place left
+// without a head still loses its older picture.
+TEST_F(HighScoreTableTest, HeadsAreKeptInAHomeNamedBeyondTheCodePage)
+{
+    const fs::path home = folder / "\u5c71\u7530 Zo\u00eb";
+    fs::create_directories(home);
+    // The program's name for the file, as the platform spells a name the
+    // file system gave.
+    const std::string narrow = platform::utf8_to_ansi_path((home / "highscores.hs").string());
+    ASSERT_NE(narrow.find('\x98'), std::string::npos) << "the letters are spelt beyond the code page";
+    {
+        HsDefaultsTable table;
+        table.load_file(narrow, {});
+        const_cast<std::vector<HighScoreRecord>&>(table.stored()) = {hs_record(L"a", 30, 1, 3),
+                                                                       hs_record(L"b", 20, 1, 4)};
+        table.save();
+    }
+    EXPECT_TRUE(fs::exists(home / "highscores.hs"));
+    EXPECT_TRUE(fs::exists(home / "head_1.png"));
+    EXPECT_TRUE(fs::exists(home / "head_2.png"));
+    EXPECT_FALSE(fs::exists(home / "head_1.png.tmp")) << "the picture was left under its temporary name";
+    {
+        HsDefaultsTable table;
+        table.load_file(narrow, {});
+        ASSERT_EQ(table.stored().size(), 2u);
+        ASSERT_TRUE(table.stored()[0].head) << "the head is read back";
+        EXPECT_EQ(table.stored()[0].head->GetWidth(), 3);
+        EXPECT_EQ(table.insert(hs_record(L"top", 99, 1)), 0) << "no head";
+        table.save();
+    }
+    EXPECT_FALSE(fs::exists(home / "head_1.png")) << "the new best has no picture: the older one goes";
+    EXPECT_TRUE(fs::exists(home / "head_2.png"));
 }
 
 TEST_F(HighScoreTableTest, HeadsFollowThePlaceAndAMissingHeadLeavesNoOlderPicture)

@@ -204,22 +204,27 @@ void HighScoreTable::save()
         }
         namespace fs = std::filesystem;
         for (std::size_t i = 0; i < stored_.size(); ++i) {
+            // The names are the program's narrow ones; the file system is
+            // asked by the names it gives them (a home named beyond the code
+            // page is spelt otherwise there).
             const std::string head = head_path(static_cast<std::int32_t>(i));
+            const std::string disk_head = platform::native_path(head.c_str());
             std::error_code fs_error;
             if (!stored_[i].head) {
                 // An older picture of this place would stand beside another name.
-                fs::remove(head, fs_error);
+                fs::remove(disk_head, fs_error);
                 continue;
             }
             const std::string temporary = head + ".tmp";
+            const std::string disk_temporary = platform::native_path(temporary.c_str());
             if (!save_image_file(temporary, stored_[i].head.get())) {
-                fs::remove(temporary, fs_error);
+                fs::remove(disk_temporary, fs_error);
                 log_table_line("The head picture " + head + " was not written");
                 return;
             }
-            fs::rename(temporary, head, fs_error);
+            fs::rename(disk_temporary, disk_head, fs_error);
             if (fs_error) {
-                fs::remove(temporary, fs_error);
+                fs::remove(disk_temporary, fs_error);
                 log_table_line("The head picture " + head + " was not written");
                 return;
             }
