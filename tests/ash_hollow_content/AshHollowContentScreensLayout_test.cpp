@@ -17,6 +17,7 @@
 #include "a3d/Math3D.h"
 #include "ash_hollow/hud/TutorialScreenControl.h"
 #include "ash_hollow/screens/building/BuildingCharacters.h"
+#include "ash_hollow/screens/building/BuildingHelpTooltips.h"
 #include "ash_hollow/hud/TutorialBalloonSpot.h"
 #include "ash_hollow/hud/TutorialSpot.h"
 #include "ash_hollow/screens/jobs/JobsScrollTreeControl.h"
@@ -728,3 +729,53 @@ TEST_P(AshHollowContentScreensTest, ATalkThatLeavesThePlayerInsideGivesTheListBa
     town.current_building.clear();
 }
 
+// The selected item's card comes up where the cards stand, in the band left
+// of the list, and not wherever the pointer rests on the room: in the
+// garden, with the pointer on its fruit being gathered, the Apple juice's
+// card stood over the room however far the pointer was from the list.
+TEST_P(AshHollowContentScreensTest, TheSelectedItemsCardComesUpBesideTheListNotOverTheRoom)
+{
+    ASSERT_TRUE(town_ && town_->scene);
+    ah::AHScene& town = scene();
+    Kiln::WidgetManager* widgets = widget_manager();
+    ah::AHBuildingScreensFactory factory;
+    const auto point_at = [&](const Point& p) {
+        // Twice, a pixel apart: a move to where the pointer already is
+        // tells nothing.
+        for (int i = 0; i < 2; ++i) {
+            widgets->OnMouseMove(p.x, p.y + i);
+            system_->calculate();
+            widgets->UpdateFrame();
+        }
+    };
+    for (const char* name : {"sad", "taverna"}) {
+        SCOPED_TRACE(name);
+        const boost::shared_ptr<sv::BuildingSceneObject> building = town.buildings.at(name).lock();
+        ASSERT_TRUE(building);
+        const auto screen = open_tab(town, factory, *building, "foods");
+        ASSERT_TRUE(screen);
+        shown_->control().attach(screen.get());
+        run();
+        // The list slid in as the tab selector's choice brings it, where the
+        // room opened with the selector.
+        if (!screen->interior_scroll_mover().is_shown("scroll_control")) {
+            screen->select_tab_from_selector("foods");
+            run();
+        }
+        auto* foods = dynamic_cast<ah::FoodsScrollTreeControl*>(screen->scroll().find_tab("foods").get());
+        ASSERT_TRUE(foods);
+        ASSERT_FALSE(foods->selected_item_name().empty()) << "no food chosen as the counter opens";
+        const Point list = screen->scroll().absolute_position();
+        // The room's left, below the cards' band, far from the list.
+        point_at({std::max(10, list.x - 450), 650});
+        EXPECT_FALSE(screen->helps().info_tooltip()) << "a card over the room, the pointer far from the list";
+        // Beside the list, where its cards stand: the chosen food's card.
+        point_at({list.x - 20, 450});
+        EXPECT_TRUE(screen->helps().info_tooltip()) << "no card beside the list";
+        point_at({std::max(10, list.x - 450), 650});
+        EXPECT_FALSE(screen->helps().info_tooltip()) << "the card stays with the pointer gone to the room";
+        widgets->OnMouseMove(GetParam() - 1, 767);
+        screen->detach();
+    }
+    town.current_building.clear();
+}
