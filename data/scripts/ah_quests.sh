@@ -22,7 +22,10 @@
 # outro the town stays open (the game goes on), and its texts say so.
 # A quest's character stands in its building's room at the left edge in the
 # narrow area and further right in the wide one ("position_wide"), clear of
-# the shop's item cards in each.
+# the shop's item cards in each. The room opens without its list while its
+# character speaks: an answer that leaves the player in the building ends
+# with "show_tab_selector", which brings the list (or, for a building of
+# several tabs, the tab selector) back as the talk ends.
 source "$(dirname "$0")/ah_lib.sh"
 bash "$(dirname "$0")/ah_quests_pictures.sh"
 
@@ -134,7 +137,7 @@ fragment level <<XML
       <page_1 spots="question" can_skip="false" input_transparancy="non_transparent">
         <question position="10; 182" dimensions="0; 0" pointer_offset="-10; -10" flip_vertical="false" tooltip_base="root/common/dialogs/baloon" text_key="root/dialogs/quests/librarian_thanks/@text" min_width="260" max_width="380" die_on_page="1" lines_offset="6" answers="garden; rest" actions="show"><show show_time="0.2" alpha="1"/>
           <actions>
-            <garden actions="current_dialog_next_page"/>
+            <garden actions="current_dialog_next_page; show_tab_selector"/>
             <rest actions="current_dialog_next_page; show_dialog"><show_dialog name="librarian_end"/></rest>
           </actions>
         </question>
@@ -145,7 +148,7 @@ fragment level <<XML
         <question position="10; 182" dimensions="0; 0" pointer_offset="-10; -10" flip_vertical="false" tooltip_base="root/common/dialogs/baloon" text_key="root/dialogs/quests/librarian_end/@text" min_width="260" max_width="380" die_on_page="1" lines_offset="6" answers="end; go_on" actions="show"><show show_time="0.2" alpha="1"/>
           <actions>
             <end actions="current_dialog_next_page; play_outro"><play_outro path="cutscenes/outro.a3d" can_skip="true"/></end>
-            <go_on actions="current_dialog_next_page"/>
+            <go_on actions="current_dialog_next_page; show_tab_selector"/>
           </actions>
         </question>
       </page_1>
@@ -157,7 +160,7 @@ fragment level <<XML
             <accept actions="activate_task_set; activate_character; current_dialog_next_page; close_building_screen">
               <activate_task_set name="set_2"/><activate_character name="librarian" activate="false" final="true"/>
             </accept>
-            <later actions="current_dialog_next_page"/>
+            <later actions="current_dialog_next_page; show_tab_selector"/>
           </actions>
         </question>
       </page_1>
@@ -167,7 +170,7 @@ fragment level <<XML
         <question position="10; 182" dimensions="0; 0" pointer_offset="-10; -10" flip_vertical="false" tooltip_base="root/common/dialogs/baloon" text_key="root/dialogs/quests/gardener_sorting/@text" min_width="260" max_width="380" die_on_page="1" lines_offset="6" answers="sort; later" actions="show"><show show_time="0.2" alpha="1"/>
           <actions>
             <sort actions="current_dialog_next_page; start_mini_game"><start_mini_game name="Fruit-sorting"/></sort>
-            <later actions="current_dialog_next_page"/>
+            <later actions="current_dialog_next_page; show_tab_selector"/>
           </actions>
         </question>
       </page_1>
@@ -177,7 +180,7 @@ fragment level <<XML
         <question position="10; 182" dimensions="0; 0" pointer_offset="-10; -10" flip_vertical="false" tooltip_base="root/common/dialogs/baloon" text_key="root/dialogs/quests/quest_2/@text" min_width="260" max_width="380" die_on_page="1" lines_offset="6" answers="accept; later" actions="show"><show show_time="0.2" alpha="1"/>
           <actions>
             <accept actions="activate_task_set; current_dialog_next_page"><activate_task_set name="set_3"/></accept>
-            <later actions="current_dialog_next_page"/>
+            <later actions="current_dialog_next_page; show_tab_selector"/>
           </actions>
         </question>
       </page_1>

@@ -18,6 +18,8 @@
 #            market its potions): a player who bought every piece and pet
 #            before could spend nothing more at the furniture shop or the
 #            menagerie.
+# As in ah_quests.sh, an answer that leaves the player in the building (a
+# quest put off, the teacher thanked) brings the building's list back.
 #
 # Each quest's awards pay for the next set's purchases; a player may take an
 # item instead and earn the difference at the town hall. The last quest gives
@@ -36,7 +38,7 @@ quest_dialog() {
         <question position="$position" dimensions="0; 0" pointer_offset="-10; -10" flip_vertical="false" tooltip_base="root/common/dialogs/baloon" text_key="root/dialogs/quests/$quest/@text" min_width="260" max_width="380" die_on_page="1" lines_offset="6" answers="accept; later" actions="show"><show show_time="0.2" alpha="1"/>
           <actions>
             <accept actions="activate_task_set; current_dialog_next_page; close_building_screen"><activate_task_set name="$set"/></accept>
-            <later actions="current_dialog_next_page"/>
+            <later actions="current_dialog_next_page; show_tab_selector"/>
           </actions>
         </question>
       </page_1>
@@ -152,7 +154,7 @@ $(quest_dialog quest_6 set_7 "10; 182")
       <page_1 spots="question" can_skip="false" input_transparancy="non_transparent">
         <question position="10; 182" dimensions="0; 0" pointer_offset="-10; -10" flip_vertical="false" tooltip_base="root/common/dialogs/baloon" text_key="root/dialogs/quests/teacher_talk/@text" min_width="260" max_width="380" die_on_page="1" lines_offset="6" answers="thanks" actions="show"><show show_time="0.2" alpha="1"/>
           <actions>
-            <thanks actions="subject_talked; activate_character; current_dialog_next_page">
+            <thanks actions="subject_talked; activate_character; current_dialog_next_page; show_tab_selector">
               <subject_talked subject_name="teacher" building_name="cathedral"/>
               <activate_character name="teacher_talk" activate="false" final="true"/>
             </thanks>

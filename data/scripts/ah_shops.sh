@@ -261,12 +261,18 @@ shop_style() {
   echo "</tooltip>"
 }
 
-# scroll_design <node> <x>: the scroll window's design (the wide screen
-# reads the node with "_wide").
+# scroll_design <node> <x> <cards' top>: the scroll window's design (the
+# wide screen reads the node with "_wide"). Its tooltip zone, where the
+# selected item's card comes up, is the band left of the scroll in which the
+# cards stand (from the cards' top to y 570, as wide as the widest card and
+# the gap up to the scroll), so that the pointer can go from the list onto a
+# card (its help button) and keep it; the rest of the room is no part of it,
+# or the card would stand over the room wherever the pointer rests there
+# (over the garden's fruit being gathered).
 scroll_design() {
   cat <<DESIGN
 <$1 position="$2; 56" dimensions="480; 674" scroll_down_bottom_offset="0"
-               tooltip_zone_position="-500; 80" tooltip_zone_dimensions="480; 560">
+               tooltip_zone_position="-368; $(($3 - 56))" tooltip_zone_dimensions="368; $((570 - $3))">
     <exit position="430; 4" dimensions="44; 44"><icon normal_image="gui/interface/scroll/exit_normal"
       active_image="gui/interface/scroll/exit_active" selected_image="gui/interface/scroll/exit_selected"
       disabled_image="gui/interface/scroll/exit_normal"/></exit>
@@ -320,8 +326,8 @@ fragment properties <<XML
   <operation_impossible text_offset="0; 0"><text position="640; 660" h_align="center" v_align="center"
     time_to_hide="3"/><background left_image="gui/interface/plate_left" center_image="gui/interface/plate_center"
     right_image="gui/interface/plate_right"/></operation_impossible>
-  $(scroll_design main_scroll 540)
-  $(scroll_design main_scroll_wide 796)
+  $(scroll_design main_scroll 540 366)
+  $(scroll_design main_scroll_wide 796 196)
   $(image1 coins gui/interface/scroll/coins '120; 14' | sed 's/ input_enabled="false"//')
   <food>$(shop_button)$(buy_button buy_foods)</food>
   <performance>$(shop_button 12)$(buy_button buy_performances)</performance>

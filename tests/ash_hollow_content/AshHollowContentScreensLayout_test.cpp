@@ -17,6 +17,7 @@
 #include "a3d/Math3D.h"
 #include "ash_hollow/hud/TutorialScreenControl.h"
 #include "ash_hollow/screens/building/BuildingCharacters.h"
+#include "ash_hollow/screens/building/BuildingHelpTooltips.h"
 #include "ash_hollow/hud/TutorialBalloonSpot.h"
 #include "ash_hollow/hud/TutorialSpot.h"
 #include "ash_hollow/screens/jobs/JobsScrollTreeControl.h"
@@ -26,6 +27,7 @@
 #include "game/gui/dialogs/DialogControl.h"
 #include "game/gui/dialogs/DialogPage.h"
 #include "game/gui/dialogs/DialogPageBaloonSpot.h"
+#include "game/gui/dialogs/DialogPageQuestionSpot.h"
 #include "orvel_kiln_gui/common/GuiApp.h"
 #include "orvel_kiln_gui/widgets/ImageSpot.h"
 #include "orvel_kiln_gui/widgets/BasicButton.h"
@@ -33,6 +35,8 @@
 #include "sun_vale/catalogues/FoodsSceneObject.h"
 #include "sun_vale/catalogues/JobsSceneObject.h"
 #include "sun_vale/catalogues/SkillCoursesSceneObject.h"
+#include "sun_vale/hud/MoveControlsController.h"
+#include "sun_vale/tasks/QuestsSceneObject.h"
 #include "sun_vale/tasks/kinds/SkillValueTaskSceneObject.h"
 
 using namespace ah_content_test;
@@ -651,4 +655,127 @@ TEST_P(AshHollowContentScreensTest, AFirstVisitsTutorialTipsStandClearOfTheQuest
     EXPECT_EQ(checked, 3 * std::size(speakers) + 3) << "tips missing";
     overlay->close();
     overlay->detach();
+}
+
+// A talk with someone in a building that leaves the player inside gives the
+// building's list back as it ends: the list (or, for a building of several
+// tabs, the tab selector) slides in again. The room opens without it while
+// its character speaks, and nothing else brings it back but leaving and
+// coming in again (the college after the teacher's thanks, the library
+// after the question whether to end the story, answered "go on").
+TEST_P(AshHollowContentScreensTest, ATalkThatLeavesThePlayerInsideGivesTheListBackAsItEnds)
+{
+    ASSERT_TRUE(town_ && town_->scene);
+    ah::AHScene& town = scene();
+    ASSERT_TRUE(town.quests);
+    const std::set<std::string> characters = town.quests->active_characters;
+    ah::AHBuildingScreensFactory factory;
+    struct Talk
+    {
+        const char* character;
+        const char* building;
+        const char* dialog;
+        std::vector<std::string> answers;
+    };
+    const Talk talks[] = {
+        {"teacher_talk", "cathedral", "teacher_talk", {"thanks"}},
+        {"librarian", "biblioteka", "librarian_thanks", {"rest", "go_on"}},
+        {"librarian", "biblioteka", "librarian_thanks", {"garden"}},
+        {"gardener", "sad", "gardener_sorting", {"later"}},
+    };
+    // The librarian thanks the hero once the library's search is done: the
+    // search is over before she speaks.
+    if (town.tasks)
+        for (const auto& task : town.tasks->current_tasks())
+            if (const auto search = boost::dynamic_pointer_cast<sv::HOSTaskSceneObject>(task))
+                search->set_complete(true);
+    for (const Talk& talk : talks) {
+        SCOPED_TRACE(std::string(talk.dialog) + " at " + talk.building + ", answered " + talk.answers.back());
+        town.dialogs().clear();
+        town.quests->active_characters = {talk.character};
+        const boost::shared_ptr<sv::BuildingSceneObject> building = town.buildings.at(talk.building).lock();
+        ASSERT_TRUE(building);
+        const auto screen = open_tab(town, factory, *building, "");
+        ASSERT_TRUE(screen && screen->characters());
+        shown_->control().attach(screen.get());
+        run();
+        const auto list_shown = [&screen] {
+            return (screen->scroll().visible() && screen->interior_scroll_mover().is_shown("scroll_control")) ||
+                   (screen->tab_selector() && screen->tab_selector_mover().is_shown("tab_selector_control"));
+        };
+        EXPECT_FALSE(list_shown()) << "the list stands beside the character as the room opens";
+        // The character speaks by itself as the room opens; it is asked
+        // here when it did not.
+        if (!town.dialogs().has_dialog())
+            sv::show_dialog(talk.dialog, town, 0.0f);
+        for (const std::string& answer : talk.answers) {
+            run();
+            const boost::shared_ptr<orvel::kiln_game::gui::DialogControl> dialog =
+                town.dialogs().current_dialog_control();
+            ASSERT_TRUE(dialog && dialog->current_page()) << "no question before " << answer;
+            const auto question = dialog->current_page()->spots().find("question");
+            ASSERT_TRUE(question != dialog->current_page()->spots().end());
+            auto* asked = dynamic_cast<orvel::kiln_game::gui::DialogPageQuestionSpot*>(question->second.get());
+            ASSERT_TRUE(asked);
+            asked->on_answer_selected(answer);
+        }
+        run();
+        EXPECT_FALSE(town.dialogs().has_dialog()) << "the talk goes on";
+        EXPECT_TRUE(list_shown()) << "the talk ended and the room shows no list";
+        screen->detach();
+    }
+    town.dialogs().clear();
+    town.quests->active_characters = characters;
+    town.current_building.clear();
+}
+
+// The selected item's card comes up where the cards stand, in the band left
+// of the list, and not wherever the pointer rests on the room: in the
+// garden, with the pointer on its fruit being gathered, the Apple juice's
+// card stood over the room however far the pointer was from the list.
+TEST_P(AshHollowContentScreensTest, TheSelectedItemsCardComesUpBesideTheListNotOverTheRoom)
+{
+    ASSERT_TRUE(town_ && town_->scene);
+    ah::AHScene& town = scene();
+    Kiln::WidgetManager* widgets = widget_manager();
+    ah::AHBuildingScreensFactory factory;
+    const auto point_at = [&](const Point& p) {
+        // Twice, a pixel apart: a move to where the pointer already is
+        // tells nothing.
+        for (int i = 0; i < 2; ++i) {
+            widgets->OnMouseMove(p.x, p.y + i);
+            system_->calculate();
+            widgets->UpdateFrame();
+        }
+    };
+    for (const char* name : {"sad", "taverna"}) {
+        SCOPED_TRACE(name);
+        const boost::shared_ptr<sv::BuildingSceneObject> building = town.buildings.at(name).lock();
+        ASSERT_TRUE(building);
+        const auto screen = open_tab(town, factory, *building, "foods");
+        ASSERT_TRUE(screen);
+        shown_->control().attach(screen.get());
+        run();
+        // The list slid in as the tab selector's choice brings it, where the
+        // room opened with the selector.
+        if (!screen->interior_scroll_mover().is_shown("scroll_control")) {
+            screen->select_tab_from_selector("foods");
+            run();
+        }
+        auto* foods = dynamic_cast<ah::FoodsScrollTreeControl*>(screen->scroll().find_tab("foods").get());
+        ASSERT_TRUE(foods);
+        ASSERT_FALSE(foods->selected_item_name().empty()) << "no food chosen as the counter opens";
+        const Point list = screen->scroll().absolute_position();
+        // The room's left, below the cards' band, far from the list.
+        point_at({std::max(10, list.x - 450), 650});
+        EXPECT_FALSE(screen->helps().info_tooltip()) << "a card over the room, the pointer far from the list";
+        // Beside the list, where its cards stand: the chosen food's card.
+        point_at({list.x - 20, 450});
+        EXPECT_TRUE(screen->helps().info_tooltip()) << "no card beside the list";
+        point_at({std::max(10, list.x - 450), 650});
+        EXPECT_FALSE(screen->helps().info_tooltip()) << "the card stays with the pointer gone to the room";
+        widgets->OnMouseMove(GetParam() - 1, 767);
+        screen->detach();
+    }
+    town.current_building.clear();
 }

@@ -235,7 +235,11 @@ void TeleportInputHandler::announce_animation(bool active)
 
 void TeleportInputHandler::on_mouse_down(bool handled)
 {
-    if (handled || !target_.lock())
+    // The town takes a building only once it has asked for one. The mode
+    // starts in the frame in which the spells book closes, and its prompt
+    // comes with its first update: a press before that (a stroke begun for
+    // the book, now over the town) is not the player's choice.
+    if (handled || !hint_panel_ || !target_.lock())
         return;
     sun_vale::Scene* scene = town();
     if (scene && animation_due() && !animation_) {

@@ -5,7 +5,8 @@
 // shows, the building under the cursor is outlined, and a click on a
 // building moves the hero there (the first layer's TeleportToBuildingRenderable,
 // src/sun_vale/info/TeleportToBuildingRenderable.h); then it removes itself
-// from the scene. In the task set "task13" the first teleport of a game
+// from the scene. A press before the first update (before the hint shows)
+// chooses nothing. In the task set "task13" the first teleport of a game
 // plays the full-screen cut-scene "teleport/teleport.a3d" first (the
 // scene's teleport flag is saved with the scene) and every teleport there
 // asks for the survey screen. Hidden and locked (not enabled) buildings are

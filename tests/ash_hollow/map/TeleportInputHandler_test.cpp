@@ -162,6 +162,29 @@ TEST_F(Teleport, AClickOnABuildingSendsTheHeroAndGivesTheMapItsLockBack)
     map_input->unlock();
 }
 
+// The town takes a building only once it has asked for one: a press that
+// comes before the mode's first update (in the frame in which the spells
+// book closed, under a stroke begun for the book) sends the hero nowhere
+// and leaves the prompt to come; the next press, with the prompt shown,
+// sends him.
+TEST_F(Teleport, APressBeforeThePromptShowsChoosesNoBuilding)
+{
+    auto handler = boost::make_shared<ah::TeleportInputHandler>();
+    town.scene->add_object(handler);
+    handler->move_to({5, 5}, false);
+    ASSERT_EQ(handler->target(), town.buildings["home"]);
+    ASSERT_FALSE(handler->hint_panel());
+    handler->on_mouse_down(false);
+    EXPECT_TRUE(in_scene(*handler)) << "the hero was sent before the town asked where to";
+    EXPECT_EQ(town.count("spell_applied:global/teleport"), 0u);
+    town.update();
+    ASSERT_TRUE(handler->hint_panel());
+    EXPECT_FALSE(handler->hint_panel()->is_dead());
+    handler->on_mouse_down(false);
+    EXPECT_FALSE(in_scene(*handler));
+    EXPECT_EQ(town.count("spell_applied:global/teleport"), 1u);
+}
+
 TEST_F(Teleport, InTask13TheCutScenePlaysOnceAndEveryTeleportAsksForTheSurvey)
 {
     with_task_set("task13");
