@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Image fonts drawn from the DejaVu faces: per font a strip of the printable
-# ASCII glyphs in white (coloured when drawn) and a descriptor in the fonts
-# module's language that maps each character to its span of the strip.
+# ASCII glyphs in white (coloured when drawn), rows below it of the further
+# letters names are written with, and a descriptor in the fonts module's
+# language that maps each character to its span of the picture.
 # DejaVu's licence goes beside them.
 source "$(dirname "$0")/lib.sh"
 
@@ -40,6 +41,15 @@ metrics() {
     }'
 }
 
+# The letters beyond ASCII that names are written with: Latin-1's and
+# Latin Extended-A's, and the Cyrillic block. A typed letter the font lacks
+# has no width, and a text field refuses it.
+extra_letters() {
+  local cp
+  for ((cp = 0xC0; cp <= 0x17F; cp++)); do printf "\\u$(printf '%04x' "$cp")\n"; done
+  for ((cp = 0x400; cp <= 0x45F; cp++)); do printf "\\u$(printf '%04x' "$cp")\n"; done
+}
+
 # image_font <name> <face> <size>
 image_font() {
   local name=$1 face=$2 size=$3
@@ -47,9 +57,11 @@ image_font() {
   for ((i = 33; i < 127; i++)); do
     chars+=("$(printf "\\$(printf '%03o' "$i")")")
   done
-  mapfile -t rows < <(metrics "$face" "$size" "${chars[@]}" 'nn' 'n n' 'Hg')
-  if [ "${#rows[@]}" -ne $((${#chars[@]} + 3)) ]; then
-    echo "fonts.sh: ImageMagick gave ${#rows[@]} metrics for ${#chars[@]} glyphs" >&2
+  local extras=()
+  mapfile -t extras < <(LC_ALL=C.UTF-8 extra_letters)
+  mapfile -t rows < <(metrics "$face" "$size" "${chars[@]}" 'nn' 'n n' 'Hg' "${extras[@]}")
+  if [ "${#rows[@]}" -ne $((${#chars[@]} + 3 + ${#extras[@]})) ]; then
+    echo "fonts.sh: ImageMagick gave ${#rows[@]} metrics for $((${#chars[@]} + ${#extras[@]})) glyphs" >&2
     exit 1
   fi
   local nn space_row ascent descent
@@ -62,7 +74,7 @@ image_font() {
   # in its own cell instead of marking its neighbour's; the offsets put the
   # cell back by its margin when drawn.
   local pad=$((size / 4))
-  # The space first, then the glyphs from '!' to '~'.
+  # The first row: the space, then the glyphs from '!' to '~'.
   local space=$((space_row - nn))
   local widths=("$space") cells=($((space + 2 * pad))) offsets=("(-$pad 0)") x=$((space + 2 * pad)) draws=() w
   for ((i = 0; i < ${#chars[@]}; i++)); do
@@ -74,22 +86,64 @@ image_font() {
     offsets+=("(-$pad 0)")
     x=$((x + w + 2 * pad))
   done
-  png "data/fonts/$name.png" -size "${x}x${height}" xc:none -font "$face" -pointsize "$size" -fill white \
-    "${draws[@]}"
+  local strip=$x
+  # The other letters in further rows no wider than the first, each row drawn
+  # on its own so that an accent over a capital stays in its row's cells.
+  local row_chars=() row_cells=() row_widths=() row_offsets=() images=() r=0 first=$((${#chars[@]} + 3))
+  local line_chars="" line_cells="" line_widths="" line_offsets=""
+  local row_draw=() rx=0
+  flush_row() {
+    r=$((r + 1))
+    row_chars+=("$line_chars")
+    row_cells+=("$line_cells")
+    row_widths+=("$line_widths")
+    row_offsets+=("$line_offsets")
+    images+=(\( -size "${strip}x${height}" xc:none -font "$face" -pointsize "$size" -fill white "${row_draw[@]}" \))
+    line_chars="" line_cells="" line_widths="" line_offsets="" row_draw=() rx=0
+  }
+  for ((i = 0; i < ${#extras[@]}; i++)); do
+    read -r w _ _ <<<"${rows[$((first + i))]}"
+    w=$((w + 1))
+    [ $((rx + w + 2 * pad)) -gt "$strip" ] && flush_row
+    row_draw+=(-annotate "+$((rx + pad))+$ascent" "${extras[$i]}")
+    line_chars+=" '${extras[$i]}'"
+    line_cells+=" $((w + 2 * pad))"
+    line_widths+=" $w"
+    line_offsets+=" (-$pad 0)"
+    rx=$((rx + w + 2 * pad))
+  done
+  [ -n "$line_chars" ] && flush_row
+  png "data/fonts/$name.png" \( -size "${strip}x${height}" xc:none -font "$face" -pointsize "$size" -fill white \
+    "${draws[@]}" \) "${images[@]}" -background none -append
+  # Letters beyond one byte need the descriptor in UTF-16, which its reader
+  # takes after a byte-order mark.
   {
-    printf "Define Chars (' '"
-    for c in "${chars[@]}"; do printf ' %s' "$(desc_char "$c")"; done
-    printf ');\n'
-    printf 'CreateHorzSpanRectList Rects (0 0 0 %d) (%s);\n' "$height" "${cells[*]}"
-    printf 'SetDefaultPointSize %d;\n' "$size"
-    printf 'CreateLayer Main;\n'
-    printf "LayerSetImage Main '%s.png';\n" "$name"
-    printf 'LayerSetImageMap Main Chars Rects;\n'
-    printf 'LayerSetCharWidths Main Chars (%s);\n' "${widths[*]}"
-    printf 'LayerSetCharOffsets Main Chars (%s);\n' "${offsets[*]}"
-    printf 'LayerSetAscent Main %d;\n' "$ascent"
-    printf 'LayerSetLineSpacingOffset Main 2;\n'
-    printf 'LayerSetPointSize Main %d;\n' "$size"
+    printf '\xff\xfe'
+    {
+      printf "Define Chars (' '"
+      for c in "${chars[@]}"; do printf ' %s' "$(desc_char "$c")"; done
+      printf ');\n'
+      printf 'CreateHorzSpanRectList Rects (0 0 0 %d) (%s);\n' "$height" "${cells[*]}"
+      for ((i = 0; i < ${#row_chars[@]}; i++)); do
+        printf 'Define Chars%d (%s);\n' "$((i + 1))" "${row_chars[$i]# }"
+        printf 'CreateHorzSpanRectList Rects%d (0 %d 0 %d) (%s);\n' "$((i + 1))" "$(((i + 1) * height))" "$height" \
+          "${row_cells[$i]# }"
+      done
+      printf 'SetDefaultPointSize %d;\n' "$size"
+      printf 'CreateLayer Main;\n'
+      printf "LayerSetImage Main '%s.png';\n" "$name"
+      printf 'LayerSetImageMap Main Chars Rects;\n'
+      printf 'LayerSetCharWidths Main Chars (%s);\n' "${widths[*]}"
+      printf 'LayerSetCharOffsets Main Chars (%s);\n' "${offsets[*]}"
+      for ((i = 0; i < ${#row_chars[@]}; i++)); do
+        printf 'LayerSetImageMap Main Chars%d Rects%d;\n' "$((i + 1))" "$((i + 1))"
+        printf 'LayerSetCharWidths Main Chars%d (%s);\n' "$((i + 1))" "${row_widths[$i]# }"
+        printf 'LayerSetCharOffsets Main Chars%d (%s);\n' "$((i + 1))" "${row_offsets[$i]# }"
+      done
+      printf 'LayerSetAscent Main %d;\n' "$ascent"
+      printf 'LayerSetLineSpacingOffset Main 2;\n'
+      printf 'LayerSetPointSize Main %d;\n' "$size"
+    } | iconv -f UTF-8 -t UTF-16LE
   } | text "data/fonts/$name.txt"
 }
 

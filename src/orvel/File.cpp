@@ -14,6 +14,17 @@ std::string error_text(const SystemErrorInfo& info)
     return text;
 }
 
+// A file's name as the log shows it: with the separators the file system
+// names it by, since callers may join their folders with either.
+std::string shown_name(const char* name)
+{
+    std::string shown = name;
+    for (char& c : shown)
+        if (c == '\\')
+            c = '/';
+    return shown;
+}
+
 } // namespace
 
 File::~File()
@@ -69,7 +80,7 @@ bool File::open_file(const char* name, int32_t mode, uint32_t attributes)
     }
     if (!ok) {
         error_info_.set_code(GetLastError());
-        std::string text = std::string("'") + name + "' open failed: " + error_text(error_info_);
+        std::string text = "'" + shown_name(name) + "' open failed: " + error_text(error_info_);
         LogMessage message = (mode & in) ? io_warning_log().open(1) : io_error_log().message();
         if (message.stream)
             *message.stream << text << std::endl;
@@ -81,7 +92,7 @@ bool File::open_file(const char* name, int32_t mode, uint32_t attributes)
     owns_handle_ = true;
     LogMessage message = io_info_log().open(5);
     if (message.stream)
-        *message.stream << "'" << name << "' file opened." << std::endl;
+        *message.stream << "'" << shown_name(name) << "' file opened." << std::endl;
     return true;
 }
 

@@ -4,8 +4,39 @@
 
 #include "orvel/LogCapture.h"
 #include "orvel/LogFilter.h"
+#include "win/text.h"
 
 namespace orvel {
+namespace {
+
+// The spelling of a letter the code page lacks (win/text.h): the byte 0x98
+// and six hexadecimal digits.
+constexpr unsigned char escape_mark = 0x98;
+constexpr size_t escape_digits = 6;
+
+// How many bytes at the end of text begin an escape that the buffer cut off:
+// they wait for the rest, so that the letter is written whole.
+size_t cut_escape_length(const char* text, size_t length)
+{
+    for (size_t k = 1; k <= escape_digits && k <= length; ++k) {
+        const unsigned char c = static_cast<unsigned char>(text[length - k]);
+        if (c == escape_mark)
+            return k;
+        if (!((c >= '0' && c <= '9') || (c >= 'A' && c <= 'F')))
+            return 0;
+    }
+    return 0;
+}
+
+bool has_high_bytes(const std::string& text)
+{
+    for (char c : text)
+        if (static_cast<unsigned char>(c) >= 0x80)
+            return true;
+    return false;
+}
+
+} // namespace
 
 LogFileBuf::LogFileBuf()
 {
@@ -80,7 +111,7 @@ LogFileBuf::int_type LogFileBuf::overflow(int_type c)
         pbump(1);
         return c;
     }
-    return write_out(c);
+    return write_out(c, true);
 }
 
 int LogFileBuf::sync()
@@ -90,7 +121,7 @@ int LogFileBuf::sync()
     return traits_type::eq_int_type(write_out(traits_type::eof()), traits_type::eof()) ? -1 : 0;
 }
 
-LogFileBuf::int_type LogFileBuf::write_out(int_type c)
+LogFileBuf::int_type LogFileBuf::write_out(int_type c, bool buffer_full)
 {
     bool has_c = !traits_type::eq_int_type(c, traits_type::eof());
     if (has_c) {
@@ -101,7 +132,9 @@ LogFileBuf::int_type LogFileBuf::write_out(int_type c)
     if (pptr() == pbase())
         return success;
     const char* text = pbase();
-    const size_t length = static_cast<size_t>(pptr() - pbase());
+    size_t length = static_cast<size_t>(pptr() - pbase());
+    const size_t held = buffer_full ? cut_escape_length(text, length) : 0;
+    length -= held;
 
     if (!file_.is_open() && !file_name_.empty()) {
         bool opened;
@@ -131,28 +164,42 @@ LogFileBuf::int_type LogFileBuf::write_out(int_type c)
             output.append(heading_.size(), ' ');
         start = end;
     }
-    if (text[length - 1] == '\n')
+    if (length > 0 && text[length - 1] == '\n')
         at_line_start_ = true;
 
+    // The text is in the code page, and the paths in it spell the letters the
+    // code page lacks as escapes. A person reads the log and searches it, so
+    // it is written as UTF-8 with those letters; the text the program keeps
+    // (names of files, saved texts) stays as it was.
+    const bool convert = has_high_bytes(output);
+    if (convert)
+        shown_ = platform::ansi_to_utf8(output);
+    const std::string& shown = convert ? shown_ : output;
+
     static const std::string unnamed;
-    LogCapture::deliver(has_name_ ? message_name_ : unnamed, output);
+    LogCapture::deliver(has_name_ ? message_name_ : unnamed, shown);
 
     bool done = false;
     if (debugger_echo_) {
+        // The debugger's output converts the code page itself.
         if (severity_ == 0 || severity_ == 1)
             OutputDebugStringA(output.c_str());
         done = true;
     }
     if (file_.is_open()) {
-        int32_t size = static_cast<int32_t>(output.size());
+        int32_t size = static_cast<int32_t>(shown.size());
         // A failed write reports itself on the I/O error channel, which may be
         // this very log: on a full disk that report would come back here, in
         // the middle of this line, and again for its own failure.
         ThreadLogSuspension quiet;
-        if (file_.write(output.data(), size) == size)
+        if (file_.write(shown.data(), size) == size)
             done = true;
     }
     setp(text_.get(), text_.get() + text_size_ - 2);
+    if (held > 0) {
+        std::memmove(pbase(), text + length, held);
+        pbump(static_cast<int>(held));
+    }
     return done ? success : traits_type::eof();
 }
 

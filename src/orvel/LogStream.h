@@ -7,7 +7,8 @@
 // writer ends it with std::endl or a flush, when the buffer fills, when a
 // message of another name or severity begins, and when the buffer is
 // destroyed; what it writes out goes to the live LogCaptures of the
-// message's name as well.
+// message's name as well. The text arrives in the code page (paths with
+// their escapes for letters the code page lacks) and is written as UTF-8.
 
 #include <memory>
 #include <ostream>
@@ -47,7 +48,9 @@ protected:
     int sync() override;
 
 private:
-    int_type write_out(int_type c);
+    // buffer_full: the put area ran out in the middle of the text, so the
+    // start of a letter's escape at its end is kept back for the next write.
+    int_type write_out(int_type c, bool buffer_full = false);
 
     CRITICAL_SECTION lock_;
     bool debugger_echo_ = false;
@@ -62,6 +65,7 @@ private:
     int32_t level_ = 0;
     std::string heading_;
     std::string output_;
+    std::string shown_;
     bool heading_pending_ = true;
     bool at_line_start_ = false;
 };

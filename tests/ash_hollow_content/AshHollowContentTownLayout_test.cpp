@@ -30,12 +30,14 @@
 #include "ash_hollow/hud/panels/InterfaceTimeUnitsStatValueControl.h"
 #include "ash_hollow/hud/panels/MoneyControl.h"
 #include "ash_hollow/map/TeleportInputHandler.h"
+#include "ash_hollow/screens/building/MakeCharacterControl.h"
 #include "ash_hollow/tasks/AHTasksMarkersRenderable.h"
 #include "game/gui/renderables/ImageRenderable.h"
 #include "game/gui/resources/GameResourcesFontLoader.h"
 #include "game/gui/spots/ButtonWithSpots.h"
 #include "game/gui/spots/TextButtonSpot.h"
 #include "orvel_kiln_gui/common/GuiApp.h"
+#include "orvel_kiln_gui/widgets/EditBox.h"
 #include "orvel_kiln_gui/widgets/Tooltip.h"
 #include "properties/KilnPropertyHolder.h"
 #include "sun_vale/characters/SubjectImage.h"
@@ -599,6 +601,49 @@ TEST_P(AshHollowContentScreensTest, TheHerosNameStandsClearOfTheBoardsButtons)
               box_of("the leave button", menu.exit_button)})
             EXPECT_FALSE(drawn.meets(button)) << drawn << " under " << button;
     }
+    hud.detach();
+}
+
+// A name typed into the character making's field with letters beyond ASCII,
+// character by character as the window's keyboard gives them: the field
+// keeps every letter, and the board draws the name as wide as the same name
+// without its accents (none of its letters is left out).
+TEST_P(AshHollowContentScreensTest, ANameTypedWithAccentsIsKeptAndShownWhole)
+{
+    ASSERT_TRUE(town_ && town_->scene && scene().hero);
+    Kiln::WidgetManager* manager = widget_manager();
+    ASSERT_TRUE(manager);
+    const auto window = boost::make_shared<ah::AHMakeCharacterScreenControl>(
+        ah::AHMakeCharacterScreenControl::recommended_name(), "girl_set", &scene(), resources_);
+    shown_->control().attach(window.get());
+    run([&window] { window->on_update(0.01f); });
+    ah::MakeCharacterControl& character = *window->character();
+    character.set_name_text(L"");
+    manager->SetFocus(character.name_field());
+    const std::wstring typed = L"\u00d1and\u00fa \u00c9\u0451";
+    for (wchar_t unit : typed)
+        manager->OnKeyChar(unit);
+    run([&window] { window->on_update(0.01f); });
+    EXPECT_EQ(character.name_text(), typed);
+    manager->SetFocus(nullptr);
+    window->detach();
+
+    const boost::shared_ptr<ah::AHInterfaceControl> made = window_hud(scene());
+    ASSERT_TRUE(made && made->menu);
+    ah::AHInterfaceControl& hud = *made;
+    shown_->control().attach(&hud);
+    const auto drawn_width = [&](const std::wstring& name) {
+        scene().hero->name = name;
+        run([&hud] { hud.update(0.01f); });
+        orvel::math::Point2<int> low;
+        orvel::math::Point2<int> high;
+        hud.menu->name_panel.spots_top_left(low);
+        hud.menu->name_panel.spots_bottom_right(high);
+        return high.x - low.x;
+    };
+    const int plain = drawn_width(L"Nandu");
+    EXPECT_GT(plain, 0);
+    EXPECT_EQ(drawn_width(L"\u00d1and\u00fa"), plain);
     hud.detach();
 }
 

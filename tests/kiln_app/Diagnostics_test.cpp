@@ -13,6 +13,7 @@
 #include "kiln/widgets/Widget.h"
 #include "kiln/widgets/WidgetManager.h"
 
+#include "win/text.h"
 #include "windows.h"
 
 #include <gtest/gtest.h>
@@ -371,13 +372,18 @@ TEST(ScreenSaverErrorLog, TheFirstWriteOfAProcessReplacesTheFile)
             fs::current_path(folder);
             Kiln::KilnAppBase::LogScreenSaverError("first");
             Kiln::KilnAppBase::LogScreenSaverError("second");
+            // A path in a folder named with letters the code page lacks.
+            Kiln::KilnAppBase::LogScreenSaverError(
+                "Missing file: " + platform::utf8_to_ansi_path("/home/J\xc3\xb6rg/\xe5\xb1\xb1\xe7\x94\xb0/x.xml"));
             std::exit(0);
         },
         ::testing::ExitedWithCode(0), "");
     const std::string log = test_files::read_file(folder / "ScrError.txt");
     fs::current_path(previousFolder);
     fs::remove_all(folder);
-    EXPECT_TRUE(Matches(log, "first #:#:# #\nsecond #:#:# #\n")) << log;
+    EXPECT_TRUE(Matches(log, "first #:#:# #\nsecond #:#:# #\n"
+                             "Missing file: /home/J\xc3\xb6rg/\xe5\xb1\xb1\xe7\x94\xb0/x.xml #:#:# #\n"))
+        << log;
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "CoreTemp.h"
+#include "win/text.h"
 
 namespace {
 
@@ -60,6 +61,22 @@ TEST_F(Files, OnlyTheListedModesOpen)
     file.close();
     EXPECT_EQ(read_file(root / "exists.txt"), "ab345Z");
     EXPECT_FALSE(file.close());
+}
+
+// A folder named with letters the code page lacks, joined to a file name by
+// a backslash as the application's folders are: the log names the file as
+// the file system does, in its letters and with slashes.
+TEST_F(Files, OpenedFilesAreLoggedByTheirNamesOnDisk)
+{
+    const std::string folder = "J\xc3\xb6rg \xc3\x91" "and\xc3\xba \xe5\xb1\xb1\xe7\x94\xb0";
+    fs::create_directories(root / folder);
+    const std::string narrow = platform::utf8_to_ansi_path(path(folder)) + "\\kilnapp.dmo";
+    File file;
+    ASSERT_TRUE(file.open(narrow.c_str(), 18));
+    file.close();
+    EXPECT_TRUE(fs::exists(root / folder / "kilnapp.dmo"));
+    EXPECT_NE(io_log.text().find("[orvel.io] '" + path(folder) + "/kilnapp.dmo' file opened.\n"), std::string::npos)
+        << io_log.text();
 }
 
 TEST_F(Files, FailedOpenIsLoggedWithTheSystemText)

@@ -1,3 +1,4 @@
+#include "orvel/LogCapture.h"
 #include "orvel/LogChannel.h"
 #include "orvel/LogFile.h"
 #include "orvel/LogLevels.h"
@@ -11,6 +12,7 @@
 #include <vector>
 
 #include "CoreTemp.h"
+#include "win/text.h"
 
 namespace fs = std::filesystem;
 
@@ -95,6 +97,40 @@ TEST_F(LogStreams, PendingTextIsWrittenWhenTheLogCloses)
     std::string indent(17, ' '); // "[ls.tail] error: "
     EXPECT_EQ(log_text(),
               "[ls.tail] error: first\n[ls.tail] error: never flushed\n" + indent + "second line");
+}
+
+// Paths reach the log in the code page, with letters it lacks spelt as
+// escapes; the file a person reads holds the letters themselves, also where
+// the buffer's end cuts a letter's spelling in two.
+TEST_F(LogStreams, PathsAreWrittenWithTheirLettersAsUtf8)
+{
+    const std::string home = "/home/J\xc3\xb6rg \xc3\x91" "and\xc3\xba/\xe5\xb1\xb1\xe7\x94\xb0 \xd0\x94\xd0\xbe\xd0\xbc";
+    const std::string narrow = platform::utf8_to_ansi_path(home);
+    ASSERT_NE(narrow, home);
+    LogChannel channel(*stream, "ls.path", LogChannel::info, 0);
+    orvel::LogCapture capture("ls.path");
+    if (LogMessage m = channel.message(); m.stream)
+        *m.stream << "user path: " << narrow << std::endl;
+    EXPECT_EQ(log_text(), "[ls.path] user path: " + home + "\n");
+    EXPECT_EQ(capture.text(), "[ls.path] user path: " + home + "\n");
+
+    // The buffer writes out 4095 bytes when it fills; the escape of the first
+    // letter beyond the code page starts at each of the places that cut it.
+    const size_t first_escape = narrow.find('\x98');
+    ASSERT_NE(first_escape, std::string::npos);
+    for (size_t cut = 0; cut <= 7; ++cut) {
+        const std::string name = "cut" + std::to_string(cut) + ".log";
+        {
+            orvel::LogFileBuf b;
+            orvel::LogStream s(b, path(name).c_str(), 16);
+            LogChannel c(s, LogChannel::info, 0);
+            const std::string filler(4095 - cut - first_escape, 'x');
+            if (LogMessage m = c.message(); m.stream)
+                *m.stream << filler << narrow << std::endl;
+        }
+        const std::string filler(4095 - cut - first_escape, 'x');
+        EXPECT_EQ(read_file(root / name), "[] " + filler + home + "\n") << cut;
+    }
 }
 
 TEST_F(LogStreams, FiltersDecideAdmission)

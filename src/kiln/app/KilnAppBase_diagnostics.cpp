@@ -16,6 +16,7 @@
 #include "kiln/widgets/WidgetManager.h"
 
 #include "win/memory_info.h"
+#include "win/text.h"
 #include "windows.h"
 
 #include <algorithm>
@@ -196,7 +197,10 @@ void KilnAppBase::LogScreenSaverError(const std::string& text)
     const std::time_t now = std::time(nullptr);
     if (const std::tm* local = std::localtime(&now))
         std::strftime(clock, sizeof clock, "%H:%M:%S", local);
-    std::fprintf(file, "%s %s %u\n", text.c_str(), clock, static_cast<unsigned>(GetTickCount()));
+    // A person reads this file: the narrow text (a path spelling the letters
+    // the code page lacks as escapes) is written as UTF-8.
+    std::fprintf(file, "%s %s %u\n", platform::ansi_to_utf8(text).c_str(), clock,
+                 static_cast<unsigned>(GetTickCount()));
     std::fclose(file);
 }
 

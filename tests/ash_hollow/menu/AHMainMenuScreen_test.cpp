@@ -452,6 +452,37 @@ TEST_F(AHMainMenuTest, ANewHeroIsNamedOnlyAtHomeAndTheWelcomeNamesThePlayerTill)
     EXPECT_EQ(menu->welcome_text(), L"");
 }
 
+// A hero named with letters the narrow code page lacks keeps them whole
+// through the save, the players' summary the menu greets with, and Continue.
+TEST_F(AHMainMenuTest, AHeroNamedBeyondTheCodePageKeepsTheNameThroughSaveAndContinue)
+{
+    sun_vale_test::ScreensDesign texts{"<root/>", R"(<root><screens><main_menu welcome2="%name%"/></screens></root>)"};
+    const auto hero_of_game = [this] {
+        const auto game = boost::dynamic_pointer_cast<ah::AHGame>(session->game());
+        return game ? ah::find_scene_object<sv::HeroSceneObject>(game->current_scene().get()) : nullptr;
+    };
+    const std::wstring name = L"\u00d1and\u00fa \u5c71\u7530";
+    open_menu();
+    menu->on_start();
+    menu->character_set_selector()->choose_girl();
+    menu->character_set_selector()->confirm();
+    menu->on_calculate();
+    ASSERT_TRUE(hero_of_game());
+    hero_of_game()->name = name;
+    ASSERT_TRUE(session->save(session->game(), session->user()));
+    session->stop_game();
+    session->set_user({});
+    menu.reset();
+    open_menu();
+    ASSERT_TRUE(menu->last_game_info());
+    EXPECT_EQ(menu->welcome_text(), name);
+    menu->on_start();
+    menu->question()->set_choice(sv::NewOrContinueGameScreen::continue_game);
+    menu->on_calculate();
+    ASSERT_TRUE(hero_of_game());
+    EXPECT_EQ(hero_of_game()->name, name);
+}
+
 // Only a name the game made is left out of the welcome: a player's own
 // name, even one that starts alike, is greeted until the hero has one.
 TEST_F(AHMainMenuTest, TheWelcomeGreetsTheHeroElseAPlayerNameThePlayerChose)
