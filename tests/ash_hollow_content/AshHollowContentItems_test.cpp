@@ -5,7 +5,7 @@
 // potion's picture; and the furniture preview's home picture shows no thin
 // bright seam along a piece's edge; and no task of any set is blocked by a
 // player who did what it asks (or everything the shops sell) before the set
-// began.
+// began. Every food's card says what eating it gives.
 
 #include "ash_hollow_content/AshHollowContentScreensFixture.h"
 
@@ -18,6 +18,7 @@
 #include "game/gui/spots/ButtonWithSpots.h"
 #include "game/logic/CustomAction.h"
 #include "sun_vale/home/InventoryItemSceneObject.h"
+#include "sun_vale/catalogues/FoodsSceneObject.h"
 #include "sun_vale/catalogues/SuperMarketSceneObject.h"
 #include "sun_vale/characters/SubjectImage.h"
 #include "sun_vale/hero/HeroSceneObject.h"
@@ -437,6 +438,30 @@ TEST_F(AshHollowContentItemsTest, NoTaskIsBlockedByDoingItsThingBeforeItsSetBegi
         }
     }
     EXPECT_GE(checked, 10u) << "the sets' buy, learn, visit and spending tasks";
+}
+
+// Every food a shop of the town sells shows on its card what eating it
+// gives, as the other wares' cards and the bag's tooltips do: the card lists
+// the food's "skills", which the purchase does not apply, so they must say
+// the morale that it does give.
+TEST_F(AshHollowContentItemsTest, EveryFoodsCardSaysTheMoraleItGives)
+{
+    ah::AHScene& scene = town();
+    ASSERT_TRUE(scene.foods);
+    std::size_t foods = 0;
+    for (const std::string& group : scene.foods->group_names())
+        for (unsigned i = 0; i < scene.foods->group_item_count(group); ++i) {
+            const auto food = scene.foods->item_at(group, i);
+            if (!food)
+                continue;
+            ++foods;
+            EXPECT_GT(food->morale, 0.0f) << group << "/" << food->name;
+            std::map<std::string, float> expected{{"morale", food->morale}};
+            EXPECT_EQ(food->skills, expected)
+                << group << "/" << food->name << ": its card shows what its \"skills\" list, and eating it gives "
+                << food->morale << " morale";
+        }
+    EXPECT_GE(foods, 7u) << "the tavern's and the garden's";
 }
 
 } // namespace
