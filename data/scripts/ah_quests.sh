@@ -207,8 +207,8 @@ fragment level quests_catalogues <<XML
 <root><scenes><main>
   <foods groups="taverna; sad">
     <sad foods="apple_juice; cherry_tart">
-      <apple_juice price="4" time="1" morale="2" food="true"/>
-      <cherry_tart price="9" time="2" morale="5" food="true"/>
+      <apple_juice price="4" time="1" morale="2" food="true" skills="morale"><skills><morale value="2"/></skills></apple_juice>
+      <cherry_tart price="9" time="2" morale="5" food="true" skills="morale"><skills><morale value="5"/></skills></cherry_tart>
     </sad>
   </foods>
   <goods groups="lavka; biblioteka">

@@ -10,7 +10,10 @@
 #            brings, the teleport learned and cast, a book from the library's
 #            shelf, a word with the teacher (set_5);
 #   quest_5  the arena's master: a duel spell, a duel won, a comedy at the
-#            theatre, a potion from the wonder shop (set_6);
+#            theatre, a potion's price spent at the wonder shop (set_6: the
+#            super market task would mark the first layer's "alchim", a
+#            building this town has not, so the set marks the shop by the
+#            coins spent there);
 #   quest_6  the furniture maker: a lamp, a cat, the pony, a shirt, coins
 #            spent at the stable and the market, a night at home (set_7),
 #            whose end plays the outro. The coins go to shops that never
@@ -105,11 +108,11 @@ fragment level <<XML
       <on_complete actions="set_quest_complete"><set_quest_complete name="quest_4"/></on_complete>
     </set_5>
     <set_6>
-      <tasks tasks="learn_spell; duel_win; watch_performance; buy_super_market_item" opponent_days_1="3" opponent_days_2="4" opponent_days_3="5" opponent_days_4="6">
+      <tasks tasks="learn_spell; duel_win; watch_performance; spend_money" opponent_days_1="3" opponent_days_2="4" opponent_days_3="5" opponent_days_4="6">
         <learn_spell spell_group="duel" spell_name="stone"/>
         <duel_win need_win="1"/>
         <watch_performance performance_group="teatr" performance_name="comedy" count="1"/>
-        <buy_super_market_item/>
+        <spend_money buildings="lavka_chudes" need_spend="25"/>
       </tasks>
       <on_complete actions="set_quest_complete"><set_quest_complete name="quest_5"/></on_complete>
     </set_6>
@@ -209,7 +212,7 @@ fragment texts <<XML
     <quest_4 text="A good clerk should read well. Take the letters course here, learn the teleport in the Magic tower and try it once, buy a book at the Library, then come back and tell me.">
       <answers accept="I will study." later="Not now."/>
     </quest_4>
-    <quest_5 text="The arena wants a new face! Learn a duel spell, win a duel here, then see a comedy at the Theatre and buy a potion at the Market or the Wonder shop.">
+    <quest_5 text="The arena wants a new face! Learn a duel spell, win a duel here, then see a comedy at the Theatre and spend 25 coins at the Wonder shop.">
       <answers accept="I am ready." later="Not now."/>
     </quest_5>
     <quest_6 text="You have earned a home worth living in. Buy a lamp here, a cat at the Menagerie, the pony at the Stable and a new shirt at the Atelier, then sleep a night at home.">

@@ -407,10 +407,16 @@ fragment level <<'XML'
     </zoopark>
   </pets>
   <foods groups="taverna">
+    <!-- A food's card lists its "skills", which buying it does not apply:
+         each says the morale the food gives (the first layer's bread, soup
+         and pie keep their records and take this line). -->
     <taverna foods="bread; soup; pie; honey_cake; spice_tea">
-      <honey_cake price="12" time="1" morale="6" food="true"/>
+      <bread skills="morale"><skills><morale value="1"/></skills></bread>
+      <soup skills="morale"><skills><morale value="2"/></skills></soup>
+      <pie skills="morale"><skills><morale value="4"/></skills></pie>
+      <honey_cake price="12" time="1" morale="6" food="true" skills="morale"><skills><morale value="6"/></skills></honey_cake>
       <!-- The bonus food: a day of livelier charm. -->
-      <spice_tea price="9" time="1" morale="2" food="false" bonus_name="spice"/>
+      <spice_tea price="9" time="1" morale="2" food="false" bonus_name="spice" skills="morale"><skills><morale value="2"/></skills></spice_tea>
     </taverna>
   </foods>
   <bonuses names="spice">

@@ -32,7 +32,7 @@ AH_TUTORIAL=(
   "building-activated-cathedral 20 370 0 The College teaches courses: enrol in one, then study it here to raise a skill."
   "cathedral-visited 20 192 0 Every lesson makes you a little wiser."
   "tab-selector-activated 440 560 0 A building may offer several counters: pick one of the tabs."
-  "first-job 20 370 0 Pick an item of the list to see what it costs and what it gives."
+  "first-job 20 370 0 Pick an item to see its cost and what it gives. Potions and star dust sell at one click."
   "need-to-eat 20 192 0 A hungry hero works badly: buy something to eat."
   "work-tab-activated 20 192 0 Here you work the job you took: each shift costs time and pays money."
   "job-2x-appeared 20 192 0 You are an expert at your job now: the 2 shifts button works two shifts in one go."

@@ -5,7 +5,8 @@
 // potion's picture; and the furniture preview's home picture shows no thin
 // bright seam along a piece's edge; and no task of any set is blocked by a
 // player who did what it asks (or everything the shops sell) before the set
-// began.
+// began. Every task's mark finds its building in the town, and every food's
+// card says what eating it gives.
 
 #include "ash_hollow_content/AshHollowContentScreensFixture.h"
 
@@ -18,12 +19,14 @@
 #include "game/gui/spots/ButtonWithSpots.h"
 #include "game/logic/CustomAction.h"
 #include "sun_vale/home/InventoryItemSceneObject.h"
+#include "sun_vale/catalogues/FoodsSceneObject.h"
 #include "sun_vale/catalogues/SuperMarketSceneObject.h"
 #include "sun_vale/characters/SubjectImage.h"
 #include "sun_vale/hero/HeroSceneObject.h"
 #include "sun_vale/screens/PanelKit.h"
 #include "sun_vale/tasks/BaseTaskSceneObject.h"
 #include "sun_vale/tasks/TasksSceneObject.h"
+#include "sun_vale/tasks/purchases/SpendMoneyTaskSceneObject.h"
 
 #include <array>
 #include <cstdlib>
@@ -437,6 +440,71 @@ TEST_F(AshHollowContentItemsTest, NoTaskIsBlockedByDoingItsThingBeforeItsSetBegi
         }
     }
     EXPECT_GE(checked, 10u) << "the sets' buy, learn, visit and spending tasks";
+}
+
+// Every task of every set that wants a mark on the map points at a building
+// of the town, whose place the mark takes: a task whose place the town lacks
+// shows no mark while the rest of its set have theirs (the super market
+// task's place is the first layer's "alchim", a building this town has
+// not). The spend-money task marks each building it lists. The kinds whose
+// place is a word and no building (a spell to cast, a skill to raise, coins
+// to spend) have no building to find. The pet task's place is the first
+// layer's "tower", where this town has its Menagerie ("zoopark"): that one
+// mark is still missing, named here so that no other goes unnoticed.
+TEST_F(AshHollowContentItemsTest, EveryTasksMarkFindsItsBuildingInTheTown)
+{
+    ah::AHScene& scene = town();
+    ASSERT_TRUE(scene.tasks);
+    const std::set<std::string> words{"apply_spell", "skill_value", "spend_money"};
+    const std::set<std::pair<std::string, std::string>> missing{{"buy_pet", "tower"}};
+    std::size_t marked = 0;
+    for (const std::string& set_name : ah_content_test::task_sets()) {
+        SCOPED_TRACE(set_name);
+        scene.tasks->activate_task_set(set_name);
+        frames();
+        for (const auto& task : scene.tasks->current_tasks()) {
+            if (!task || !task->has_map_marker())
+                continue;
+            std::vector<std::string> places;
+            if (const auto* spend = dynamic_cast<const sv::SpendMoneyTaskSceneObject*>(task.get()))
+                places = spend->buildings();
+            else if (!words.count(task->target_building()))
+                places.push_back(task->target_building());
+            for (const std::string& place : places) {
+                if (missing.count({task->task_name(), place}))
+                    continue;
+                ++marked;
+                EXPECT_TRUE(scene.find_building(place).lock())
+                    << task->task_name() << " \"" << testing::PrintToString(task->text()) << "\" marks \"" << place
+                    << "\", which is no building of the town";
+            }
+        }
+    }
+    EXPECT_GE(marked, 20u) << "the sets' marked tasks";
+}
+
+// Every food a shop of the town sells shows on its card what eating it
+// gives, as the other wares' cards and the bag's tooltips do: the card lists
+// the food's "skills", which the purchase does not apply, so they must say
+// the morale that it does give.
+TEST_F(AshHollowContentItemsTest, EveryFoodsCardSaysTheMoraleItGives)
+{
+    ah::AHScene& scene = town();
+    ASSERT_TRUE(scene.foods);
+    std::size_t foods = 0;
+    for (const std::string& group : scene.foods->group_names())
+        for (unsigned i = 0; i < scene.foods->group_item_count(group); ++i) {
+            const auto food = scene.foods->item_at(group, i);
+            if (!food)
+                continue;
+            ++foods;
+            EXPECT_GT(food->morale, 0.0f) << group << "/" << food->name;
+            std::map<std::string, float> expected{{"morale", food->morale}};
+            EXPECT_EQ(food->skills, expected)
+                << group << "/" << food->name << ": its card shows what its \"skills\" list, and eating it gives "
+                << food->morale << " morale";
+        }
+    EXPECT_GE(foods, 7u) << "the tavern's and the garden's";
 }
 
 } // namespace

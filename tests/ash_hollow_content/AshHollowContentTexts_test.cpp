@@ -1,20 +1,26 @@
 // The second layer's texts as a player reads them, composed by the real
 // controls from the packed archives: a text that fills in the hero's name
 // reads well before the hero has one too (the character is named only at
-// the home's first visit), and the game's words are its own everywhere.
+// the home's first visit), and the game's words are its own everywhere;
+// the note a building's first counter shows tells how every counter sells.
 
 #include "ash_hollow_content/AshHollowContentLayer.h"
 
 #include "ash_hollow/app/AshHollowHooks.h"
 #include "ash_hollow/scene/AHGame.h"
 #include "ash_hollow/scene/AHScene.h"
+#include "orvel/ListText.h"
+#include "sun_vale/catalogues/SuperMarketSceneObject.h"
+#include "sun_vale/hero/BuildingSceneObject.h"
 #include "sun_vale/hero/HeroSceneObject.h"
 #include "sun_vale/info/StatsInfoControl.h"
+#include "sun_vale/screens/PanelKit.h"
 
 #include <gtest/gtest.h>
 
 #include <pugixml.hpp>
 
+#include <algorithm>
 #include <cwctype>
 #include <functional>
 #include <regex>
@@ -104,6 +110,53 @@ TEST_F(AshHollowContentTextsTest, NoTextAPlayerReadsSaysMana)
             std::regex_replace(orvel::kiln::Skin::instance()->text(path), placeholder, L"");
         EXPECT_FALSE(std::regex_search(read, mana)) << path << ": " << testing::PrintToString(read);
     }
+}
+
+// The note the first counter a player opens shows (whichever building it is
+// in) tells how the counters sell: most show a chosen ware's card and sell
+// it with their Buy button, but the potion counters (the super market pages,
+// the Market's and the Wonder shop's) sell a ware at the first click on its
+// row, with no card. The note names their wares and the click, so that a
+// player met by it at a potion counter is not surprised by a purchase.
+TEST_F(AshHollowContentTextsTest, TheFirstCountersNoteTellsThatPotionCountersSellAtOneClick)
+{
+    ASSERT_TRUE(town_ && town_->scene);
+    auto& town = dynamic_cast<ah::AHScene&>(*town_->scene);
+    ASSERT_TRUE(town.super_market);
+    const auto lower = [](std::wstring text) {
+        for (wchar_t& c : text)
+            c = static_cast<wchar_t>(std::towlower(c));
+        return text;
+    };
+    const std::wstring note = lower(orvel::kiln_game::sun_vale::screen_text("root/tutorial/first-job/@text"));
+    ASSERT_FALSE(note.empty());
+    std::size_t wares = 0;
+    for (const auto& [name, weak] : town.buildings) {
+        const auto building = weak.lock();
+        std::vector<std::string> tabs, groups;
+        orvel::split_list(tabs, building ? building->screen_name : std::string());
+        orvel::split_list(groups, building ? building->screen_group : std::string());
+        for (std::size_t tab = 0; tab < tabs.size() && !groups.empty(); ++tab) {
+            if (tabs[tab].rfind("super_market", 0) != 0)
+                continue;
+            const std::string& group = groups[std::min(tab, groups.size() - 1)];
+            for (unsigned i = 0; i < town.super_market->group_item_count(group); ++i) {
+                const auto record = town.super_market->item_at(group, i);
+                if (!record)
+                    continue;
+                ++wares;
+                // A ware's kind: the last word of its name ("Blue potion").
+                const std::wstring ware =
+                    lower(orvel::kiln_game::sun_vale::screen_text("root/super_market_item_names/@" + record->name));
+                const std::wstring kind = ware.substr(ware.rfind(L' ') + 1);
+                EXPECT_NE(note.find(kind), std::wstring::npos)
+                    << name << " sells " << testing::PrintToString(ware) << " at one click, which the note "
+                    << testing::PrintToString(note) << " does not name";
+            }
+        }
+    }
+    EXPECT_GE(wares, 4u) << "the Market's and the Wonder shop's potions";
+    EXPECT_NE(note.find(L"click"), std::wstring::npos) << testing::PrintToString(note);
 }
 
 } // namespace

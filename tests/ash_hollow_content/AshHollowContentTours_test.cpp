@@ -127,10 +127,13 @@ const std::map<std::string, std::string> task_kind_table = {
     {"apply_spell", "tour hour"},
     {"buy_goods", "tour hour"},
     {"talk_to_subject", "tour hour"},
-    // The arena master's quest (set_6).
+    // The arena master's quest (set_6), whose coins are spent at the wonder
+    // shop.
     {"duel_win", "tour hour"},
     {"watch_performance", "tour hour"},
-    {"buy_super_market_item", "tour hour"},
+    {"buy_super_market_item", "reason: the task's mark stands over the building \"alchim\", the first layer's "
+                              "potion shop, which this town has not (its potions sell at the Market and the "
+                              "Wonder shop): a set holding it would show that one task without its mark"},
     // The furniture maker's quest (set_7), whose end plays the outro.
     {"buy_furniture", "tour hour"},
     {"buy_pet", "tour hour"},

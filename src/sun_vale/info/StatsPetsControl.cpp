@@ -126,8 +126,11 @@ StatsPetsControl::StatsPetsControl(const std::string& path, Scene& scene)
     for (const std::string& group : pets->group_names()) {
         const unsigned count = pets->group_item_count(group);
         for (unsigned i = 0; i < count; ++i) {
+            // The hero's pets only: the slots (one per sub-group, whose pets
+            // exclude each other) are the room for them, and the tooltips
+            // tell what a night with the pet gives.
             const PetsSceneObject::PetPtr pet = pets->item_at(group, i);
-            if (!pet)
+            if (!pet || !pets->contains(group, pet->name))
                 continue;
             auto icon = boost::make_shared<orvel::kiln::StaticImage>(this);
             const boost::shared_ptr<Kiln::Image> picture =

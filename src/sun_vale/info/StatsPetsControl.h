@@ -1,11 +1,12 @@
 #pragma once
 // The hero statistics' pets panel: a title, a row of slot pictures and one
-// icon per pet record of the pets catalogue (children of the panel), each
+// icon per pet the hero owns, in catalogue order (children of the panel), each
 // with a tooltip naming the pet and the skills it improves while the hero
 // sleeps. At least as many slots stand as the catalogue has sub groups
 // (counted once per group). Layout below the path Q: "slots_start_offset",
 // "slots_dx", "pets_image_offset", "/title", "/slot_background" ("path")
-// and "/tooltip". Built once from the catalogue; the slots follow later
+// and "/tooltip". Built once from the catalogue and the owned pets; a pet
+// bought later shows in the next panel. The slots follow later
 // layout changes, the icons keep their places. Main thread only.
 #include "orvel_kiln_gui/controls/Control.h"
 

@@ -8,6 +8,7 @@
 #include "kiln/graphics/Graphics.h"
 #include "orvel_kiln_gui/widgets/StaticImage.h"
 #include "orvel_kiln_gui/widgets/Tooltip.h"
+#include "sun_vale/catalogues/PetsSceneObject.h"
 #include "sun_vale/catalogues/VehiclesSceneObject.h"
 #include "sun_vale/info/StatsPetsControl.h"
 #include "sun_vale/info/StatsVehicleControl.h"
@@ -56,6 +57,14 @@ struct PetsTown
           })
     {
     }
+    // The hero owns every listed pet.
+    void own_all()
+    {
+        for (const std::string& group : town.pets->group_names())
+            for (unsigned i = 0; i < town.pets->group_item_count(group); ++i)
+                if (const auto pet = town.pets->item_at(group, i))
+                    town.pets->add_pet(group, pet->name);
+    }
     sun_vale_test::HeroTown town;
     sun_vale_test::ScreensDesign design{pets_panel_design, pets_panel_texts};
 };
@@ -63,6 +72,7 @@ struct PetsTown
 TEST(StatsPetsControl, EachPetSitsInItsSlotInCatalogueOrder)
 {
     PetsTown f("cat; dog");
+    f.own_all();
     sv::StatsPetsControl panel("root/gui/pets", *f.town.scene);
     EXPECT_EQ(panel.slot_count(), 3u) << "a, b of the zoo; d of the farm";
     ASSERT_EQ(panel.pet_icons().size(), 3u);
@@ -88,9 +98,30 @@ TEST(StatsPetsControl, EachPetSitsInItsSlotInCatalogueOrder)
     EXPECT_EQ(character_test::pixel_at(canvas, 110, 25), 0u) << "no fourth slot";
 }
 
+// Only the hero's pets have icons, the bought ones of any group; the slots
+// stay, one per sub group.
+TEST(StatsPetsControl, OnlyTheHerosPetsHaveIcons)
+{
+    PetsTown f("cat; dog; owl");
+    {
+        sv::StatsPetsControl panel("root/gui/pets", *f.town.scene);
+        EXPECT_TRUE(panel.pet_icons().empty()) << "no pet bought yet";
+        EXPECT_EQ(panel.slot_count(), 4u);
+        EXPECT_EQ(panel.slot_positions().size(), 4u);
+    }
+    f.town.pets->add_pet("zoo", "owl");
+    f.town.pets->add_pet("farm", "cow");
+    sv::StatsPetsControl panel("root/gui/pets", *f.town.scene);
+    ASSERT_EQ(panel.pet_icons().size(), 2u);
+    EXPECT_EQ(panel.pet_icons()[0]->position(), (Point2<int>(11, 21))) << "the owl in the first slot";
+    EXPECT_EQ(panel.pet_icons()[1]->position(), (Point2<int>(43, 21))) << "the cow in the second";
+    EXPECT_EQ(panel.slot_positions().size(), 4u);
+}
+
 TEST(StatsPetsControl, MorePetsThanSlotsGiveOneSlotPerIcon)
 {
     PetsTown f("cat; dog; owl; bat; rat; eel");
+    f.own_all();
     sv::StatsPetsControl panel("root/gui/pets", *f.town.scene);
     EXPECT_EQ(panel.pet_icons().size(), 7u);
     EXPECT_EQ(panel.slot_count(), 4u);
@@ -100,6 +131,7 @@ TEST(StatsPetsControl, MorePetsThanSlotsGiveOneSlotPerIcon)
 TEST(StatsPetsControl, APetsTooltipListsItsSleepImprovementsOrOnlyItsName)
 {
     PetsTown f("cat; dog");
+    f.own_all();
     sv::StatsPetsControl panel("root/gui/pets", *f.town.scene);
     const auto spots_of = [&](std::size_t icon) -> std::size_t {
         auto* tooltip = dynamic_cast<orvel::kiln::Tooltip*>(panel.pet_icons()[icon]->tooltip().get());
@@ -115,6 +147,7 @@ TEST(StatsPetsControl, APetsTooltipListsItsSleepImprovementsOrOnlyItsName)
 TEST(StatsPetsControl, AMissingSlotPictureLeavesOnlyTheGap)
 {
     PetsTown f("cat; dog");
+    f.own_all();
     sv::StatsPetsControl panel("root/gui/no_slot", *f.town.scene);
     ASSERT_EQ(panel.pet_icons().size(), 3u);
     EXPECT_EQ(panel.pet_icons()[1]->position(), (Point2<int>(3, 0)));
