@@ -15,6 +15,7 @@
 #include "kiln/fonts/TextMarkup.h"
 #include "kiln/graphics/Graphics.h"
 #include "kiln/graphics/Image.h"
+#include "kiln/graphics/ImageLib.h"
 #include "kiln/graphics/MemoryImage.h"
 #include "kiln/widgets/WidgetManager.h"
 #include "orvel_kiln/XmlText.h"
@@ -25,6 +26,7 @@
 #include "properties/PropertyManager.h"
 #include "sun_vale/app/SunValeHooks.h"
 #include "sun_vale/catalogues/ClothingsSceneObject.h"
+#include "sun_vale/catalogues/DiscountsSceneObject.h"
 #include "sun_vale/catalogues/FoodsSceneObject.h"
 #include "sun_vale/catalogues/FurnituresSceneObject.h"
 #include "sun_vale/catalogues/GoodsSceneObject.h"
@@ -52,7 +54,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <functional>
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -84,6 +89,37 @@ std::size_t lettering_pixels(Kiln::Image& image)
             count += (p >> 24) > 200 && high < 56 && high - low < 10 ? 1 : 0;
         }
     return count;
+}
+
+// Pixels of the drawings' ink: the dark brown outline every item and symbol
+// drawing is drawn in. A picture scaled down to a small icon keeps too
+// little of it to count; one of 64 pixels or more keeps its outlines.
+std::size_t ink_pixels(Kiln::Image& image)
+{
+    auto* memory = dynamic_cast<Kiln::MemoryImage*>(&image);
+    if (!memory || !memory->GetBits())
+        return 0;
+    std::size_t count = 0;
+    const std::size_t size = std::size_t(memory->GetWidth()) * std::size_t(memory->GetHeight());
+    for (std::size_t i = 0; i < size; ++i) {
+        const std::uint32_t p = memory->GetBits()[i];
+        const int r = int((p >> 16) & 255), g = int((p >> 8) & 255), b = int(p & 255);
+        count += (p >> 24) > 200 && std::abs(r - 0x3a) <= 16 && std::abs(g - 0x28) <= 16 && std::abs(b - 0x18) <= 16 ? 1 : 0;
+    }
+    return count;
+}
+
+// A picture of the first layer's level folder in the sample content, read
+// from its file (the textures of an animation are no scene resource).
+boost::shared_ptr<Kiln::Image> level_folder_picture(const std::string& name)
+{
+    const ImageLib::ImagePtr file =
+        ImageLib::LoadImageFile(std::string(SUN_VALE_CONTENT_DIR) + "/data/game/levels/main/" + name, false);
+    if (!file || file->mWidth <= 0 || file->mHeight <= 0)
+        return nullptr;
+    auto picture = boost::make_shared<Kiln::MemoryImage>();
+    picture->SetBits(file->mBits.get(), file->mWidth, file->mHeight, true);
+    return picture;
 }
 
 class SampleContentShownNamesTest : public sun_vale_test::FirstLayerScreensTest
@@ -285,10 +321,15 @@ TEST_F(SampleContentShownNamesTest, ShopsNameTheirItemsByTextsAndShowThemByDrawi
 // groups and pieces, the atelier's groups and clothes of both sets, the
 // night screen's lines, the spells book's spells, the stats' skills, the
 // HUD's buttons and budgets, the buildings' icons on the map, the tasks
-// window's icon of every task of every set and the mark of a spell learned.
+// window's icon of every task of every set, the mark of a spell learned, the
+// icons of the home's, the salon's and the newspaper office's buttons, the
+// home's repairable parts and their designs. The morning paper's picture of
+// every place a discount names and the gold game's coin and bag are
+// drawings too, in the drawings' ink (a lettered stand-in has none).
 TEST_F(SampleContentShownNamesTest, EveryIconAPlayerMeetsIsAPictureNotAWordInASquare)
 {
-    ASSERT_TRUE(town_ && town_->scene && scene().tasks && scene().furnitures && scene().clothings);
+    ASSERT_TRUE(town_ && town_->scene && scene().tasks && scene().furnitures && scene().clothings &&
+                scene().discounts);
     std::set<std::string> icons{"gui/windows/galka"};
     const auto states = [&icons](const std::string& stem, std::initializer_list<const char*> suffixes) {
         for (const char* state : suffixes)
@@ -332,6 +373,26 @@ TEST_F(SampleContentShownNamesTest, EveryIconAPlayerMeetsIsAPictureNotAWordInASq
         icons.insert("gui/interface/bars/icon_" + std::string(budget));
     for (const auto& [name, building] : scene().buildings)
         icons.insert("building_icons/" + name);
+    for (const char* button : {"home/sleep", "home/relax", "home/upgrade", "home/kitchen", "home/repair",
+                               "home/trophy", "char_mod/skin", "char_mod/hair", "char_mod/eye", "char_mod/cancel",
+                               "char_mod/pay", "news/read", "news/subscribe"})
+        states("gui/icons/" + std::string(button), four);
+    for (const char* part : {"stena", "okno"}) {
+        states("gui/icons/home_repair/" + std::string(part), four);
+        for (const char* design : {"_1", "_2", "_3"})
+            states("gui/icons/home_repair/" + std::string(part) + design, four);
+    }
+    // The morning paper's picture of each place, and the gold game's pieces:
+    // textures of its animations, read from the level folder.
+    std::map<std::string, boost::shared_ptr<Kiln::Image>> drawings;
+    for (const auto& discount : scene().discounts->records())
+        if (discount && !discount->place.empty()) {
+            const std::string name = "gui/windows/newspaper/discount_images/" + discount->place;
+            drawings[name] = level_picture(name);
+        }
+    EXPECT_GE(drawings.size(), 2u) << "the paper names no place";
+    for (const char* piece : {"gui/common/gather_gold_coin", "gui/common/gather_gold_bag"})
+        drawings[piece] = level_folder_picture(std::string(piece) + ".png");
     for (int n = 1; n <= 10; ++n) {
         scene().tasks->activate_task_set("set_" + std::to_string(n));
         town_->update(0.01f);
@@ -348,6 +409,16 @@ TEST_F(SampleContentShownNamesTest, EveryIconAPlayerMeetsIsAPictureNotAWordInASq
             continue;
         }
         EXPECT_LT(lettering_pixels(*picture), 6u) << "a word in a square, not a picture";
+    }
+    for (const auto& [drawing, picture] : drawings) {
+        SCOPED_TRACE(drawing);
+        if (!picture) {
+            ADD_FAILURE() << "no picture";
+            continue;
+        }
+        EXPECT_LT(lettering_pixels(*picture), 6u) << "a word in a square, not a picture";
+        EXPECT_GE(ink_pixels(*picture) * 50, std::size_t(picture->GetWidth()) * std::size_t(picture->GetHeight()))
+            << "not drawn: a shape with a letter or a word";
     }
 }
 
