@@ -210,9 +210,10 @@ done
 for side in left right; do
   arrow='polygon 26,6 8,16 26,26'
   [ $side = right ] && arrow='polygon 6,6 24,16 6,26'
-  for state in normal active selected disabled; do
+  for state in normal active selected; do
     png $ICONS/arrow_${side}_$state.png -size 32x32 xc:none -fill '#604020' -draw "$arrow"
   done
+  png $ICONS/arrow_${side}_disabled.png -size 32x32 xc:none -fill '#c8bca8' -draw "$arrow"
 done
 
 # Buttons and cells beyond the shared ones.

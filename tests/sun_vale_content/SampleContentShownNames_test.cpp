@@ -9,6 +9,7 @@
 
 #include "game/gui/dialogs/DialogControl.h"
 #include "game/gui/spots/ButtonWithSpots.h"
+#include "game/gui/spots/ImageButtonSpot.h"
 #include "game/gui/spots/TextButtonSpot.h"
 #include "game/logic/SceneResourcesObject.h"
 #include "kiln/fonts/DrawnText.h"
@@ -48,6 +49,7 @@
 #include "sun_vale/screens/NewsPaperScreenControl.h"
 #include "sun_vale/screens/SNBuildingScreensFactory.h"
 #include "sun_vale/screens/SuperMarketButtonsControl.h"
+#include "sun_vale/screens/shops/ChangeClothingControl.h"
 #include "sun_vale/screens/shops/PetButtonsControl.h"
 #include "sun_vale/tasks/BaseTaskSceneObject.h"
 #include "sun_vale/tasks/TasksSceneObject.h"
@@ -420,6 +422,33 @@ TEST_F(SampleContentShownNamesTest, EveryIconAPlayerMeetsIsAPictureNotAWordInASq
         EXPECT_GE(ink_pixels(*picture) * 50, std::size_t(picture->GetWidth()) * std::size_t(picture->GetHeight()))
             << "not drawn: a shape with a letter or a word";
     }
+}
+
+// The arrows that change the hero's clothes (the stats window, the arena's
+// "Get ready") of a part the hero owns nothing of are disabled, and look it:
+// their arrow is another picture than a pressable one's.
+TEST_F(SampleContentShownNamesTest, AClothesArrowThatCannotBePressedDoesNotLookPressable)
+{
+    ASSERT_TRUE(town_ && town_->scene && scene().clothings);
+    sv::ChangeClothingControl changer(scene().clothings.get(), "atelie", "root/gui/change_clothing",
+                                      "common_property_manager_id");
+    ASSERT_FALSE(changer.parts().empty());
+    using State = gui::ButtonWithSpots::State;
+    std::size_t disabled = 0;
+    for (const auto& part : changer.parts())
+        for (gui::ButtonWithSpots* arrow : {&part->left_button, &part->right_button}) {
+            SCOPED_TRACE(part->part);
+            if (arrow->enabled())
+                continue;
+            ++disabled;
+            ASSERT_EQ(arrow->spot_count(), 2u);
+            auto* icon = dynamic_cast<gui::ImageButtonSpot*>(arrow->spot(1).get());
+            ASSERT_TRUE(icon);
+            ASSERT_TRUE(icon->image(State::disabled) && icon->image(State::normal));
+            EXPECT_NE(icon->image(State::disabled).get(), icon->image(State::normal).get())
+                << "a disabled arrow drawn as a pressable one";
+        }
+    EXPECT_GT(disabled, 0u) << "a new hero owns no clothes of the atelier: some arrows are disabled";
 }
 
 // The goods shop's buy button, under the cart's sum, says what it does: its
