@@ -4,7 +4,7 @@
 # the gold-gathering game, the information windows, the final screen,
 # options, high scores and message boxes. Level pictures lie below the
 # level folder (the scene's resources), the application's below data/gui
-# (the game's resources). Every one is a labelled shape or a gradient; the
+# (the game's resources). Most are labelled shapes or gradients; the
 # animations are textured quads written by tools/a3d ($A3D, set by make_all).
 source "$(dirname "$0")/lib.sh"
 source "$(dirname "$0")/item_pictures.sh"
@@ -165,15 +165,11 @@ listed_animations $WIN/duel delay_load_objects background=anims/background.a3d e
   hero_wind_attack=anims/hero_wind_attack.a3d opponent_fire_attack=anims/opponent_fire_attack.a3d \
   opponent_wind_attack=anims/opponent_wind_attack.a3d draw_spell_back=anims/draw_spell_back.a3d
 
-# The gold-gathering game: the coin and the bag that rise, the gold's
-# floating value.
-png $LEVEL/gui/common/gather_gold_coin.png -size 64x64 xc:none -fill '#f0c020' -stroke '#806010' \
-  -strokewidth 3 -draw 'circle 32,32 32,6' -fill '#806010' -stroke none -font "$SANS_BOLD" -pointsize 24 \
-  -gravity center -annotate +0+0 'G'
+# The gold-gathering game: the coin and the bag that rise (drawn as the
+# symbols' pictures are, symbol_pictures.sh), the gold's floating value.
+symbol_plain $LEVEL/gui/common/gather_gold_coin.png 64 64 gold_coin
 screen_animation quad $LEVEL/gui/common/gather_gold_coin.a3d gather_gold_coin.png
-png $LEVEL/gui/common/gather_gold_bag.png -size 64x64 xc:none -fill '#b08040' -stroke '#604020' \
-  -strokewidth 3 -draw 'ellipse 32,38 24,22 0,360' -fill '#f0c020' -stroke none -font "$SANS_BOLD" \
-  -pointsize 18 -gravity center -annotate +0+6 '$$'
+symbol_plain $LEVEL/gui/common/gather_gold_bag.png 64 64 money_bag
 screen_animation quad $LEVEL/gui/common/gather_gold_bag.a3d gather_gold_bag.png
 png $LEVEL/gui/common/gather_gold_float_value.png -size 64x32 xc:'#00000000'
 screen_animation morph $LEVEL/gui/common/gather_gold_float_value.a3d gather_gold_float_value.png

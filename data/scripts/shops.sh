@@ -50,8 +50,8 @@ picture_icons home_upgrade/level_1 '#d8b070' roof porch
 picture_icons home_upgrade/level_2 '#d8b070' tower garden
 # The home's repairable parts, the walls ("stena") and the windows
 # ("okno"), with their three designs each.
-states "$ICONS/home_repair/stena" 64 64 '#d8b070' Walls
-states "$ICONS/home_repair/okno" 64 64 '#d8b070' Windows
+picture_states "$ICONS/home_repair/stena" 64 64 '#d8b070' walls
+picture_states "$ICONS/home_repair/okno" 64 64 '#d8b070' windows
 # The atelier's groups and clothes, drawn (their names are the hero
 # picture's parts and designs): each shirt in the cloth the hero gets.
 for entry in groups/hat:hat groups/shirt:shirt groups/pantaloons:pantaloons groups/skirt:skirt \
@@ -59,8 +59,9 @@ for entry in groups/hat:hat groups/shirt:shirt groups/pantaloons:pantaloons grou
              girl_set/shirt_2:shirt_2 girl_set/hat_1:hat_1; do
   picture_states "$ICONS/clothings/${entry%%:*}" 64 64 '#80c0c0' "${entry#*:}"
 done
+# Each design drawn as the home picture shows it (below), not numbered.
 for part in stena okno; do
-  for n in 1 2 3; do states "$ICONS/home_repair/${part}_$n" 56 56 '#d8b070' "$n"; done
+  for n in 1 2 3; do picture_states "$ICONS/home_repair/${part}_$n" 56 56 '#d8b070' "${part}_$n"; done
 done
 # The home's picture (the home screen draws it under the building screens'
 # frame): the house seen from the street, left of the frame's panel, where
@@ -186,11 +187,16 @@ done
 
 # Small icons of the labelled buttons (home, salon, newspaper).
 # Each a sign of what its button does, not a piece of its name.
-for entry in sleep:Zz relax:♫ upgrade:↑ kitchen:♨ repair:⚒ trophy:★; do
-  states "$ICONS/home/${entry%%:*}" 36 32 '#d8b070' "${entry#*:}"
+# Each a small drawing (symbol_pictures.sh) of what its button does.
+for entry in sleep:moon relax:armchair upgrade:house_up kitchen:pot_on_fire repair:hammer trophy:trophy; do
+  picture_states "$ICONS/home/${entry%%:*}" 36 32 '#d8b070' "${entry#*:}"
 done
-for entry in skin:☺ hair:✂ eye:◉ cancel:✕ pay:$; do states "$ICONS/char_mod/${entry%%:*}" 36 32 '#e8a0c8' "${entry#*:}"; done
-for entry in read:✉ subscribe:✓; do states "$ICONS/news/${entry%%:*}" 36 32 '#c8c8c8' "${entry#*:}"; done
+for entry in skin:face hair:scissors eye:eye cancel:cross pay:coins; do
+  picture_states "$ICONS/char_mod/${entry%%:*}" 36 32 '#e8a0c8' "${entry#*:}"
+done
+for entry in read:open_paper subscribe:letter_ticked; do
+  picture_states "$ICONS/news/${entry%%:*}" 36 32 '#c8c8c8' "${entry#*:}"
+done
 
 for count in 1 7; do states "$ICONS/coins_$count" 32 32 '#f0d060' "$count"; done
 # The building window's title icons of these buildings, which the tasks
@@ -204,9 +210,10 @@ done
 for side in left right; do
   arrow='polygon 26,6 8,16 26,26'
   [ $side = right ] && arrow='polygon 6,6 24,16 6,26'
-  for state in normal active selected disabled; do
+  for state in normal active selected; do
     png $ICONS/arrow_${side}_$state.png -size 32x32 xc:none -fill '#604020' -draw "$arrow"
   done
+  png $ICONS/arrow_${side}_disabled.png -size 32x32 xc:none -fill '#c8bca8' -draw "$arrow"
 done
 
 # Buttons and cells beyond the shared ones.
@@ -251,9 +258,27 @@ label_box $WIN/clothing_cart_back.png 360 300 '#f0ece0' '' '#c0b8a0'
 label_box $LEVEL/gui/buttons/object_zoom.png 300 300 '#fffaf0' '' '#d8d0c0'
 label_box $WIN/newspaper/newspaper_back.png 600 556 '#f8f6f0' '' '#d8d4c8'
 label_box $WIN/newspaper/news_name.png 520 70 '#f8f6f0' 'Sun Vale News'
-# The news pictures, one per place a discount of the day may name.
-label_box $WIN/newspaper/discount_images/taverna.png 360 180 '#f0e0c0' 'Tavern' '#c8a878'
-label_box $WIN/newspaper/discount_images/atelie.png 360 180 '#f0e0c0' 'Atelier' '#c8a878'
+# The news pictures, one per place a discount of the day may name: the
+# place's wares on its counter (the items' and symbols' drawings, each
+# given as "<drawing>@<x>,<y>,<size>" on the picture's 360 x 180).
+news_picture() {
+  local path=$1 piece art at x y size draws=()
+  shift
+  for piece in "$@"; do
+    at=${piece#*@}
+    IFS=, read -r x y size <<<"$at"
+    art=$(item_art "${piece%%@*}") || {
+      echo "news_picture: no drawing for ${piece%%@*}" >&2
+      return 1
+    }
+    draws+=(-draw "push graphic-context translate $x,$y scale $(awk "BEGIN {print $size / 96}"),$(awk "BEGIN {print $size / 96}") $art pop graphic-context")
+  done
+  png "$path" -size 360x180 gradient:'#f4e6c8'-'#d8bc8c' \
+    -fill '#a07040' -stroke "$INK_LINE" -strokewidth 3 -draw 'rectangle 0,138 359,179' \
+    -fill none -stroke '#604020' -strokewidth 3 -draw 'roundrectangle 1,1 358,178 10,10' "${draws[@]}"
+}
+news_picture $WIN/newspaper/discount_images/taverna.png mug@30,28,120 bread@138,52,110 pie@240,40,110
+news_picture $WIN/newspaper/discount_images/atelie.png shirt_1@20,22,120 hat@134,24,116 scissors@244,36,104
 label_box $WIN/newspaper/sales.png 140 80 '#e04030' 'SALE' '#a02010'
 
 # The colour customizer (the game's pictures).

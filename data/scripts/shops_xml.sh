@@ -375,13 +375,17 @@ news_styles() {
 # arena): one pair per part the design lists, beside the hero's head and
 # shirt. The hero's figure (about 80 x 160, its head the top 40 rows, its
 # shirt the next 52) is centred at center_subject_image_pos, which keeps it
-# whole inside the changer's 300 x 420.
+# whole inside the changer's 300 x 420. A part the hero owns nothing of
+# (nor has a hat of his own look to take off) has its arrows disabled: they
+# show a pale arrow, so that they do not look pressable.
 change_clothing_buttons() {
-  local part y
+  local part y side icon
   for part in hat:138 shirt:184; do
     y=${part#*:}
-    sbtn ${part%%:*}_left 10 $y 44 44 gui/buttons/small "$(img icon gui/icons/arrow_left 6 6)"
-    sbtn ${part%%:*}_right 246 $y 44 44 gui/buttons/small "$(img icon gui/icons/arrow_right 6 6)"
+    for side in left:10 right:246; do
+      icon=$(img icon gui/icons/arrow_${side%%:*} 6 6 | sed "s|disabled_image=\"[^\"]*\"|disabled_image=\"gui/icons/arrow_${side%%:*}_disabled\"|")
+      sbtn ${part%%:*}_${side%%:*} ${side#*:} $y 44 44 gui/buttons/small "$icon"
+    done
   done
 }
 

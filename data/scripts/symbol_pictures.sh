@@ -1,6 +1,8 @@
 # Sourced by item_pictures.sh: the first layer's small pictures of what is
 # not an item (the HUD's buttons, the task icons, the night screen's lines,
-# the skills, the furniture shop's and the atelier's groups), drawn in the
+# the skills, the furniture shop's and the atelier's groups, the icons of
+# the home's, the salon's and the newspaper office's buttons, the home's
+# repairable parts and their designs, the gold game's coin and bag), drawn in the
 # 96 x 96 grid and ink of the items' drawings, so that no square shows a word
 # or a letter where a player looks for a picture.
 
@@ -121,6 +123,57 @@ sv_symbol_art() {
           fill none line 48,22 48,84" ;;
     pantaloons) echo "$s fill #6a7aa0 polygon 24,10 72,10 80,88 56,88 48,36 40,88 16,88 fill none line 24,20 72,20" ;;
     skirt) echo "$s fill #c060a0 polygon 32,12 64,12 86,84 10,84 fill none line 32,22 64,22 line 40,30 30,84 line 56,30 66,84" ;;
+    # The home's buttons: sleep, rest, upgrade, cook, repair, trophies.
+    moon) echo "$s fill #f8e070 path 'M 50,10 A 38,38 0 1,0 88,62 A 30,30 0 1,1 50,10 Z'
+          fill #fff4b0 polygon 70,12 73,21 82,24 73,27 70,36 67,27 58,24 67,21
+          polygon 80,42 82,47 87,49 82,51 80,56 78,51 73,49 78,47" ;;
+    armchair) echo "$s fill #c05050 roundrectangle 18,14 78,58 12,12 fill #d86868 roundrectangle 6,40 26,80 8,8
+          roundrectangle 70,40 90,80 8,8 fill #e88080 rectangle 26,56 70,76 fill none line 20,80 20,90 line 76,80 76,90" ;;
+    house_up) echo "$s fill #b04830 polygon 4,54 34,28 64,54 fill #f4e8c8 rectangle 10,54 58,88 fill #7a4a2a rectangle 28,66 40,88
+          fill #50b040 polygon 78,6 94,30 84,30 84,70 72,70 72,30 62,30" ;;
+    pot_on_fire) echo "$s fill #f08020 polygon 22,92 30,70 38,84 48,64 58,84 66,70 74,92 fill #f8d040 polygon 36,92 42,80 48,88 54,80 60,92
+          fill #707888 path 'M 14,30 L 82,30 Q 82,68 48,68 Q 14,68 14,30 Z' rectangle 6,32 14,40 rectangle 82,32 90,40
+          fill #9098a8 ellipse 48,30 34,6 0,360 fill none stroke #a8b0b8 stroke-width 4 path 'M 36,20 Q 30,12 36,4'
+          path 'M 58,20 Q 52,12 58,4'" ;;
+    trophy) echo "$s fill none stroke-width 6 path 'M 28,18 Q 8,18 12,34 Q 16,46 32,46' path 'M 68,18 Q 88,18 84,34 Q 80,46 64,46'
+          stroke-width 3 fill #f0c030 path 'M 24,10 L 72,10 L 70,38 Q 66,60 48,62 Q 30,60 26,38 Z' rectangle 42,62 54,74
+          fill #a07040 rectangle 26,74 70,88 fill #fff0a0 stroke none polygon 48,20 51,29 60,29 53,34 56,43 48,38 40,43 43,34 36,29 45,29" ;;
+    # The home's repairable parts and the designs of each (the home
+    # picture's walls and windows, shops.sh).
+    walls) echo "$s fill #c0603c rectangle 8,14 88,82 fill none stroke #f0e0c8 line 10,31 86,31 line 10,48 86,48 line 10,65 86,65
+          line 30,16 30,31 line 66,16 66,31 line 48,31 48,48 line 20,48 20,65 line 76,48 76,65 line 40,65 40,80 line 66,65 66,80" ;;
+    windows) echo "$s fill #a0d8ff rectangle 16,12 80,80 fill #d06060 polygon 16,12 34,12 24,80 16,80 polygon 80,12 62,12 72,80 80,80
+          fill none stroke #f8f8f8 stroke-width 4 line 48,14 48,78 line 34,46 62,46 stroke $INK_LINE stroke-width 3
+          fill #a07040 rectangle 8,80 88,88" ;;
+    stena_1) echo "$s fill #b8a890 rectangle 10,10 86,86 fill none stroke #5a4a38 line 24,18 40,40 line 40,40 32,62
+          line 60,58 78,76 fill #9a8a70 stroke none ellipse 66,28 10,6 0,360" ;;
+    stena_2) echo "$s fill #e0b860 rectangle 10,10 86,86 fill none stroke #c09840 line 10,48 86,48" ;;
+    stena_3) echo "$s fill #7090c0 rectangle 10,10 86,86 fill none stroke #4a6090 line 12,29 84,29 line 12,48 84,48 line 12,67 84,67" ;;
+    okno_1) echo "$s fill #9098a0 stroke #503820 stroke-width 7 rectangle 14,18 82,78 stroke #484048 stroke-width 2
+          line 26,26 48,46 line 48,46 38,70 line 48,46 72,32" ;;
+    okno_2) echo "$s fill #a0d8ff rectangle 12,16 84,80 fill none stroke #f8f8f8 stroke-width 6 rectangle 16,20 80,76
+          line 48,20 48,76 line 16,48 80,48" ;;
+    okno_3) echo "$s fill #40884a rectangle 6,22 22,86 rectangle 74,22 90,86 fill #fff0a0 stroke #604020 stroke-width 5
+          roundrectangle 26,12 70,86 22,22" ;;
+    # The newspaper office's buttons: a paper opened to read, one come by post.
+    open_paper) echo "$s fill #f8f6f0 polygon 6,20 46,14 46,82 6,86 polygon 50,14 90,20 90,86 50,82
+          fill none stroke #707070 line 14,30 38,27 line 14,42 38,39 line 14,54 38,51 line 14,66 38,63
+          line 58,27 82,30 line 58,39 82,42 line 58,51 82,54 line 58,63 82,66" ;;
+    letter_ticked) echo "$s fill #f4ead0 rectangle 6,20 78,76 fill none polyline 6,20 42,50 78,20
+          fill #50b040 circle 72,70 72,50 fill none stroke #f8f8f8 stroke-width 5 polyline 62,70 70,78 82,62" ;;
+    # The salon's buttons: the face's skin, the hair, the eyes, cancel.
+    face) echo "$s fill #f0c8a0 circle 48,50 48,12 fill #8a5a30 path 'M 14,44 Q 20,10 48,10 Q 76,10 82,44 Q 66,26 48,26 Q 30,26 14,44 Z'
+          fill $INK_LINE circle 38,50 38,46 circle 58,50 58,46 fill none path 'M 34,66 Q 48,78 62,66'" ;;
+    eye) echo "$s fill #f8f8f8 path 'M 6,48 Q 48,10 90,48 Q 48,86 6,48 Z' fill #4a90d0 circle 48,48 48,32
+          fill $INK_LINE circle 48,48 48,40" ;;
+    cross) echo "stroke #c03030 stroke-width 14 fill none line 20,20 76,76 line 76,20 20,76" ;;
+    # The gold game's falling pieces: a gold coin and a money bag.
+    gold_coin) echo "stroke $INK_LINE stroke-width 5 fill #f0c020 circle 48,48 48,6 fill none stroke #c09010 stroke-width 4
+          circle 48,48 48,18 stroke $INK_LINE stroke-width 2 fill #f8e070
+          polygon 48,26 54,42 70,42 57,52 62,68 48,58 34,68 39,52 26,42 42,42" ;;
+    money_bag) echo "$s fill #b08040 path 'M 36,32 Q 8,52 12,72 Q 16,92 48,92 Q 80,92 84,72 Q 88,52 60,32 Z'
+          fill #c89858 polygon 34,32 62,32 72,8 58,16 48,6 38,16 24,8 fill #806030 rectangle 32,30 64,36
+          fill #f0c020 circle 48,66 48,50 fill none stroke #a07010 circle 48,66 48,56" ;;
     *) return 1 ;;
   esac
 }

@@ -9,12 +9,14 @@
 
 #include "game/gui/dialogs/DialogControl.h"
 #include "game/gui/spots/ButtonWithSpots.h"
+#include "game/gui/spots/ImageButtonSpot.h"
 #include "game/gui/spots/TextButtonSpot.h"
 #include "game/logic/SceneResourcesObject.h"
 #include "kiln/fonts/DrawnText.h"
 #include "kiln/fonts/TextMarkup.h"
 #include "kiln/graphics/Graphics.h"
 #include "kiln/graphics/Image.h"
+#include "kiln/graphics/ImageLib.h"
 #include "kiln/graphics/MemoryImage.h"
 #include "kiln/widgets/WidgetManager.h"
 #include "orvel_kiln/XmlText.h"
@@ -25,6 +27,7 @@
 #include "properties/PropertyManager.h"
 #include "sun_vale/app/SunValeHooks.h"
 #include "sun_vale/catalogues/ClothingsSceneObject.h"
+#include "sun_vale/catalogues/DiscountsSceneObject.h"
 #include "sun_vale/catalogues/FoodsSceneObject.h"
 #include "sun_vale/catalogues/FurnituresSceneObject.h"
 #include "sun_vale/catalogues/GoodsSceneObject.h"
@@ -46,13 +49,17 @@
 #include "sun_vale/screens/NewsPaperScreenControl.h"
 #include "sun_vale/screens/SNBuildingScreensFactory.h"
 #include "sun_vale/screens/SuperMarketButtonsControl.h"
+#include "sun_vale/screens/shops/ChangeClothingControl.h"
 #include "sun_vale/screens/shops/PetButtonsControl.h"
 #include "sun_vale/tasks/BaseTaskSceneObject.h"
 #include "sun_vale/tasks/TasksSceneObject.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <functional>
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -84,6 +91,37 @@ std::size_t lettering_pixels(Kiln::Image& image)
             count += (p >> 24) > 200 && high < 56 && high - low < 10 ? 1 : 0;
         }
     return count;
+}
+
+// Pixels of the drawings' ink: the dark brown outline every item and symbol
+// drawing is drawn in. A picture scaled down to a small icon keeps too
+// little of it to count; one of 64 pixels or more keeps its outlines.
+std::size_t ink_pixels(Kiln::Image& image)
+{
+    auto* memory = dynamic_cast<Kiln::MemoryImage*>(&image);
+    if (!memory || !memory->GetBits())
+        return 0;
+    std::size_t count = 0;
+    const std::size_t size = std::size_t(memory->GetWidth()) * std::size_t(memory->GetHeight());
+    for (std::size_t i = 0; i < size; ++i) {
+        const std::uint32_t p = memory->GetBits()[i];
+        const int r = int((p >> 16) & 255), g = int((p >> 8) & 255), b = int(p & 255);
+        count += (p >> 24) > 200 && std::abs(r - 0x3a) <= 16 && std::abs(g - 0x28) <= 16 && std::abs(b - 0x18) <= 16 ? 1 : 0;
+    }
+    return count;
+}
+
+// A picture of the first layer's level folder in the sample content, read
+// from its file (the textures of an animation are no scene resource).
+boost::shared_ptr<Kiln::Image> level_folder_picture(const std::string& name)
+{
+    const ImageLib::ImagePtr file =
+        ImageLib::LoadImageFile(std::string(SUN_VALE_CONTENT_DIR) + "/data/game/levels/main/" + name, false);
+    if (!file || file->mWidth <= 0 || file->mHeight <= 0)
+        return nullptr;
+    auto picture = boost::make_shared<Kiln::MemoryImage>();
+    picture->SetBits(file->mBits.get(), file->mWidth, file->mHeight, true);
+    return picture;
 }
 
 class SampleContentShownNamesTest : public sun_vale_test::FirstLayerScreensTest
@@ -285,10 +323,15 @@ TEST_F(SampleContentShownNamesTest, ShopsNameTheirItemsByTextsAndShowThemByDrawi
 // groups and pieces, the atelier's groups and clothes of both sets, the
 // night screen's lines, the spells book's spells, the stats' skills, the
 // HUD's buttons and budgets, the buildings' icons on the map, the tasks
-// window's icon of every task of every set and the mark of a spell learned.
+// window's icon of every task of every set, the mark of a spell learned, the
+// icons of the home's, the salon's and the newspaper office's buttons, the
+// home's repairable parts and their designs. The morning paper's picture of
+// every place a discount names and the gold game's coin and bag are
+// drawings too, in the drawings' ink (a lettered stand-in has none).
 TEST_F(SampleContentShownNamesTest, EveryIconAPlayerMeetsIsAPictureNotAWordInASquare)
 {
-    ASSERT_TRUE(town_ && town_->scene && scene().tasks && scene().furnitures && scene().clothings);
+    ASSERT_TRUE(town_ && town_->scene && scene().tasks && scene().furnitures && scene().clothings &&
+                scene().discounts);
     std::set<std::string> icons{"gui/windows/galka"};
     const auto states = [&icons](const std::string& stem, std::initializer_list<const char*> suffixes) {
         for (const char* state : suffixes)
@@ -332,6 +375,26 @@ TEST_F(SampleContentShownNamesTest, EveryIconAPlayerMeetsIsAPictureNotAWordInASq
         icons.insert("gui/interface/bars/icon_" + std::string(budget));
     for (const auto& [name, building] : scene().buildings)
         icons.insert("building_icons/" + name);
+    for (const char* button : {"home/sleep", "home/relax", "home/upgrade", "home/kitchen", "home/repair",
+                               "home/trophy", "char_mod/skin", "char_mod/hair", "char_mod/eye", "char_mod/cancel",
+                               "char_mod/pay", "news/read", "news/subscribe"})
+        states("gui/icons/" + std::string(button), four);
+    for (const char* part : {"stena", "okno"}) {
+        states("gui/icons/home_repair/" + std::string(part), four);
+        for (const char* design : {"_1", "_2", "_3"})
+            states("gui/icons/home_repair/" + std::string(part) + design, four);
+    }
+    // The morning paper's picture of each place, and the gold game's pieces:
+    // textures of its animations, read from the level folder.
+    std::map<std::string, boost::shared_ptr<Kiln::Image>> drawings;
+    for (const auto& discount : scene().discounts->records())
+        if (discount && !discount->place.empty()) {
+            const std::string name = "gui/windows/newspaper/discount_images/" + discount->place;
+            drawings[name] = level_picture(name);
+        }
+    EXPECT_GE(drawings.size(), 2u) << "the paper names no place";
+    for (const char* piece : {"gui/common/gather_gold_coin", "gui/common/gather_gold_bag"})
+        drawings[piece] = level_folder_picture(std::string(piece) + ".png");
     for (int n = 1; n <= 10; ++n) {
         scene().tasks->activate_task_set("set_" + std::to_string(n));
         town_->update(0.01f);
@@ -349,6 +412,43 @@ TEST_F(SampleContentShownNamesTest, EveryIconAPlayerMeetsIsAPictureNotAWordInASq
         }
         EXPECT_LT(lettering_pixels(*picture), 6u) << "a word in a square, not a picture";
     }
+    for (const auto& [drawing, picture] : drawings) {
+        SCOPED_TRACE(drawing);
+        if (!picture) {
+            ADD_FAILURE() << "no picture";
+            continue;
+        }
+        EXPECT_LT(lettering_pixels(*picture), 6u) << "a word in a square, not a picture";
+        EXPECT_GE(ink_pixels(*picture) * 50, std::size_t(picture->GetWidth()) * std::size_t(picture->GetHeight()))
+            << "not drawn: a shape with a letter or a word";
+    }
+}
+
+// The arrows that change the hero's clothes (the stats window, the arena's
+// "Get ready") of a part the hero owns nothing of are disabled, and look it:
+// their arrow is another picture than a pressable one's.
+TEST_F(SampleContentShownNamesTest, AClothesArrowThatCannotBePressedDoesNotLookPressable)
+{
+    ASSERT_TRUE(town_ && town_->scene && scene().clothings);
+    sv::ChangeClothingControl changer(scene().clothings.get(), "atelie", "root/gui/change_clothing",
+                                      "common_property_manager_id");
+    ASSERT_FALSE(changer.parts().empty());
+    using State = gui::ButtonWithSpots::State;
+    std::size_t disabled = 0;
+    for (const auto& part : changer.parts())
+        for (gui::ButtonWithSpots* arrow : {&part->left_button, &part->right_button}) {
+            SCOPED_TRACE(part->part);
+            if (arrow->enabled())
+                continue;
+            ++disabled;
+            ASSERT_EQ(arrow->spot_count(), 2u);
+            auto* icon = dynamic_cast<gui::ImageButtonSpot*>(arrow->spot(1).get());
+            ASSERT_TRUE(icon);
+            ASSERT_TRUE(icon->image(State::disabled) && icon->image(State::normal));
+            EXPECT_NE(icon->image(State::disabled).get(), icon->image(State::normal).get())
+                << "a disabled arrow drawn as a pressable one";
+        }
+    EXPECT_GT(disabled, 0u) << "a new hero owns no clothes of the atelier: some arrows are disabled";
 }
 
 // The goods shop's buy button, under the cart's sum, says what it does: its
