@@ -1391,6 +1391,22 @@ TEST_F(SampleContentScreensTest, TheHudsBarsShowTheirValuesWhenHovered)
         // The frame's padding alone is 20 x 16: the line's text widens it.
         EXPECT_GT(corner.x, 120) << "the line has no width: no font for it";
         EXPECT_GT(corner.y, 24);
+        // Hovered again once the value has a digit more, the frame still
+        // holds the whole line.
+        input.set_cursor_position(at.x - 10, at.y - 10);
+        bar.handle(orvel::kiln::PositionEvent(input, {0, 0}));
+        ASSERT_FALSE(bar.hover_text());
+        bar.set_value(100.0f, 100.0f, true);
+        input.set_cursor_position(at.x + 20, at.y + 10);
+        bar.handle(orvel::kiln::PositionEvent(input, {0, 0}));
+        bar.update(0.01f);
+        ASSERT_TRUE(bar.hover_text());
+        EXPECT_EQ(bar.hover_value(), 100);
+        ASSERT_TRUE(bar.hover_back());
+        orvel::math::Point2<int> wider;
+        bar.hover_text()->panel.spots_bottom_right(wider);
+        EXPECT_GE(static_cast<int>(bar.hover_back()->GetWidth()), wider.x) << "the line runs past its frame";
+        EXPECT_GE(static_cast<int>(bar.hover_back()->GetHeight()), wider.y) << "the line runs below its frame";
     }
 }
 
