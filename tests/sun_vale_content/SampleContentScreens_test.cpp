@@ -78,6 +78,8 @@
 #include "sun_vale/tasks/kinds/MoneyTaskSceneObject.h"
 #include "game/gui/spots/ButtonWithSpots.h"
 #include "sun_vale/scene/ScenePaths.h"
+#include "sun_vale/info/SpellsBookControl.h"
+#include "sun_vale/info/UseSpellScreenControl.h"
 #include "sun_vale/screens/PanelKit.h"
 #include "sun_vale/screens/SpellButtonsControl.h"
 #include "sun_vale/tasks/BaseTaskSceneObject.h"
@@ -110,6 +112,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <cwctype>
 #include <fstream>
@@ -775,6 +778,41 @@ TEST_F(SampleContentScreensTest, TheRedPotionBringsMagicBackAsTheTipSays)
     ASSERT_TRUE(home->kitchen_control());
     home->kitchen_control()->drink_potion("alchim", "red_potion");
     EXPECT_GE(hero().param("magic_units"), 50.0f) << "still too little magic for a duel";
+}
+
+// A spell's line on magic, in the magic tower's and the spells book's
+// tooltips, gives the spell's own price and what a cast of a spell chosen in
+// the book takes beyond it (every duel's cast, and the town's from the
+// book), so that the magic a cast takes is the one the player was told.
+TEST_F(SampleContentScreensTest, ASpellsMagicLineTellsWhatACastChosenInTheBookTakes)
+{
+    ASSERT_TRUE(town_ && town_->scene);
+    const std::wstring line = sv::SpellsBookControl::need_mana_text(10.0f);
+    EXPECT_NE(line.find(L"10"), std::wstring::npos) << "no price in the line";
+    const long more = std::lround((sv::UseSpellScreenControl::hinted_cost_factor - 1.0f) * 100.0f);
+    EXPECT_NE(line.find(std::to_wstring(more) + L"%"), std::wstring::npos)
+        << "the line does not say a cast chosen in the book takes " << more << "% more";
+    EXPECT_NE(line.find(L"book"), std::wstring::npos);
+}
+
+// The refusals a player meets say what to do next: when one may eat again,
+// where money comes from; and the box the HUD's newspaper button opens for
+// a player with no newspaper speaks to one who may never have subscribed.
+TEST_F(SampleContentScreensTest, TheRefusalsSayWhatToDoNext)
+{
+    ASSERT_TRUE(town_ && town_->scene);
+    std::wstring eaten = sv::screen_text("root/common/@already_eaten");
+    std::transform(eaten.begin(), eaten.end(), eaten.begin(), ::towlower);
+    EXPECT_NE(eaten.find(L"tomorrow"), std::wstring::npos) << "the tavern's refusal does not say when to eat again";
+    std::wstring money = sv::screen_text("root/common/@not_enough_money");
+    std::transform(money.begin(), money.end(), money.begin(), ::towlower);
+    EXPECT_NE(money.find(L"work"), std::wstring::npos) << "the refusal does not say that work pays";
+    EXPECT_NE(money.find(L"town hall"), std::wstring::npos) << "the refusal does not say where jobs are";
+    std::wstring news = sv::screen_text("root/messages/@news_not_subscribed");
+    std::transform(news.begin(), news.end(), news.begin(), ::towlower);
+    for (const wchar_t* past : {L"again", L"stopped", L"yesterday", L"ran out"})
+        EXPECT_EQ(news.find(past), std::wstring::npos) << "the box speaks of an earlier subscription";
+    EXPECT_NE(news.find(L"subscribe"), std::wstring::npos);
 }
 
 // A potion is the day's meal: after the day's pie a click on a potion in
