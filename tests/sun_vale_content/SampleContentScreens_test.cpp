@@ -893,6 +893,19 @@ TEST_F(SampleContentScreensTest, APotionRefusedAfterAMealSaysWhyInView)
     };
     for (const char* hud : {"root/gui/interface/menu_and_buttons", "root/gui/interface/current_task"})
         EXPECT_FALSE(meets(hud)) << "the HUD's " << hud << " hides the message";
+    // The kitchen's own paper, whose border line the message keeps inside.
+    orvel::kiln::KilnPropertyHolder inner(sv::game_screen_path("home") + "/kitchen_screen/info/back",
+                                          "common_property_manager_id");
+    const auto inner_at = inner.value("position", orvel::math::Point2<int>(0, 0));
+    const boost::shared_ptr<Kiln::Image> inner_picture =
+        scene().scene_resources->image(inner.value("image", std::string()));
+    ASSERT_TRUE(inner_picture) << "no kitchen paper";
+    const auto home_at = home->absolute_position();
+    const int inner_left = home_at.x + inner_at.x;
+    const int inner_right = inner_left + static_cast<int>(inner_picture->GetWidth());
+    EXPECT_TRUE(left >= inner_left && right <= inner_right)
+        << "the message crosses the kitchen paper's border: " << left << " to " << right << ", the paper "
+        << inner_left << " to " << inner_right;
     std::vector<orvel::kiln_game::gui::ButtonWithSpots*> shown;
     screens_shown_buttons(*made->widget(), shown);
     EXPECT_FALSE(shown.empty());
