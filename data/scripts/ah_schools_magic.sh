@@ -148,7 +148,7 @@ fragment texts ah_schools_magic <<'XML'
           spell_not_recognised="That figure is no spell. Pick a spell in the list to see its figure, then draw it."/>
   <messages not_enough_mana_spells="Not enough magic for this spell. A potion from the Market or the Wonder shop, or the Library's Map of the town, gives magic at once; a canopy bed at home gives 30 every night: the Furniture shop sells it."
             not_enough_mana="Not enough magic for this spell. A potion from the Market or the Wonder shop, or the Library's Map of the town, gives magic at once; a canopy bed at home gives 30 every night."/>
-  <spell_descs need_mana_with_hint="With its figure shown: %mana% magic"/>
+  <spell_descs need_mana="Needs %mana% magic" need_mana_with_hint="With its figure shown: %mana% magic"/>
   <screens><titles spells_book="Spells book"/></screens>
 </root>
 XML

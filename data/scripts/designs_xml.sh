@@ -166,8 +166,10 @@ designs_common() {
     </game>
     <!-- The building window's message line: on the window's own paper, above
          the buttons of its bottom row and left of the home's back button, since
-         the HUD's bar lies over everything below the window. -->
-    <main><operation_impossible position="640; 614" h_align="center" v_align="bottom" lines_h_align="center" max_width="520" time_to_hide="4"/>
+         the HUD's bar lies over everything below the window; its lines keep
+         inside the home's inner paper (160 to 860), where the kitchen and the
+         upgrades speak. -->
+    <main><operation_impossible position="640; 614" h_align="center" v_align="bottom" lines_h_align="center" max_width="430" time_to_hide="4"/>
       $(design_work_info_layout)</main>
     <food><tooltip center_bottom_pos="512; 500"><name position="0; 0"/><price_text position="0; 24"/><desc position="0; 44" max_width="300"/></tooltip></food>
     <performance><tooltip center_bottom_pos="512; 500"><name position="0; 0"/><price_text position="0; 24"/><desc position="0; 44" max_width="300"/><mana_desc position="0; 64" max_width="300"/></tooltip></performance>

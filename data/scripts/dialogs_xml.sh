@@ -39,6 +39,9 @@ COURSE_POINTER="90,-72"
 # pedestal.
 DUEL_BUTTONS="180,606"
 DUEL_RIGHT="860,112"
+# The tip on drawing: left of the drawing field, level with its upper half,
+# between the hero's bars and the hero's raised arm.
+DUEL_LEFT="44,260"
 
 # The tutorial's dialogs in the order a first day meets them.
 DIALOGS=(
@@ -71,7 +74,7 @@ DIALOGS=(
   # opponent's next spell and the skip button.
   "tutorial/duel/spells_book_button=tutorial/duel/spells_book_button|$DUEL_BUTTONS|200|"
   "tutorial/duel/select_spell=tutorial/duel/select_spell|$DUEL_RIGHT|360|"
-  "tutorial/duel/draw_spell=tutorial/duel/draw_spell|$DUEL_RIGHT|360|"
+  "tutorial/duel/draw_spell=tutorial/duel/draw_spell|$DUEL_LEFT|360|"
   "tutorial/duel/opponent_morale=tutorial/duel/opponent_morale|$DUEL_RIGHT|360|"
   "tutorial/duel/opponent_spell=tutorial/duel/opponent_spell|$DUEL_RIGHT|360|"
   "tutorial/duel/skip_button=tutorial/duel/skip_button|$DUEL_BUTTONS|200|"
@@ -238,7 +241,7 @@ dialogs_texts() {
             <duel>
                 <spells_book_button text="Your first duel! Open your spells book with this button."/>
                 <select_spell text="Pick the spell to cast: its figure then shows where you draw."/>
-                <draw_spell text="Trace the figure here with the mouse button held. A good drawing casts the spell."/>
+                <draw_spell text="Trace the figure in the box on the right with the mouse button held. A good drawing casts the spell."/>
                 <opponent_morale text="Your spell hit! When your rival's morale runs out, you win the duel."/>
                 <opponent_spell text="This is the spell your rival casts next. Cast one back, or shield yourself."/>
                 <skip_button text="Too little magic for a spell? Skip a turn to win some back."/>

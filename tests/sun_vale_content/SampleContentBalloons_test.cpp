@@ -165,6 +165,9 @@ struct BalloonCase
     // The control it speaks of, by name among the controls of where it
     // shows (empty: none, or the text names it).
     const char* speaks_of = "";
+    // It faces that control across one of its sides (its middle level with
+    // the control's side), not across a corner, where "here" points nowhere.
+    bool faces = false;
 };
 
 class SampleContentBalloonsTest : public sun_vale_test::FirstLayerScreensTest
@@ -401,7 +404,7 @@ TEST_F(SampleContentBalloonsTest, EveryBalloonLeavesTheControlsBelowItToTheirCli
         {"heal_river", later},
         {"tutorial/duel/spells_book_button", {Where::duel}, Placed::by_design, "root/gui/game_screens/duel_2/spells_book"},
         {"tutorial/duel/select_spell", {Where::duel}},
-        {"tutorial/duel/draw_spell", {Where::duel}, Placed::by_design, "the drawing field"},
+        {"tutorial/duel/draw_spell", {Where::duel}, Placed::by_design, "the drawing field", true},
         {"tutorial/duel/opponent_morale", {Where::duel}, Placed::by_design, "the opponent_morale bar"},
         {"tutorial/duel/opponent_spell", {Where::duel}},
         {"tutorial/duel/skip_button", {Where::duel}, Placed::by_design, "root/gui/game_screens/duel_2/skip"},
@@ -477,6 +480,12 @@ TEST_F(SampleContentBalloonsTest, EveryBalloonLeavesTheControlsBelowItToTheirCli
                         if (!speaks_of.empty() && (control.name == speaks_of || control.name == speaks_of + "'s tab")) {
                             spoken_of = true;
                             nearest = std::min(nearest, drawn.gap_to(control));
+                            if (c.faces) {
+                                const auto middle = drawn.middle();
+                                EXPECT_TRUE((middle.y >= control.y && middle.y < control.bottom()) ||
+                                            (middle.x >= control.x && middle.x < control.right()))
+                                    << drawn << " stands off a corner of " << control;
+                            }
                         }
                         if (drawn.meets(control))
                             continue;

@@ -78,6 +78,8 @@
 #include "sun_vale/tasks/kinds/MoneyTaskSceneObject.h"
 #include "game/gui/spots/ButtonWithSpots.h"
 #include "sun_vale/scene/ScenePaths.h"
+#include "sun_vale/info/SpellsBookControl.h"
+#include "sun_vale/info/UseSpellScreenControl.h"
 #include "sun_vale/screens/PanelKit.h"
 #include "sun_vale/screens/SpellButtonsControl.h"
 #include "sun_vale/tasks/BaseTaskSceneObject.h"
@@ -110,6 +112,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <cwctype>
 #include <fstream>
@@ -777,6 +780,41 @@ TEST_F(SampleContentScreensTest, TheRedPotionBringsMagicBackAsTheTipSays)
     EXPECT_GE(hero().param("magic_units"), 50.0f) << "still too little magic for a duel";
 }
 
+// A spell's line on magic, in the magic tower's and the spells book's
+// tooltips, gives the spell's own price and what a cast of a spell chosen in
+// the book takes beyond it (every duel's cast, and the town's from the
+// book), so that the magic a cast takes is the one the player was told.
+TEST_F(SampleContentScreensTest, ASpellsMagicLineTellsWhatACastChosenInTheBookTakes)
+{
+    ASSERT_TRUE(town_ && town_->scene);
+    const std::wstring line = sv::SpellsBookControl::need_mana_text(10.0f);
+    EXPECT_NE(line.find(L"10"), std::wstring::npos) << "no price in the line";
+    const long more = std::lround((sv::UseSpellScreenControl::hinted_cost_factor - 1.0f) * 100.0f);
+    EXPECT_NE(line.find(std::to_wstring(more) + L"%"), std::wstring::npos)
+        << "the line does not say a cast chosen in the book takes " << more << "% more";
+    EXPECT_NE(line.find(L"book"), std::wstring::npos);
+}
+
+// The refusals a player meets say what to do next: when one may eat again,
+// where money comes from; and the box the HUD's newspaper button opens for
+// a player with no newspaper speaks to one who may never have subscribed.
+TEST_F(SampleContentScreensTest, TheRefusalsSayWhatToDoNext)
+{
+    ASSERT_TRUE(town_ && town_->scene);
+    std::wstring eaten = sv::screen_text("root/common/@already_eaten");
+    std::transform(eaten.begin(), eaten.end(), eaten.begin(), ::towlower);
+    EXPECT_NE(eaten.find(L"tomorrow"), std::wstring::npos) << "the tavern's refusal does not say when to eat again";
+    std::wstring money = sv::screen_text("root/common/@not_enough_money");
+    std::transform(money.begin(), money.end(), money.begin(), ::towlower);
+    EXPECT_NE(money.find(L"work"), std::wstring::npos) << "the refusal does not say that work pays";
+    EXPECT_NE(money.find(L"town hall"), std::wstring::npos) << "the refusal does not say where jobs are";
+    std::wstring news = sv::screen_text("root/messages/@news_not_subscribed");
+    std::transform(news.begin(), news.end(), news.begin(), ::towlower);
+    for (const wchar_t* past : {L"again", L"stopped", L"yesterday", L"ran out"})
+        EXPECT_EQ(news.find(past), std::wstring::npos) << "the box speaks of an earlier subscription";
+    EXPECT_NE(news.find(L"subscribe"), std::wstring::npos);
+}
+
 // A potion is the day's meal: after the day's pie a click on a potion in
 // the home's kitchen drinks nothing, and the home's window says why on its
 // message line, which stands on the window's paper clear of the HUD (whose
@@ -855,6 +893,19 @@ TEST_F(SampleContentScreensTest, APotionRefusedAfterAMealSaysWhyInView)
     };
     for (const char* hud : {"root/gui/interface/menu_and_buttons", "root/gui/interface/current_task"})
         EXPECT_FALSE(meets(hud)) << "the HUD's " << hud << " hides the message";
+    // The kitchen's own paper, whose border line the message keeps inside.
+    orvel::kiln::KilnPropertyHolder inner(sv::game_screen_path("home") + "/kitchen_screen/info/back",
+                                          "common_property_manager_id");
+    const auto inner_at = inner.value("position", orvel::math::Point2<int>(0, 0));
+    const boost::shared_ptr<Kiln::Image> inner_picture =
+        scene().scene_resources->image(inner.value("image", std::string()));
+    ASSERT_TRUE(inner_picture) << "no kitchen paper";
+    const auto home_at = home->absolute_position();
+    const int inner_left = home_at.x + inner_at.x;
+    const int inner_right = inner_left + static_cast<int>(inner_picture->GetWidth());
+    EXPECT_TRUE(left >= inner_left && right <= inner_right)
+        << "the message crosses the kitchen paper's border: " << left << " to " << right << ", the paper "
+        << inner_left << " to " << inner_right;
     std::vector<orvel::kiln_game::gui::ButtonWithSpots*> shown;
     screens_shown_buttons(*made->widget(), shown);
     EXPECT_FALSE(shown.empty());
@@ -1391,6 +1442,22 @@ TEST_F(SampleContentScreensTest, TheHudsBarsShowTheirValuesWhenHovered)
         // The frame's padding alone is 20 x 16: the line's text widens it.
         EXPECT_GT(corner.x, 120) << "the line has no width: no font for it";
         EXPECT_GT(corner.y, 24);
+        // Hovered again once the value has a digit more, the frame still
+        // holds the whole line.
+        input.set_cursor_position(at.x - 10, at.y - 10);
+        bar.handle(orvel::kiln::PositionEvent(input, {0, 0}));
+        ASSERT_FALSE(bar.hover_text());
+        bar.set_value(100.0f, 100.0f, true);
+        input.set_cursor_position(at.x + 20, at.y + 10);
+        bar.handle(orvel::kiln::PositionEvent(input, {0, 0}));
+        bar.update(0.01f);
+        ASSERT_TRUE(bar.hover_text());
+        EXPECT_EQ(bar.hover_value(), 100);
+        ASSERT_TRUE(bar.hover_back());
+        orvel::math::Point2<int> wider;
+        bar.hover_text()->panel.spots_bottom_right(wider);
+        EXPECT_GE(static_cast<int>(bar.hover_back()->GetWidth()), wider.x) << "the line runs past its frame";
+        EXPECT_GE(static_cast<int>(bar.hover_back()->GetHeight()), wider.y) << "the line runs below its frame";
     }
 }
 

@@ -189,9 +189,13 @@ void InterfaceControl::StatValueControl::rebuild_hover_text()
     const std::string& manager = manager_id_;
     auto spot = gui::make_spots_panel_text_spot(text, std::string(stat_panel_tooltip_path) + "/text", manager,
                                                 stat_panel_fonts(resources_.get()));
-    if (!tooltip_back_) {
-        orvel::math::Dimensions2<int> size;
-        spot->dimensions(size);
+    orvel::math::Dimensions2<int> size;
+    spot->dimensions(size);
+    // The back is framed once, around the first text, and again only for a
+    // text that would run past it (a value with more digits than the first).
+    if (!tooltip_back_ || size.width > tooltip_back_content_.width ||
+        size.height > tooltip_back_content_.height) {
+        tooltip_back_content_ = size;
         orvel::kiln::KilnPropertyHolder design("root/common/tooltips/tooltip", "common_property_manager_id");
         orvel::kiln::Tooltip frame("root/common/tooltips/tooltip", "common_property_manager_id");
         const std::string frame_image = design.value("frame_image", std::string());

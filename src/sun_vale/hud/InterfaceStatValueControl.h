@@ -58,6 +58,8 @@ public:
     const orvel::math::Point2<int>& bar_end() const { return bar_end_; }
     const orvel::math::Point2<int>& icon_pos() const { return icon_pos_; }
     const boost::shared_ptr<SpotsPanelRenderable>& hover_text() const { return tooltip_; }
+    // The frame drawn behind the hover text's line.
+    const boost::shared_ptr<Kiln::Image>& hover_back() const { return tooltip_back_; }
     int hover_value() const { return tooltip_value_; }
 
     // x rounded to the nearest integer, halves away from zero.
@@ -91,6 +93,8 @@ private:
     std::string manager_id_;
     int tooltip_value_ = -1;
     boost::shared_ptr<Kiln::Image> tooltip_back_;
+    // The text size the back was framed around.
+    orvel::math::Dimensions2<int> tooltip_back_content_{0, 0};
     boost::shared_ptr<SpotsPanelRenderable> tooltip_;
 };
 

@@ -367,10 +367,13 @@ void TutorialSceneObject::main_steps(float seconds)
         return;
     }
     // The reminder's balloon stands where the town's tips stand, which a
-    // building's window keeps its leave button: it waits for the town.
+    // building's window keeps its leave button: it waits for the town, and
+    // for a hero who stands, since a walk ends in the window of the building
+    // walked to, which would open under the balloon without the click that
+    // puts the balloon away.
     if (slept_ && !eat_reminder_shown_) {
         if (owner->days >= 1 && owner->hero && !owner->hero->params.ate_today &&
-            owner->hero->params.time_units <= 50 && quiet()) {
+            owner->hero->params.time_units <= 50 && owner->hero->subject_walker().is_stopped() && quiet()) {
             eat_reminder_shown_ = true;
             show("tutorial/dont_forget_eat_today");
         }

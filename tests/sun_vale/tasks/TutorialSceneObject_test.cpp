@@ -153,6 +153,13 @@ TEST(Tutorial, TheScriptedFirstDay)
     town.update();
     EXPECT_FALSE(tutorial->eat_reminder_shown()) << "shown over a building's window";
     town.scene->current_building.clear();
+    // A hero on his way to a building meets its window at the walk's end.
+    const std::string walk_to = town.hero().subject_walker().current_point() == "p_hall" ? "p_home" : "p_hall";
+    town.hero().subject_walker().go_to_point(walk_to, false);
+    town.update();
+    ASSERT_FALSE(town.hero().subject_walker().is_stopped());
+    EXPECT_FALSE(tutorial->eat_reminder_shown()) << "shown on a walk that ends in a building's window";
+    town.hero().subject_walker().go_to_point(walk_to, true);
     town.update();
     EXPECT_TRUE(tutorial->eat_reminder_shown());
     EXPECT_EQ(tutorial_shown(town, "tutorial/dont_forget_eat_today"), 1u);
