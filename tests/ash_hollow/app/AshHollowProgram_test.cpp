@@ -71,7 +71,7 @@ struct ProgramRun
     bool design = false;         // design mode, the property window opening at start
     // What the first frame does before the run shuts down, and the stored
     // "options/@wide_screen" the run starts with (-1: as the profile has it).
-    std::function<void(AHApp&, std::vector<std::string>&)> frame;
+    std::function<void(AHApp&, std::vector<std::string>&)> frame{};
     int stored_wide = -1;
     bool same_profile = false; // the profile the run before left, not a fresh one
 };
