@@ -133,9 +133,12 @@ fragment level <<XML
     </Fruit-sorting>
   </mini_games>
   <dialogs>
+    <!-- A question's answers are centred on its own lines: the librarian's
+         thanks is as wide as its longest answer, which would otherwise
+         reach into the balloon's frame. -->
     <librarian_thanks pages_count="1" deny_skip="0.3">
       <page_1 spots="question" can_skip="false" input_transparancy="non_transparent">
-        <question position="10; 182" dimensions="0; 0" pointer_offset="-10; -10" flip_vertical="false" tooltip_base="root/common/dialogs/baloon" text_key="root/dialogs/quests/librarian_thanks/@text" min_width="260" max_width="380" die_on_page="1" lines_offset="6" answers="garden; rest" actions="show"><show show_time="0.2" alpha="1"/>
+        <question position="10; 182" dimensions="0; 0" pointer_offset="-10; -10" flip_vertical="false" tooltip_base="root/common/dialogs/baloon" text_key="root/dialogs/quests/librarian_thanks/@text" min_width="380" max_width="380" die_on_page="1" lines_offset="6" answers="garden; rest" actions="show"><show show_time="0.2" alpha="1"/>
           <actions>
             <garden actions="current_dialog_next_page; show_tab_selector"/>
             <rest actions="current_dialog_next_page; show_dialog"><show_dialog name="librarian_end"/></rest>

@@ -71,9 +71,9 @@ fragment properties ah_schools_home <<XML
 </game_screens>
 <home-customize-interface position="0; 700" dimensions="1280; 68">
   <background path="gui/windows/home/interface_back" position="0; 0"/>
-  $(bar_button furnitures 4 120 _narrow)
-  $(bar_button person 128 120 _narrow)
-  $(bar_button info 252 120 _narrow)
+  $(bar_button furnitures 4 108 _narrow)
+  $(bar_button person 116 108 _narrow)
+  $(bar_button info 228 144 _info_narrow)
 </home-customize-interface>
 <home-customize-interface_wide position="0; 700" dimensions="1280; 68">
   <background path="gui/windows/home/interface_back" position="0; 0"/>
@@ -136,13 +136,18 @@ png $AH_LEVEL/gui/windows/home/interface_back.png -size 1280x68 xc:'#4a3a28' \
   -fill '#6a5438' -draw 'rectangle 0,0 1279,4'
 # The strip's buttons stand left and right of the interface's button board
 # (x 340 to 940), never under it; in the narrow area, whose board stands at
-# 377 to 977, all three at its left, narrower.
+# 377 to 977, all three at its left, narrower: About home, the longest
+# caption, on a wider one than the other two, so that each caption keeps
+# room from its button's edges.
 png $AH_LEVEL/gui/windows/home/bar_button.png -size 160x44 xc:none -fill '#5a7aa8' -stroke '#26344a' \
   -strokewidth 2 -draw 'roundrectangle 1,1 158,42 10,10'
-png $AH_LEVEL/gui/windows/home/bar_button_narrow.png -size 120x44 xc:none -fill '#5a7aa8' -stroke '#26344a' \
-  -strokewidth 2 -draw 'roundrectangle 1,1 118,42 10,10'
-png $AH_LEVEL/gui/windows/home/bar_checked_narrow.png -size 120x44 xc:none -fill '#2c4470' -stroke '#f0d070' \
-  -strokewidth 3 -draw 'roundrectangle 2,2 117,41 10,10'
+for entry in _narrow:108 _info_narrow:144; do
+  suffix=${entry%%:*} w=${entry#*:}
+  png $AH_LEVEL/gui/windows/home/bar_button$suffix.png -size ${w}x44 xc:none -fill '#5a7aa8' -stroke '#26344a' \
+    -strokewidth 2 -draw "roundrectangle 1,1 $((w - 2)),42 10,10"
+  png $AH_LEVEL/gui/windows/home/bar_checked$suffix.png -size ${w}x44 xc:none -fill '#2c4470' -stroke '#f0d070' \
+    -strokewidth 3 -draw "roundrectangle 2,2 $((w - 3)),41 10,10"
+done
 png $AH_LEVEL/gui/windows/home/bar_clear.png -size 160x44 xc:none
 png $AH_LEVEL/gui/windows/home/bar_checked.png -size 160x44 xc:none -fill '#2c4470' -stroke '#f0d070' \
   -strokewidth 3 -draw 'roundrectangle 2,2 157,41 10,10'

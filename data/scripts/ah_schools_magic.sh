@@ -89,7 +89,9 @@ fragment properties ah_schools_magic <<XML
   </tooltip>
 </spells>
 </game_screens>
-<spells_book2 position="240; 110" dimensions="800; 520" title_back_position="0; 0">
+<!-- The book's buttons end above the floating message's plate (from
+     y 576), which a finished lesson shows as the book is opened. -->
+<spells_book2 position="240; 70" dimensions="800; 520" title_back_position="0; 0">
   <title><text position="40; 24"/></title>
   <panel position="50; 70" dimensions="310; 370" first_position="0; 0" y_offset="8"/>
   <scroll position="370; 70" dimensions="16; 370"/>

@@ -70,12 +70,13 @@ markup() {
 }
 
 # school_buy_button <tag>: a school's pay-or-learn button, under the scroll's
-# list where the shops have their buy buttons, on their pictures.
+# list where the shops have their buy buttons, on their pictures; as theirs,
+# its price ends 16 pixels in from the right edge and grows to the left.
 school_buy_button() {
   echo "<$1 position=\"110; 590\" dimensions=\"240; 52\">"
   spot_states back gui/interface/scroll/buy 0 0
   spot_place text 16 14
-  spot_place price 150 14
+  spot_place price 224 14 | sed 's|/>$| h_align="right"/>|'
   echo "</$1>"
 }
 

@@ -221,9 +221,13 @@ images4() { # images4 <name> <picture stem> [position]
 image1() { # image1 <name> <picture> <x; y>
   echo "<$1 normal_image=\"$2\" active_image=\"$2\" selected_image=\"$2\" disabled_image=\"$2\" normal_position=\"$3\" active_position=\"$3\" selected_position=\"$3\" disabled_position=\"$3\" input_enabled=\"false\"/>"
 }
-buy_button() { # buy_button <node>: the buy button under the scroll's list
+# buy_button <node>: the buy button under the scroll's list, its caption at
+# the left and the price ending 16 pixels in from the right edge, so that a
+# longer price grows to the left (a price at a fixed left touched the edge at
+# three digits).
+buy_button() {
   echo "<$1 position=\"110; 590\" dimensions=\"240; 52\">$(images4 back gui/interface/scroll/buy)"
-  echo "$(spot4 text '16; 14')$(spot4 price '150; 14')</$1>"
+  echo "$(spot4 text '16; 14')$(spot4 price '224; 14' 'h_align="right"')</$1>"
 }
 # shop_button [<x of the tooltip's lines>]: a shop item's button and its
 # tooltip, whose lines stand right of the item's big picture; the theatre's

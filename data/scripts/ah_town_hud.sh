@@ -311,6 +311,22 @@ for i in 0 1 2 3 4 5 6 7; do
 done
 "$A3D" frames "$(out $GUI/interface/bonus/hourglass.a3d)" 46 46 blank.png 0.125 0 0 46 46 "${frames[@]}"
 
+# --- money spent ----------------------------------------------------------------
+# Every purchase plays "gui/common/lost_money" from the game area's corner:
+# a "-$" sign under the money's paper, clear of the coins and the sum and
+# of the bonus hourglass, fading in four steps and gone after a second. The
+# first layer's sign is a quad centred on its origin, which stood on the
+# area's corner half cut off, over the coins.
+frames=()
+i=0
+for opacity in 1 0.75 0.5 0.25; do
+  i=$((i + 1))
+  label_box $GUI/common/lost_money_$i.png 64 32 '#f0d040' '-$'
+  overdraw $GUI/common/lost_money_$i.png -alpha set -channel A -evaluate multiply $opacity +channel
+  frames+=("lost_money_$i.png")
+done
+"$A3D" once "$(out $GUI/common/lost_money.a3d)" 0.25 96 50 64 32 "${frames[@]}"
+
 fragment properties bonus <<'XML'
 <?xml version="1.0" encoding="utf-8"?>
 <root><gui><active-bonus-control position="236; 4" dimensions="46; 46">

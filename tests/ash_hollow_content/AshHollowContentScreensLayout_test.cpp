@@ -20,6 +20,9 @@
 #include "ash_hollow/screens/building/BuildingHelpTooltips.h"
 #include "ash_hollow/hud/TutorialBalloonSpot.h"
 #include "ash_hollow/hud/TutorialSpot.h"
+#include "ash_hollow/screens/building/BuildingBuyButtons.h"
+#include "ash_hollow/screens/shops/ScrollTreeControl.h"
+#include "game/gui/spots/TextButtonSpot.h"
 #include "ash_hollow/screens/jobs/JobsScrollTreeControl.h"
 #include "ash_hollow/screens/schools/SchoolScrollTreeControl.h"
 #include "ash_hollow/screens/shops/FoodsScrollTreeControl.h"
@@ -156,6 +159,39 @@ const char* const floated_messages[] = {"root/common/@tasty", "root/common/@rela
                                         "root/common/@skill_course_complete", "root/common/@not_enough_money",
                                         "root/common/@already_learned"};
 
+
+// The room a caption keeps from its button's left and right edges: the
+// buttons' frames are drawn two or three pixels in, and a caption closer
+// than this reads as touching them.
+constexpr int caption_room = 8;
+
+// Each caption the button shows, in each state, in the button's pixels.
+std::vector<Box> captions_of(orvel::kiln_game::gui::ButtonWithSpots& button)
+{
+    using State = orvel::kiln::BasicButton::State;
+    std::vector<Box> found;
+    for (std::size_t i = 0; i < button.spot_count(); ++i)
+        if (auto* text = dynamic_cast<orvel::kiln_game::gui::TextButtonSpot*>(button.spot(i).get()))
+            for (const State state : {State::normal, State::active, State::selected, State::disabled}) {
+                const Point at = text->position(state);
+                const orvel::math::Dimensions2<int> size = text->dimensions(state);
+                if (size.width > 0 && !text->markup(state).text().empty())
+                    found.push_back({at.x, at.y, at.x + size.width, at.y + size.height});
+            }
+    return found;
+}
+
+// Every caption of the button keeps caption_room from both its edges.
+void expect_captions_with_room(orvel::kiln_game::gui::ButtonWithSpots& button, const std::string& what)
+{
+    const std::vector<Box> captions = captions_of(button);
+    EXPECT_FALSE(captions.empty()) << what << ": no caption";
+    const int width = button.dimensions().width;
+    for (const Box& caption : captions)
+        EXPECT_TRUE(caption.x1 >= caption_room && caption.x2 <= width - caption_room)
+            << what << ": a caption " << text_of(caption) << " on the " << width << " wide button keeps "
+            << caption.x1 << " px at its left and " << width - caption.x2 << " at its right";
+}
 } // namespace
 
 // A building's screen with one of its tabs chosen, attached over the town.
@@ -392,6 +428,84 @@ TEST_P(AshHollowContentScreensTest, TheAteliersFittingHeroStandsClearOfTheScroll
     EXPECT_FALSE(overlap(figure, scroll)) << "the hero " << text_of(figure) << " under the scroll " << text_of(scroll);
     tab.reset();
     screen->detach();
+}
+
+// The captions of the buttons a player presses in the buildings keep room
+// from the buttons' edges in both areas: the home's strip (About home
+// touched its right edge in the narrow area, whose buttons are narrower)
+// and every shop's and school's buy button with each item's price, and
+// with a price of four digits (the Stable's "117 coins" touched its edge).
+TEST_P(AshHollowContentScreensTest, EveryCaptionOfABuildingsButtonsKeepsRoomFromItsEdges)
+{
+    ASSERT_TRUE(town_ && town_->scene);
+    ah::AHScene& town = scene();
+    {
+        const boost::shared_ptr<orvel::kiln::Control> made = ah::building_home_screen_maker()(&town, {});
+        auto* home = dynamic_cast<ah::AHHomeScreenControl*>(made.get());
+        auto* client = home ? dynamic_cast<ah::AHHomeScreenCustomizeClient*>(home->client().get()) : nullptr;
+        ASSERT_TRUE(client) << "not the home with its customising client";
+        shown_->control().attach(made.get());
+        run();
+        expect_captions_with_room(client->bar().furnitures_button(), "the home's Furniture");
+        expect_captions_with_room(client->bar().person_button(), "the home's Your hero");
+        expect_captions_with_room(client->bar().info_button(), "the home's About home");
+        made->detach();
+    }
+    ah::AHBuildingScreensFactory factory;
+    std::size_t buttons = 0;
+    for (const auto& entry : town.buildings) {
+        const boost::shared_ptr<sv::BuildingSceneObject> building = entry.second.lock();
+        if (!building || building->screen_name.empty())
+            continue;
+        std::vector<std::string> tabs;
+        orvel::split_list(tabs, building->screen_name);
+        for (const std::string& tab_name : tabs) {
+            const auto screen = open_tab(town, factory, *building, tab_name);
+            ASSERT_TRUE(screen);
+            const auto tab = boost::dynamic_pointer_cast<ah::ScrollTreeControl>(screen->scroll().find_tab(tab_name));
+            const std::size_t row = screen->buy_buttons().row_of(tab_name);
+            if (!tab || row >= screen->buy_buttons().row_count())
+                continue;
+            shown_->control().attach(screen.get());
+            run();
+            std::vector<std::string> names;
+            for (const auto& [name, item] : tab->items())
+                names.push_back(name);
+            for (const std::string& name : names) {
+                const std::string where = entry.first + "'s " + tab_name + ", " + name;
+                tab->on_select(name);
+                for (int i = 0; i < 3; ++i) {
+                    town_->update(0.01f);
+                    system_->calculate();
+                    widget_manager()->UpdateFrame();
+                }
+                const boost::shared_ptr<orvel::kiln_game::gui::ButtonWithSpots> button =
+                    screen->buy_buttons().button(row);
+                if (!button || !button->visible() || screen->buy_buttons().price_text(row).empty())
+                    continue;
+                ++buttons;
+                expect_captions_with_room(*button, where);
+                // The same price in four digits.
+                const std::wstring price = screen->buy_buttons().price_text(row);
+                std::wstring longer;
+                bool digits = false;
+                for (const wchar_t c : price) {
+                    if (!std::iswdigit(c))
+                        longer += c;
+                    else if (!digits)
+                        longer += L"8888";
+                    digits = std::iswdigit(c);
+                }
+                for (std::size_t i = 0; i < button->spot_count(); ++i)
+                    if (auto* text = dynamic_cast<orvel::kiln_game::gui::TextButtonSpot*>(button->spot(i).get()))
+                        if (text->markup(orvel::kiln::BasicButton::State::normal).text() == price)
+                            text->set_text(longer);
+                expect_captions_with_room(*button, where + " at a price of four digits");
+            }
+            screen->detach();
+        }
+    }
+    EXPECT_GE(buttons, 10u) << "too few buy buttons shown";
 }
 
 // The tavern's button, one caption for all it sells, names what a player
@@ -657,6 +771,7 @@ TEST_P(AshHollowContentScreensTest, AFirstVisitsTutorialTipsStandClearOfTheQuest
     overlay->detach();
 }
 
+<<<<<<< HEAD
 // A talk with someone in a building that leaves the player inside gives the
 // building's list back as it ends: the list (or, for a building of several
 // tabs, the tab selector) slides in again. The room opens without it while
@@ -778,4 +893,52 @@ TEST_P(AshHollowContentScreensTest, TheSelectedItemsCardComesUpBesideTheListNotO
         screen->detach();
     }
     town.current_building.clear();
+=======
+// Every answer a quest's question offers stands in its balloon's text
+// column, at least as far in from the balloon's left and right edges as the
+// question's lines start: "I have done enough: let my story end here."
+// started 3 pixels from its balloon's edge.
+TEST_P(AshHollowContentScreensTest, EveryAnswerOfAQuestsQuestionStandsInsideItsBalloon)
+{
+    ASSERT_TRUE(town_ && town_->scene);
+    ah::AHScene& town = scene();
+    const orvel::math::Dimensions2<int> window(GetParam(), 768);
+    std::size_t answers = 0;
+    for (const Speaker& speaker : speakers) {
+        SCOPED_TRACE(speaker.dialog);
+        town.dialogs().clear();
+        sv::show_dialog(speaker.dialog, town, 0.0f);
+        town.dialogs().update(0.0f);
+        const boost::shared_ptr<orvel::kiln_game::gui::DialogControl> dialog = town.dialogs().current_dialog_control();
+        ASSERT_TRUE(dialog && dialog->current_page()) << "not shown";
+        dialog->set_dimensions(window);
+        for (int frame = 0; frame < 40; ++frame)
+            dialog->update(0.01f);
+        const auto found = dialog->current_page()->spots().find("question");
+        auto* question = found == dialog->current_page()->spots().end()
+                             ? nullptr
+                             : dynamic_cast<orvel::kiln_game::gui::DialogPageQuestionSpot*>(found->second.get());
+        ASSERT_TRUE(question) << "no question";
+        const boost::shared_ptr<Kiln::MemoryImage> picture = question->image();
+        ASSERT_TRUE(picture) << "no balloon";
+        const Box balloon{question->position().x, question->position().y,
+                          question->position().x + static_cast<int>(picture->GetWidth()),
+                          question->position().y + static_cast<int>(picture->GetHeight())};
+        const int margin = question->content_position().x;
+        EXPECT_GT(margin, 6) << "the question's lines start at the balloon's frame";
+        for (std::size_t i = 0; i < question->answers().size(); ++i) {
+            const Box answer = question->answer_rect(i);
+            ASSERT_GT(answer.width(), 0) << "answer " << i << " not drawn";
+            ++answers;
+            EXPECT_GE(answer.x1 - balloon.x1, margin)
+                << "the answer " << text_of(answer) << " starts " << answer.x1 - balloon.x1
+                << " px from the left of its balloon " << text_of(balloon) << ", its lines " << margin;
+            EXPECT_GE(balloon.x2 - answer.x2, margin)
+                << "the answer " << text_of(answer) << " ends " << balloon.x2 - answer.x2
+                << " px from the right of its balloon " << text_of(balloon) << ", its lines " << margin;
+        }
+    }
+    town.dialogs().clear();
+    EXPECT_GE(answers, std::size(speakers)) << "too few answers";
+>>>>>>> narrow2
 }

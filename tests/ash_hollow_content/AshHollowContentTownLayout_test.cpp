@@ -32,6 +32,7 @@
 #include "ash_hollow/map/TeleportInputHandler.h"
 #include "ash_hollow/screens/building/MakeCharacterControl.h"
 #include "ash_hollow/tasks/AHTasksMarkersRenderable.h"
+#include "game/gui/renderables/Animation3DRenderable.h"
 #include "game/gui/renderables/ImageRenderable.h"
 #include "game/gui/resources/GameResourcesFontLoader.h"
 #include "game/gui/spots/ButtonWithSpots.h"
@@ -47,6 +48,9 @@
 #include "sun_vale/map/BuildingIconPositions.h"
 #include "sun_vale/map/GatherItemsTaskSceneObject.h"
 #include "sun_vale/scene/ImageSceneObjectRenderable.h"
+#include "sun_vale/scene/LayerActions.h"
+#include "sun_vale/scene/PacketRenderables.h"
+#include "sun_vale/scene/SceneDispatch.h"
 #include "sun_vale/scene/ScenePaths.h"
 #include "sun_vale/screens/PanelKit.h"
 
@@ -756,4 +760,47 @@ TEST_P(AshHollowContentScreensTest, TheFurniturePreviewLiesClearOfTheTaskListAnd
         }
     EXPECT_GE(previews, 3u) << "the furniture shop's pieces";
     hud.detach();
+}
+
+// A purchase plays the "-$" sign from the game area's corner: in every
+// frame it stands wholly inside the area, clear of the HUD's coins and sum
+// (it stood on the area's corner, cut by its left and top edges, over the
+// coins).
+TEST_P(AshHollowContentScreensTest, APurchasesMoneySignStandsInsideTheAreaClearOfTheMoney)
+{
+    ASSERT_TRUE(town_ && town_->scene && scene().hero && scene().flying_texts());
+    ah::AHScene& town = scene();
+    const NamedBox area{"the area", 0, 0, GetParam(), 768};
+    const auto design_box = [](const char* name, const std::string& node) {
+        orvel::kiln::KilnPropertyHolder design(sv::wide_resource_name("root/gui/interface/" + node),
+                                               "common_property_manager_id");
+        const auto at = design.value("position", orvel::math::Point2<int>(-1, -1));
+        const auto size = design.value("dimensions", orvel::math::Dimensions2<int>(0, 0));
+        return NamedBox{name, at.x, at.y, size.width, size.height};
+    };
+    const std::vector<NamedBox> money{design_box("the coins", "money_icon"), design_box("the sum", "money")};
+    for (const NamedBox& box : money)
+        ASSERT_FALSE(box.empty()) << box;
+    // A purchase's spending, as the scene announces it.
+    orvel::kiln_game::logic::ActionDispatcher* dispatcher = sv::find_scene_dispatcher(town);
+    ASSERT_TRUE(dispatcher);
+    dispatcher->dispatch(sv::NameValueAction(orvel::kiln_game::logic::ActionId("money_spent"), "", 10.0f));
+    const auto& flying = town.flying_texts()->renderables();
+    ASSERT_FALSE(flying.empty()) << "no sign";
+    const auto sign = boost::dynamic_pointer_cast<orvel::kiln_game::Animation3DRenderable>(flying.back());
+    ASSERT_TRUE(sign && sign->play_time() > 0) << "no sign played";
+    int frames = 0;
+    for (float t = 0; t < sign->play_time(); t += 0.05f, ++frames) {
+        sign->set_time(t);
+        const orvel::kiln::a3d::FloatRect drawn = sign->render().out_box();
+        const NamedBox box{"the sign at " + std::to_string(t) + " s", static_cast<int>(std::floor(drawn.left)),
+                           static_cast<int>(std::floor(drawn.top)),
+                           static_cast<int>(std::ceil(drawn.right) - std::floor(drawn.left)),
+                           static_cast<int>(std::ceil(drawn.bottom) - std::floor(drawn.top))};
+        EXPECT_FALSE(box.empty()) << box;
+        EXPECT_TRUE(box.within(area)) << box << " outside the " << GetParam() << " wide area";
+        for (const NamedBox& part : money)
+            EXPECT_FALSE(box.meets(part)) << box << " over " << part;
+    }
+    EXPECT_GE(frames, 4);
 }

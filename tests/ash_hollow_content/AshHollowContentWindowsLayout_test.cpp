@@ -16,6 +16,7 @@
 #include "ash_hollow/menu/AHOptionsScreenControl.h"
 #include "ash_hollow/screens/building/MakeCharacterControl.h"
 #include "ash_hollow/screens/cutscene/Animation3dControl.h"
+#include "ash_hollow/screens/OperationImpossibleTextControl.h"
 #include "ash_hollow/screens/hidden/HOSPanelControl.h"
 #include "game/gui/common/NamedProperties.h"
 #include "game/logic/CustomAction.h"
@@ -404,8 +405,10 @@ TEST_P(AshHollowContentScreensTest, TheOptionsOkReadsDisabledAndEnabled)
 
 // A search under way in the library: the HUD's board gives its exit up
 // for the panel's, so one "Leave" is drawn; the board comes back with its
-// own once every thing is found.
-TEST_P(AshHollowContentScreensTest, TheLibrarysSearchShowsOneLeave)
+// own once every thing is found. The panel rests wholly inside the area in
+// the middle of its width, as the room does (in the narrow area it stood
+// in the wide area's middle, right of the room's).
+TEST_P(AshHollowContentScreensTest, TheLibrarysSearchShowsOneLeaveOnAPanelInTheAreasMiddle)
 {
     ASSERT_TRUE(town_ && town_->scene && scene().tasks);
     ah::AHScene& town = scene();
@@ -457,6 +460,17 @@ TEST_P(AshHollowContentScreensTest, TheLibrarysSearchShowsOneLeave)
         run();
     ASSERT_TRUE(screen->hos_task()) << "the search did not start";
     EXPECT_EQ(leaves(), 1) << "the search's panel and the HUD's board each show a Leave";
+    {
+        const ah::HOSPanelControl& panel = screen->hos_panel();
+        const Rect at{panel.absolute_position().x, panel.absolute_position().y, panel.dimensions().width,
+                      panel.dimensions().height};
+        EXPECT_TRUE(inside(at, Rect{0, 0, GetParam(), 768}, 0))
+            << "the panel " << at << " not wholly inside the " << GetParam() << " wide area";
+        const int left = at.x;
+        const int right = GetParam() - at.x - at.width;
+        EXPECT_LE(std::abs(left - right), 2)
+            << "the panel " << at << " off the middle: " << left << " px left, " << right << " px right";
+    }
 
     for (const std::string& item : search->items())
         if (!search->found_items().count(item)) {
@@ -654,4 +668,43 @@ TEST_P(AshHollowContentScreensTest, TheMenusSceneStandsInTheAreaWithItsSmokeOver
     // The smoke's frames are 48 pixels wide, drawn from their corner.
     EXPECT_GE(smoke.x + 24, lit_left);
     EXPECT_LE(smoke.x + 24, lit_right) << "the smoke at x " << smoke.x + 24 << " beside the town";
+}
+
+// The message a finished lesson floats ("You learned the spell!", and the
+// others a counter shows) stands clear of every button of the spells book,
+// which a player opens next to cast what was learned: the message stood on
+// the book's OK.
+TEST_P(AshHollowContentScreensTest, ALessonsMessageStandsClearOfTheSpellsBooksButtons)
+{
+    ASSERT_TRUE(town_ && town_->scene && scene().spells);
+    ah::AHScene& town = scene();
+    ah::OperationImpossibleTextControl message(&town, "root/gui/game_screens/operation_impossible",
+                                               "common_property_manager_id");
+    message.set_dimensions({GetParam(), 768});
+    const orvel::math::Point2<int> centre =
+        orvel::kiln::KilnPropertyHolder("root/gui/game_screens/operation_impossible/text", "common_property_manager_id")
+            .value<orvel::math::Point2<int>>("position", {0, 0});
+    std::vector<std::pair<std::string, Rect>> plates;
+    for (const char* path : {"root/common/@spell_complete", "root/common/@spell_complete_prc",
+                             "root/common/@already_learned", "root/common/@not_enough_mana"}) {
+        message.show_text(orvel::kiln::Skin::instance()->text(path));
+        const boost::shared_ptr<Kiln::MemoryImage>& plate = message.plate_image();
+        ASSERT_TRUE(plate) << path << ": no plate";
+        const orvel::math::Point2<int> at = message.absolute_position();
+        plates.push_back({path, {at.x + centre.x - plate->GetWidth() / 2, at.y + centre.y - plate->GetHeight() / 2,
+                                 plate->GetWidth(), plate->GetHeight()}});
+    }
+    const boost::shared_ptr<orvel::kiln::Control> book = town.spells->create_screen_control(&town, "global");
+    ASSERT_TRUE(book);
+    shown_->control().attach(book.get());
+    for (int i = 0; i < 5; ++i)
+        run();
+    std::vector<Rect> buttons;
+    visible_buttons(book->widget(), buttons);
+    EXPECT_FALSE(buttons.empty()) << "the book shows no button";
+    for (const Rect& button : buttons)
+        for (const auto& [path, plate] : plates)
+            EXPECT_FALSE(intersect(button, plate))
+                << "the message " << path << " " << plate << " over the book's button " << button;
+    book->detach();
 }

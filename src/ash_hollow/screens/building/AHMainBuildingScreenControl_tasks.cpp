@@ -4,6 +4,7 @@
 // follows a completed one (another interior, a new character in the room).
 #include "ash_hollow/screens/building/AHMainBuildingScreenControl_impl.h"
 
+#include "ash_hollow/screens/AreaCentre.h"
 #include "ash_hollow/screens/WhirlFlyToInventorySlotRenderable.h"
 #include "ash_hollow/screens/hidden/GatherItemsControl2.h"
 #include "ash_hollow/screens/hidden/HOSPanelControl.h"
@@ -45,6 +46,9 @@ void AHMainBuildingScreenControl::make_hos_panel_()
     attach(d.hos_panel.get());
     d.hos_panel->set_visible(false);
     d.hos_panel->exit_callback = [this] { close_building_screen(); };
+    // One design serves both areas: it stands the panel in the wide area's
+    // middle, and the narrow area's room is centred on its own middle.
+    centre_in_area(*d.hos_panel);
     const orvel::math::Point2<int> shown = d.hos_panel->position();
     const orvel::math::Point2<int> hidden(shown.x, building_screen_size().height);
     d.interior_scroll_mover.add_control(tasks_panel_name, d.hos_panel, shown, hidden);
