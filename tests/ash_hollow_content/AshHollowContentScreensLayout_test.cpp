@@ -771,7 +771,6 @@ TEST_P(AshHollowContentScreensTest, AFirstVisitsTutorialTipsStandClearOfTheQuest
     overlay->detach();
 }
 
-<<<<<<< HEAD
 // A talk with someone in a building that leaves the player inside gives the
 // building's list back as it ends: the list (or, for a building of several
 // tabs, the tab selector) slides in again. The room opens without it while
@@ -893,7 +892,8 @@ TEST_P(AshHollowContentScreensTest, TheSelectedItemsCardComesUpBesideTheListNotO
         screen->detach();
     }
     town.current_building.clear();
-=======
+}
+
 // Every answer a quest's question offers stands in its balloon's text
 // column, at least as far in from the balloon's left and right edges as the
 // question's lines start: "I have done enough: let my story end here."
@@ -940,5 +940,4 @@ TEST_P(AshHollowContentScreensTest, EveryAnswerOfAQuestsQuestionStandsInsideItsB
     }
     town.dialogs().clear();
     EXPECT_GE(answers, std::size(speakers)) << "too few answers";
->>>>>>> narrow2
 }
