@@ -112,7 +112,7 @@ fragment level <<XML
         <learn_spell spell_group="duel" spell_name="stone"/>
         <duel_win need_win="1"/>
         <watch_performance performance_group="teatr" performance_name="comedy" count="1"/>
-        <spend_money buildings="lavka_chudes" need_spend="25"/>
+        <spend_money buildings="lavka_chudes" need_spend="20"/>
       </tasks>
       <on_complete actions="set_quest_complete"><set_quest_complete name="quest_5"/></on_complete>
     </set_6>
@@ -212,7 +212,7 @@ fragment texts <<XML
     <quest_4 text="A good clerk should read well. Take the letters course here, learn the teleport in the Magic tower and try it once, buy a book at the Library, then come back and tell me.">
       <answers accept="I will study." later="Not now."/>
     </quest_4>
-    <quest_5 text="The arena wants a new face! Learn a duel spell, win a duel here, then see a comedy at the Theatre and spend 25 coins at the Wonder shop.">
+    <quest_5 text="The arena wants a new face! Learn a duel spell, win a duel here, then see a comedy at the Theatre and spend 20 coins at the Wonder shop.">
       <answers accept="I am ready." later="Not now."/>
     </quest_5>
     <quest_6 text="You have earned a home worth living in. Buy a lamp here, a cat at the Menagerie, the pony at the Stable and a new shirt at the Atelier, then sleep a night at home.">
