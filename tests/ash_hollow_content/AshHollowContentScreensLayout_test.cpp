@@ -192,6 +192,30 @@ void expect_captions_with_room(orvel::kiln_game::gui::ButtonWithSpots& button, c
             << what << ": a caption " << text_of(caption) << " on the " << width << " wide button keeps "
             << caption.x1 << " px at its left and " << width - caption.x2 << " at its right";
 }
+
+// Each tab of each building that has a screen: the building's name, the
+// building and the tab's name.
+struct BuildingTab
+{
+    std::string building_name;
+    boost::shared_ptr<sv::BuildingSceneObject> building;
+    std::string tab;
+};
+
+std::vector<BuildingTab> every_tab(ah::AHScene& town)
+{
+    std::vector<BuildingTab> found;
+    for (const auto& [name, weak] : town.buildings) {
+        const boost::shared_ptr<sv::BuildingSceneObject> building = weak.lock();
+        if (!building || building->screen_name.empty())
+            continue;
+        std::vector<std::string> tabs;
+        orvel::split_list(tabs, building->screen_name);
+        for (const std::string& tab : tabs)
+            found.push_back({name, building, tab});
+    }
+    return found;
+}
 } // namespace
 
 // A building's screen with one of its tabs chosen, attached over the town.
@@ -313,57 +337,51 @@ TEST_P(AshHollowContentScreensTest, NothingAPlayerNeedsInABuildingIsCovered)
     // points at and its scroll.
     ah::AHBuildingScreensFactory factory;
     std::size_t cards = 0;
-    for (const auto& entry : town.buildings) {
-        const boost::shared_ptr<sv::BuildingSceneObject> building = entry.second.lock();
-        if (!building || building->screen_name.empty())
-            continue;
-        std::vector<std::string> tabs;
-        orvel::split_list(tabs, building->screen_name);
-        for (const std::string& tab : tabs) {
-            const std::string where = entry.first + "'s " + tab;
-            SCOPED_TRACE(where);
-            const auto screen = open_tab(town, factory, *building, tab);
-            ASSERT_TRUE(screen);
-            shown_->control().attach(screen.get());
-            frames(100);
-            const Box scroll = box_of(screen->scroll());
-            // The room's title: the plate its picture paints there, the
-            // picture drawn as the whole game area.
-            const Point area = orvel::kiln::app_game_area_offset();
-            const Box title{room_title.x1 - area.x, room_title.y1 - area.y, room_title.x2 - area.x,
-                            room_title.y2 - area.y};
-            for (const auto& [step, balloon] : balloons) {
-                EXPECT_FALSE(overlap(balloon, title))
-                    << step << ": its balloon " << text_of(balloon) << " over the title " << text_of(title);
-                EXPECT_FALSE(overlap(balloon, scroll))
-                    << step << ": its balloon " << text_of(balloon) << " over the scroll " << text_of(scroll);
-            }
-            std::vector<Point> points;
-            centres(screen->scroll().widget(), window, points);
-            for (const Point& point : points) {
-                hover(point);
-                orvel::kiln::Tooltip* card = find_in<orvel::kiln::Tooltip>(screen->widget());
-                if (!card)
-                    continue;
-                ++cards;
-                const Box at = box_of(*card);
-                EXPECT_FALSE(overlap(at, title)) << "a card " << text_of(at) << " over the title " << text_of(title);
-                // In the narrow area the list stands further left: the
-                // cards opened under it, most of their lines hidden.
-                EXPECT_FALSE(overlap(at, scroll)) << "a card " << text_of(at) << " under the list " << text_of(scroll);
-                EXPECT_TRUE(inside(at, whole)) << "a card " << text_of(at) << " leaves the area";
-                expect_lines_inside(*card, where);
-                for (const auto& [step, balloon] : balloons)
-                    EXPECT_FALSE(overlap(balloon, at))
-                        << step << ": its balloon " << text_of(balloon) << " over a card " << text_of(at);
-                for (const auto& [path, plate] : plates)
-                    EXPECT_FALSE(overlap(plate, at))
-                        << "the message " << path << " " << text_of(plate) << " over a card " << text_of(at);
-            }
-            widgets->OnMouseMove(window.width - 1, window.height - 1);
-            frames(1);
-            screen->detach();
+    for (const BuildingTab& each : every_tab(town)) {
+        const std::string& tab = each.tab;
+        const std::string where = each.building_name + "'s " + tab;
+        SCOPED_TRACE(where);
+        const auto screen = open_tab(town, factory, *each.building, tab);
+        ASSERT_TRUE(screen);
+        shown_->control().attach(screen.get());
+        frames(100);
+        const Box scroll = box_of(screen->scroll());
+        // The room's title: the plate its picture paints there, the
+        // picture drawn as the whole game area.
+        const Point area = orvel::kiln::app_game_area_offset();
+        const Box title{room_title.x1 - area.x, room_title.y1 - area.y, room_title.x2 - area.x,
+                        room_title.y2 - area.y};
+        for (const auto& [step, balloon] : balloons) {
+            EXPECT_FALSE(overlap(balloon, title))
+                << step << ": its balloon " << text_of(balloon) << " over the title " << text_of(title);
+            EXPECT_FALSE(overlap(balloon, scroll))
+                << step << ": its balloon " << text_of(balloon) << " over the scroll " << text_of(scroll);
         }
+        std::vector<Point> points;
+        centres(screen->scroll().widget(), window, points);
+        for (const Point& point : points) {
+            hover(point);
+            orvel::kiln::Tooltip* card = find_in<orvel::kiln::Tooltip>(screen->widget());
+            if (!card)
+                continue;
+            ++cards;
+            const Box at = box_of(*card);
+            EXPECT_FALSE(overlap(at, title)) << "a card " << text_of(at) << " over the title " << text_of(title);
+            // In the narrow area the list stands further left: the
+            // cards opened under it, most of their lines hidden.
+            EXPECT_FALSE(overlap(at, scroll)) << "a card " << text_of(at) << " under the list " << text_of(scroll);
+            EXPECT_TRUE(inside(at, whole)) << "a card " << text_of(at) << " leaves the area";
+            expect_lines_inside(*card, where);
+            for (const auto& [step, balloon] : balloons)
+                EXPECT_FALSE(overlap(balloon, at))
+                    << step << ": its balloon " << text_of(balloon) << " over a card " << text_of(at);
+            for (const auto& [path, plate] : plates)
+                EXPECT_FALSE(overlap(plate, at))
+                    << "the message " << path << " " << text_of(plate) << " over a card " << text_of(at);
+        }
+        widgets->OnMouseMove(window.width - 1, window.height - 1);
+        frames(1);
+        screen->detach();
     }
     EXPECT_GE(cards, 10u) << "too few cards shown";
 
@@ -453,57 +471,51 @@ TEST_P(AshHollowContentScreensTest, EveryCaptionOfABuildingsButtonsKeepsRoomFrom
     }
     ah::AHBuildingScreensFactory factory;
     std::size_t buttons = 0;
-    for (const auto& entry : town.buildings) {
-        const boost::shared_ptr<sv::BuildingSceneObject> building = entry.second.lock();
-        if (!building || building->screen_name.empty())
+    for (const BuildingTab& each : every_tab(town)) {
+        const std::string& tab_name = each.tab;
+        const auto screen = open_tab(town, factory, *each.building, tab_name);
+        ASSERT_TRUE(screen);
+        const auto tab = boost::dynamic_pointer_cast<ah::ScrollTreeControl>(screen->scroll().find_tab(tab_name));
+        const std::size_t row = screen->buy_buttons().row_of(tab_name);
+        if (!tab || row >= screen->buy_buttons().row_count())
             continue;
-        std::vector<std::string> tabs;
-        orvel::split_list(tabs, building->screen_name);
-        for (const std::string& tab_name : tabs) {
-            const auto screen = open_tab(town, factory, *building, tab_name);
-            ASSERT_TRUE(screen);
-            const auto tab = boost::dynamic_pointer_cast<ah::ScrollTreeControl>(screen->scroll().find_tab(tab_name));
-            const std::size_t row = screen->buy_buttons().row_of(tab_name);
-            if (!tab || row >= screen->buy_buttons().row_count())
-                continue;
-            shown_->control().attach(screen.get());
-            run();
-            std::vector<std::string> names;
-            for (const auto& [name, item] : tab->items())
-                names.push_back(name);
-            for (const std::string& name : names) {
-                const std::string where = entry.first + "'s " + tab_name + ", " + name;
-                tab->on_select(name);
-                for (int i = 0; i < 3; ++i) {
-                    town_->update(0.01f);
-                    system_->calculate();
-                    widget_manager()->UpdateFrame();
-                }
-                const boost::shared_ptr<orvel::kiln_game::gui::ButtonWithSpots> button =
-                    screen->buy_buttons().button(row);
-                if (!button || !button->visible() || screen->buy_buttons().price_text(row).empty())
-                    continue;
-                ++buttons;
-                expect_captions_with_room(*button, where);
-                // The same price in four digits.
-                const std::wstring price = screen->buy_buttons().price_text(row);
-                std::wstring longer;
-                bool digits = false;
-                for (const wchar_t c : price) {
-                    if (!std::iswdigit(c))
-                        longer += c;
-                    else if (!digits)
-                        longer += L"8888";
-                    digits = std::iswdigit(c);
-                }
-                for (std::size_t i = 0; i < button->spot_count(); ++i)
-                    if (auto* text = dynamic_cast<orvel::kiln_game::gui::TextButtonSpot*>(button->spot(i).get()))
-                        if (text->markup(orvel::kiln::BasicButton::State::normal).text() == price)
-                            text->set_text(longer);
-                expect_captions_with_room(*button, where + " at a price of four digits");
+        shown_->control().attach(screen.get());
+        run();
+        std::vector<std::string> names;
+        for (const auto& [name, item] : tab->items())
+            names.push_back(name);
+        for (const std::string& name : names) {
+            const std::string where = each.building_name + "'s " + tab_name + ", " + name;
+            tab->on_select(name);
+            for (int i = 0; i < 3; ++i) {
+                town_->update(0.01f);
+                system_->calculate();
+                widget_manager()->UpdateFrame();
             }
-            screen->detach();
+            const boost::shared_ptr<orvel::kiln_game::gui::ButtonWithSpots> button =
+                screen->buy_buttons().button(row);
+            if (!button || !button->visible() || screen->buy_buttons().price_text(row).empty())
+                continue;
+            ++buttons;
+            expect_captions_with_room(*button, where);
+            // The same price in four digits.
+            const std::wstring price = screen->buy_buttons().price_text(row);
+            std::wstring longer;
+            bool digits = false;
+            for (const wchar_t c : price) {
+                if (!std::iswdigit(c))
+                    longer += c;
+                else if (!digits)
+                    longer += L"8888";
+                digits = std::iswdigit(c);
+            }
+            for (std::size_t i = 0; i < button->spot_count(); ++i)
+                if (auto* text = dynamic_cast<orvel::kiln_game::gui::TextButtonSpot*>(button->spot(i).get()))
+                    if (text->markup(orvel::kiln::BasicButton::State::normal).text() == price)
+                        text->set_text(longer);
+            expect_captions_with_room(*button, where + " at a price of four digits");
         }
+        screen->detach();
     }
     EXPECT_GE(buttons, 10u) << "too few buy buttons shown";
 }
