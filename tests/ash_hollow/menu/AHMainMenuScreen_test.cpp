@@ -116,6 +116,25 @@ protected:
         menu->build_menu(menu->menu_control());
     }
 
+    // The hero of the running game, or none.
+    boost::shared_ptr<sv::HeroSceneObject> hero_of_game() const
+    {
+        const auto game = boost::dynamic_pointer_cast<ah::AHGame>(session->game());
+        return game ? ah::find_scene_object<sv::HeroSceneObject>(game->current_scene().get())
+                    : boost::shared_ptr<sv::HeroSceneObject>();
+    }
+
+    // Saved and left; the menu opened again loads the player's summary.
+    void save_and_reopen()
+    {
+        ASSERT_TRUE(session->save(session->game(), session->user()));
+        session->stop_game();
+        session->set_user({});
+        menu.reset();
+        open_menu();
+        ASSERT_TRUE(menu->last_game_info());
+    }
+
     // A player with its profile objects (set chosen), saved.
     boost::shared_ptr<logic::User> add_player(const std::wstring& name, const std::string& set = "boy_set")
     {
@@ -402,19 +421,6 @@ TEST_F(AHMainMenuTest, ANewGameForAPlayerWithAGameEntersItsResultsAndDeletesItsS
 TEST_F(AHMainMenuTest, ANewHeroIsNamedOnlyAtHomeAndTheWelcomeNamesThePlayerTill)
 {
     sun_vale_test::ScreensDesign texts{"<root/>", R"(<root><screens><main_menu welcome2="%name%"/></screens></root>)"};
-    const auto hero_of_game = [this] {
-        const auto game = boost::dynamic_pointer_cast<ah::AHGame>(session->game());
-        return game ? ah::find_scene_object<sv::HeroSceneObject>(game->current_scene().get()) : nullptr;
-    };
-    // Saved and left; the menu opened again loads the player's summary.
-    const auto save_and_reopen = [this] {
-        ASSERT_TRUE(session->save(session->game(), session->user()));
-        session->stop_game();
-        session->set_user({});
-        menu.reset();
-        open_menu();
-        ASSERT_TRUE(menu->last_game_info());
-    };
     const auto choose_set = [this] {
         menu->character_set_selector()->choose_boy();
         menu->character_set_selector()->confirm();
@@ -457,10 +463,6 @@ TEST_F(AHMainMenuTest, ANewHeroIsNamedOnlyAtHomeAndTheWelcomeNamesThePlayerTill)
 TEST_F(AHMainMenuTest, AHeroNamedBeyondTheCodePageKeepsTheNameThroughSaveAndContinue)
 {
     sun_vale_test::ScreensDesign texts{"<root/>", R"(<root><screens><main_menu welcome2="%name%"/></screens></root>)"};
-    const auto hero_of_game = [this] {
-        const auto game = boost::dynamic_pointer_cast<ah::AHGame>(session->game());
-        return game ? ah::find_scene_object<sv::HeroSceneObject>(game->current_scene().get()) : nullptr;
-    };
     const std::wstring name = L"\u00d1and\u00fa \u5c71\u7530";
     open_menu();
     menu->on_start();
@@ -469,12 +471,8 @@ TEST_F(AHMainMenuTest, AHeroNamedBeyondTheCodePageKeepsTheNameThroughSaveAndCont
     menu->on_calculate();
     ASSERT_TRUE(hero_of_game());
     hero_of_game()->name = name;
-    ASSERT_TRUE(session->save(session->game(), session->user()));
-    session->stop_game();
-    session->set_user({});
-    menu.reset();
-    open_menu();
-    ASSERT_TRUE(menu->last_game_info());
+    save_and_reopen();
+    ASSERT_FALSE(HasFatalFailure());
     EXPECT_EQ(menu->welcome_text(), name);
     menu->on_start();
     menu->question()->set_choice(sv::NewOrContinueGameScreen::continue_game);
