@@ -129,45 +129,44 @@ TEST(HeroDay, AWalkLongerThanTheDayEndsItAndTakesTheRestFromTheNext)
     EXPECT_FLOAT_EQ(hero.params.time_units, 96);
 }
 
-TEST(HeroDay, ABikeRaisesMoraleWhileWalkingButNotAboveTheTop)
+// A ride changes morale by (fun factor - 1) for every walked second: a bike
+// (1.5) raises it, up to the top of 100; a cart that tires (0.5) wears it
+// down to 0, not below (below it the HUD's bar and its tooltip showed a
+// morale the hero cannot have). Time goes as on foot.
+TEST(HeroDay, ARideMovesMoraleWhileWalkingWithinItsBounds)
 {
-    HeroTown town(
-        "vehicle_group=\"road\" vehicle=\"bike\"", "",
-        R"(<vehicles groups="road"><road vehicles="bike"><bike speed="50" fun_factor="1.5"/></road></vehicles>)");
-    town.scene->add_object(boost::make_shared<sv::VehiclesSceneObject>());
-    town.update();
-    sv::HeroSceneObject& hero = *town.hero;
-    ASSERT_EQ(hero.current_vehicle(), "bike");
-    EXPECT_FLOAT_EQ(hero.vehicle_morale_change(10), 5);
-    hero.params.morale = 50;
-    hero.params.time_units = 50;
-    hero.walk_listener->on_walk(4);
-    EXPECT_FLOAT_EQ(hero.params.morale, 52);
-    EXPECT_FLOAT_EQ(hero.params.time_units, 46);
-    hero.params.morale = 99;
-    hero.walk_listener->on_walk(4);
-    EXPECT_FLOAT_EQ(hero.params.morale, 100);
-}
-
-// A cart that tires (fun factor 0.5) takes half a morale a walked second,
-// down to 0: below it the HUD's bar and its tooltip showed a morale the
-// hero cannot have.
-TEST(HeroDay, ACartThatTiresWearsMoraleDownToZeroNotBelow)
-{
-    HeroTown town(
-        "vehicle_group=\"road\" vehicle=\"cart\"", "",
-        R"(<vehicles groups="road"><road vehicles="cart"><cart speed="200" fun_factor="0.5"/></road></vehicles>)");
-    town.scene->add_object(boost::make_shared<sv::VehiclesSceneObject>());
-    town.update();
-    sv::HeroSceneObject& hero = *town.hero;
-    ASSERT_EQ(hero.current_vehicle(), "cart");
-    hero.params.morale = 3;
-    hero.params.time_units = 50;
-    hero.walk_listener->on_walk(4);
-    EXPECT_FLOAT_EQ(hero.params.morale, 1);
-    hero.walk_listener->on_walk(4);
-    EXPECT_FLOAT_EQ(hero.params.morale, 0);
-    EXPECT_FLOAT_EQ(hero.params.time_units, 42);
+    const struct
+    {
+        const char* vehicle;
+        const char* speed;
+        const char* fun_factor;
+        float change_over_ten_seconds;
+        float morale;
+        float after_one_walk;
+        float after_two_walks;
+    } cases[] = {
+        {"bike", "50", "1.5", 5, 98, 100, 100},
+        {"cart", "200", "0.5", -5, 3, 1, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.vehicle);
+        const std::string vehicle = c.vehicle;
+        HeroTown town("vehicle_group=\"road\" vehicle=\"" + vehicle + "\"", "",
+                      "<vehicles groups=\"road\"><road vehicles=\"" + vehicle + "\"><" + vehicle + " speed=\"" +
+                          c.speed + "\" fun_factor=\"" + c.fun_factor + "\"/></road></vehicles>");
+        town.scene->add_object(boost::make_shared<sv::VehiclesSceneObject>());
+        town.update();
+        sv::HeroSceneObject& hero = *town.hero;
+        ASSERT_EQ(hero.current_vehicle(), vehicle);
+        EXPECT_FLOAT_EQ(hero.vehicle_morale_change(10), c.change_over_ten_seconds);
+        hero.params.morale = c.morale;
+        hero.params.time_units = 50;
+        hero.walk_listener->on_walk(4);
+        EXPECT_FLOAT_EQ(hero.params.morale, c.after_one_walk);
+        hero.walk_listener->on_walk(4);
+        EXPECT_FLOAT_EQ(hero.params.morale, c.after_two_walks);
+        EXPECT_FLOAT_EQ(hero.params.time_units, 42);
+    }
 }
 
 TEST(HeroDay, ADayEndsOnceAndTheMorningWakesTheHero)
